@@ -1,0 +1,701 @@
+// Tests of the saved-state store: what the game sees in memory, the batches its backend receives, and
+// the SQLite save file, including files that are damaged or belong to something else.
+#include "platform/prefs.hpp"
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include "platform/log.hpp"
+#include "platform/prefs_sqlite.hpp"
+
+namespace hz {
+namespace {
+
+namespace fs = std::filesystem;
+using Rows = std::vector<std::pair<std::string, PrefValue>>;
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+// Collects what the store writes to the log.
+class CapturedLog {
+ public:
+  CapturedLog() {
+    log_.SetSink([this](LogLevel level, std::string_view line) {
+      if (level == LogLevel::Error) errors.emplace_back(line);
+    });
+  }
+  const Log* get() const { return &log_; }
+  int ErrorsNaming(std::string_view text) const {
+    int n = 0;
+    for (const auto& line : errors) n += line.find(text) != std::string::npos;
+    return n;
+  }
+  std::vector<std::string> errors;
+
+ private:
+  Log log_;
+};
+
+PrefValue Int(std::int32_t i) {
+  PrefValue v;
+  v.type = PrefType::Int;
+  v.i = i;
+  return v;
+}
+PrefValue Float(float f) {
+  PrefValue v;
+  v.type = PrefType::Float;
+  v.f = f;
+  return v;
+}
+PrefValue Text(std::string s) {
+  PrefValue v;
+  v.type = PrefType::String;
+  v.s = std::move(s);
+  return v;
+}
+
+// A value in a form that compares exactly (floats by their bits) and prints readably on failure.
+std::string Show(const PrefValue& v) {
+  switch (v.type) {
+    case PrefType::Int:
+      return "int " + std::to_string(v.i);
+    case PrefType::Float: {
+      std::uint32_t bits;
+      std::memcpy(&bits, &v.f, sizeof bits);
+      return "float bits " + std::to_string(bits);
+    }
+    case PrefType::String:
+      return "string \"" + v.s + "\"";
+  }
+  return "?";
+}
+
+std::vector<std::pair<std::string, std::string>> Shown(const Rows& rows) {
+  std::vector<std::pair<std::string, std::string>> shown;
+  for (const auto& [key, value] : rows) shown.emplace_back(key, Show(value));
+  return shown;
+}
+
+void Put(Prefs& prefs, const std::string& key, const PrefValue& v) {
+  switch (v.type) {
+    case PrefType::Int:
+      prefs.SetInt(key, v.i);
+      break;
+    case PrefType::Float:
+      prefs.SetFloat(key, v.f);
+      break;
+    case PrefType::String:
+      prefs.SetString(key, v.s);
+      break;
+  }
+}
+
+// ---- The store in memory ----
+
+TEST(PrefsTest, MissingKeysGiveTheDefaultAndWritesReplaceAtOnce) {
+  Prefs prefs;
+  EXPECT_EQ(prefs.GetInt("saat", 13), 13);
+  EXPECT_EQ(prefs.GetFloat("para", 0.5f), 0.5f);
+  EXPECT_EQ(prefs.GetString("isim", "Sayin Bakan"), "Sayin Bakan");
+  EXPECT_FALSE(prefs.Has("saat"));
+
+  prefs.SetInt("saat", 7);
+  prefs.SetInt("saat", -8);
+  prefs.SetFloat("para", 1.25f);
+  prefs.SetString("isim", "Ayşe");
+  prefs.SetString("isim", "");  // an empty name is a name, not a missing key
+  EXPECT_EQ(prefs.GetInt("saat", 13), -8);
+  EXPECT_EQ(prefs.GetFloat("para", 0), 1.25f);
+  EXPECT_EQ(prefs.GetString("isim", "Sayin Bakan"), "");
+  EXPECT_TRUE(prefs.Has("isim"));
+}
+
+TEST(PrefsTest, KeysAreExactTextsSoDotlessIIsItsOwnLetter) {
+  Prefs prefs;
+  prefs.SetFloat("altınKuru", 31);
+  EXPECT_EQ(prefs.GetFloat("altınKuru", 30), 31);
+  EXPECT_EQ(prefs.GetFloat("altinKuru", 30), 30);
+  EXPECT_EQ(prefs.GetFloat("altInKuru", 30), 30);
+  EXPECT_EQ(prefs.GetFloat("AltınKuru", 30), 30);
+}
+
+TEST(PrefsTest, AnotherTypeReadsAsTheDefaultWithOneErrorPerKey) {
+  CapturedLog log;
+  Prefs prefs(log.get());
+  prefs.SetInt("saat", 7);
+  prefs.SetString("isim", "Ali");
+
+  EXPECT_EQ(prefs.GetFloat("saat", 1.5f), 1.5f);
+  EXPECT_EQ(prefs.GetString("saat", "x"), "x");
+  EXPECT_EQ(prefs.GetFloat("saat", 1.5f), 1.5f);
+  EXPECT_EQ(prefs.GetInt("isim", 3), 3);
+  EXPECT_EQ(log.errors.size(), 2u);
+  EXPECT_EQ(log.ErrorsNaming("\"saat\""), 1);
+  EXPECT_EQ(log.ErrorsNaming("\"isim\""), 1);
+  // The stored value is untouched by the bad reads.
+  EXPECT_EQ(prefs.GetInt("saat", 0), 7);
+
+  // A write of another type replaces the value and its type.
+  prefs.SetFloat("saat", 2.5f);
+  EXPECT_EQ(prefs.GetFloat("saat", 0), 2.5f);
+  EXPECT_EQ(prefs.GetInt("saat", 13), 13);
+}
+
+TEST(PrefsTest, NonFiniteFloatsReadAsTheDefaultButExtremeFiniteOnesDoNot) {
+  struct Case {
+    float stored;
+    bool readsBack;
+  };
+  const Case cases[] = {
+      {kNaN, false},
+      {kInf, false},
+      {-kInf, false},
+      {std::numeric_limits<float>::max(), true},
+      {std::numeric_limits<float>::lowest(), true},
+      {std::numeric_limits<float>::denorm_min(), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    CapturedLog log;
+    Prefs prefs(log.get());
+    prefs.SetFloat("para", c.stored);
+    EXPECT_EQ(prefs.GetFloat("para", 4), c.readsBack ? c.stored : 4.0f);
+    EXPECT_EQ(log.ErrorsNaming("\"para\""), c.readsBack ? 0 : 1);
+  }
+}
+
+TEST(PrefsTest, DeleteAllEmptiesTheStoreAndLaterWritesStay) {
+  Prefs prefs;
+  prefs.SetFloat("para", 100);
+  prefs.SetInt("saat", 9);
+  prefs.SetString("isim", "Ali");
+  prefs.DeleteAll();
+  EXPECT_TRUE(prefs.Entries().empty());
+  EXPECT_FALSE(prefs.Has("para"));
+  EXPECT_EQ(prefs.GetString("isim", "Sayin Bakan"), "Sayin Bakan");
+
+  prefs.SetString("isim", "Veli");
+  EXPECT_EQ(Shown(prefs.Entries()), Shown({{"isim", Text("Veli")}}));
+}
+
+TEST(PrefsTest, SealedStoreIgnoresWritesAndDeletes) {
+  Prefs prefs;
+  prefs.SetFloat("mood", 0);
+  prefs.Flush();
+  prefs.Seal(true);
+  prefs.SetFloat("mood", 56);
+  prefs.SetInt("saat", 10);
+  prefs.SetString("isim", "Ali");
+  prefs.DeleteAll();
+  EXPECT_EQ(Shown(prefs.Entries()), Shown({{"mood", Float(0)}}));
+  EXPECT_FALSE(prefs.Dirty());
+
+  prefs.Seal(false);
+  prefs.SetInt("saat", 10);
+  EXPECT_EQ(prefs.GetInt("saat", 13), 10);
+  EXPECT_TRUE(prefs.Dirty());
+}
+
+TEST(PrefsTest, EntriesAreSortedByTheBytesOfTheirKeys) {
+  Prefs prefs;
+  // "ı" is 0xC4 0xB1 in UTF-8: above every ASCII letter, so it sorts after "altz".
+  for (const char* key : {"urun10", "altınKuru", "Zeta", "altz", "urun1", "altinKuru", ""}) {
+    prefs.SetInt(key, static_cast<std::int32_t>(std::strlen(key)));
+  }
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : prefs.Entries()) keys.push_back(key);
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"", "Zeta", "altinKuru", "altz", "altınKuru", "urun1", "urun10"}));
+  EXPECT_EQ(Show(prefs.Entries()[4].second), Show(Int(10)));
+}
+
+// ---- Write-behind to a backend ----
+
+// What a recording backend has seen; it lives outside the store so a test can look after the store is gone.
+struct Recorder {
+  Rows stored;
+  std::vector<PrefChanges> writes;  // accepted batches
+  int attempts = 0;
+  bool refuse = false;
+};
+
+class RecordingBackend final : public PrefsBackend {
+ public:
+  explicit RecordingBackend(Recorder& recorder) : recorder_(recorder) {}
+  Rows LoadAll() override { return recorder_.stored; }
+  bool Write(const PrefChanges& changes) override {
+    ++recorder_.attempts;
+    if (recorder_.refuse) return false;
+    recorder_.writes.push_back(changes);
+    return true;
+  }
+
+ private:
+  Recorder& recorder_;
+};
+
+// Written keys of a batch in key order, since the order of a batch does not matter to the file.
+std::vector<std::pair<std::string, std::string>> Written(const PrefChanges& changes) {
+  auto shown = Shown(changes.written);
+  std::sort(shown.begin(), shown.end());
+  return shown;
+}
+
+TEST(PrefsWriteBehindTest, LoadedKeysAreReadableAndNotWrittenBack) {
+  Recorder recorder;
+  recorder.stored = {{"para", Float(12.5f)}, {"saat", Int(22)}, {"isim", Text("Ayşe")}};
+  Prefs prefs(std::make_unique<RecordingBackend>(recorder));
+  EXPECT_EQ(prefs.GetFloat("para", 0), 12.5f);
+  EXPECT_EQ(prefs.GetInt("saat", 13), 22);
+  EXPECT_EQ(prefs.GetString("isim", ""), "Ayşe");
+  EXPECT_FALSE(prefs.Dirty());
+  EXPECT_TRUE(prefs.Flush());
+  EXPECT_EQ(recorder.attempts, 0);
+}
+
+TEST(PrefsWriteBehindTest, FlushSendsEachChangedKeyOnceWithItsLastValue) {
+  Recorder recorder;
+  Prefs prefs(std::make_unique<RecordingBackend>(recorder));
+  for (int tap = 1; tap <= 100; ++tap) prefs.SetFloat("para", static_cast<float>(tap));
+  prefs.SetInt("dakika", 46);
+  prefs.SetInt("dakika", 47);
+  prefs.SetInt("gun", 1);
+  prefs.SetFloat("gun", 2);  // a key rewritten with another type goes out with the last one
+  EXPECT_TRUE(prefs.Dirty());
+  ASSERT_TRUE(prefs.Flush());
+  ASSERT_EQ(recorder.writes.size(), 1u);
+  EXPECT_FALSE(recorder.writes[0].deletedAll);
+  EXPECT_EQ(Written(recorder.writes[0]),
+            Shown({{"dakika", Int(47)}, {"gun", Float(2)}, {"para", Float(100)}}));
+  EXPECT_FALSE(prefs.Dirty());
+
+  EXPECT_TRUE(prefs.Flush());
+  EXPECT_EQ(recorder.attempts, 1);  // nothing changed, nothing written
+
+  prefs.SetFloat("para", 101);
+  ASSERT_TRUE(prefs.Flush());
+  ASSERT_EQ(recorder.writes.size(), 2u);
+  EXPECT_EQ(Written(recorder.writes[1]), Shown({{"para", Float(101)}}));
+}
+
+TEST(PrefsWriteBehindTest, DeleteAllReachesTheBackendAheadOfLaterWrites) {
+  Recorder recorder;
+  Prefs prefs(std::make_unique<RecordingBackend>(recorder));
+  prefs.SetFloat("para", 5);
+  prefs.DeleteAll();
+  prefs.SetString("isim", "Ali");
+  ASSERT_TRUE(prefs.Flush());
+  ASSERT_EQ(recorder.writes.size(), 1u);
+  EXPECT_TRUE(recorder.writes[0].deletedAll);
+  EXPECT_EQ(Written(recorder.writes[0]), Shown({{"isim", Text("Ali")}}));
+
+  // A delete of an already empty store still reaches the file, which may hold rows we did not load.
+  prefs.DeleteAll();
+  prefs.DeleteAll();
+  ASSERT_TRUE(prefs.Flush());
+  ASSERT_EQ(recorder.writes.size(), 2u);
+  EXPECT_TRUE(recorder.writes[1].deletedAll);
+  EXPECT_TRUE(recorder.writes[1].written.empty());
+
+  prefs.SetInt("saat", 1);
+  ASSERT_TRUE(prefs.Flush());
+  EXPECT_FALSE(recorder.writes[2].deletedAll);
+}
+
+TEST(PrefsWriteBehindTest, FlushIfDueWritesOnceASecondOfRealTimeHasPassed) {
+  Recorder recorder;
+  Prefs prefs(std::make_unique<RecordingBackend>(recorder));
+  prefs.FlushIfDue(100.0);
+  EXPECT_EQ(recorder.attempts, 0);
+
+  // Real-time readings of successive frames: which of them write.
+  struct Step {
+    double seconds;
+    bool changeFirst;
+    int writesAfter;
+  };
+  const Step steps[] = {
+      {100.0, true, 0},  {100.5, false, 0},  {100.999, true, 0}, {101.0, false, 1},  // due one second after
+      {101.5, false, 1}, {105.0, false, 1},                                          // clean: nothing to do
+      {105.2, true, 1},  {106.19, false, 1}, {106.2, false, 2},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.seconds);
+    if (step.changeFirst) prefs.SetFloat("para", static_cast<float>(step.seconds));
+    prefs.FlushIfDue(step.seconds);
+    EXPECT_EQ(static_cast<int>(recorder.writes.size()), step.writesAfter);
+  }
+  EXPECT_FALSE(prefs.Dirty());
+  EXPECT_EQ(Written(recorder.writes[0]), Shown({{"para", Float(100.999f)}}));
+}
+
+TEST(PrefsWriteBehindTest, RefusedWriteKeepsTheChangesForTheNextAttempt) {
+  Recorder recorder;
+  Prefs prefs(std::make_unique<RecordingBackend>(recorder));
+  recorder.refuse = true;
+  prefs.DeleteAll();
+  prefs.SetFloat("para", 5);
+  EXPECT_FALSE(prefs.Flush());
+  EXPECT_TRUE(prefs.Dirty());
+  prefs.SetInt("saat", 6);
+
+  recorder.refuse = false;
+  ASSERT_TRUE(prefs.Flush());
+  ASSERT_EQ(recorder.writes.size(), 1u);
+  EXPECT_TRUE(recorder.writes[0].deletedAll);
+  EXPECT_EQ(Written(recorder.writes[0]), Shown({{"para", Float(5)}, {"saat", Int(6)}}));
+  EXPECT_FALSE(prefs.Dirty());
+}
+
+TEST(PrefsWriteBehindTest, RefusingDeviceIsAskedAgainASecondLaterNotEveryFrame) {
+  Recorder recorder;
+  Prefs prefs(std::make_unique<RecordingBackend>(recorder));
+  recorder.refuse = true;
+  prefs.SetFloat("para", 5);
+  prefs.FlushIfDue(10.0);
+  prefs.FlushIfDue(11.0);
+  EXPECT_EQ(recorder.attempts, 1);
+  prefs.FlushIfDue(11.5);
+  EXPECT_EQ(recorder.attempts, 1);
+  recorder.refuse = false;
+  prefs.FlushIfDue(12.0);
+  EXPECT_EQ(recorder.attempts, 2);
+  ASSERT_EQ(recorder.writes.size(), 1u);
+  EXPECT_EQ(Written(recorder.writes[0]), Shown({{"para", Float(5)}}));
+}
+
+TEST(PrefsWriteBehindTest, ClosingTheStoreWritesWhatIsLeft) {
+  Recorder recorder;
+  {
+    Prefs prefs(std::make_unique<RecordingBackend>(recorder));
+    prefs.SetString("isim", "Ali");
+  }
+  ASSERT_EQ(recorder.writes.size(), 1u);
+  EXPECT_EQ(Written(recorder.writes[0]), Shown({{"isim", Text("Ali")}}));
+}
+
+// ---- The SQLite save file ----
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string RandomBytes(std::size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = static_cast<char>(random());
+  return bytes;
+}
+
+// Runs SQL on a file directly, as another program would.
+void RunSql(const fs::path& path, const char* sql) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+}
+
+std::string QueryText(const fs::path& path, const char* sql) {
+  sqlite3* db = nullptr;
+  sqlite3_open(path.c_str(), &db);
+  sqlite3_stmt* stmt = nullptr;
+  std::string text = "(no row)";
+  if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+    text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return text;
+}
+
+class SqlitePrefsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "hazine-prefs-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    path_ = dir_ / "save.db";
+  }
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+
+  std::unique_ptr<Prefs> Open(const fs::path& path) {
+    return std::make_unique<Prefs>(OpenSqlitePrefs(path.string(), log_.get()), log_.get());
+  }
+  std::unique_ptr<Prefs> Open() { return Open(path_); }
+
+  // Files beside the save whose names mark them as set-aside copies of it.
+  std::vector<fs::path> Backups() const {
+    std::vector<fs::path> found;
+    for (const auto& item : fs::directory_iterator(dir_)) {
+      if (item.path().filename().string().rfind("save.db.broken-", 0) == 0) found.push_back(item.path());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+
+  fs::path dir_;
+  fs::path path_;
+  CapturedLog log_;
+};
+
+TEST_F(SqlitePrefsTest, EveryTypeAndEveryAwkwardKeySurvivesAReopen) {
+  const fs::path nested = dir_ / "data" / "hazine" / "save.db";  // folders that do not exist yet
+  const Rows written = {
+      {"'; DROP TABLE prefs; --", Text("'); DELETE FROM prefs; --")},
+      {"altınKuru", Float(30.25f)},
+      {"lastAltınKuru", Float(0.1f)},
+      {"toplamAltın", Float(std::numeric_limits<float>::denorm_min())},
+      {"para", Float(std::numeric_limits<float>::max())},
+      {"borç", Float(std::numeric_limits<float>::lowest())},
+      {"saat", Int(std::numeric_limits<std::int32_t>::min())},
+      {"dakika", Int(std::numeric_limits<std::int32_t>::max())},
+      {"isim", Text("Sayın Bakan Çağlar Öğüt İğde")},
+      {"boş", Text("")},
+      {"say \"cheese\" isn't", Text("line one\nline two\ttab \\ back")},
+      {"🪙 emoji", Text(std::string("nul\0inside", 10))},
+      {"", Int(1)},
+  };
+  {
+    auto prefs = Open(nested);
+    for (const auto& [key, value] : written) Put(*prefs, key, value);
+    EXPECT_TRUE(prefs->Flush());
+    EXPECT_FALSE(prefs->Dirty());
+  }
+  auto reopened = Open(nested);
+  Rows expected = written;
+  std::sort(expected.begin(), expected.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  EXPECT_EQ(Shown(reopened->Entries()), Shown(expected));
+  EXPECT_TRUE(log_.errors.empty()) << log_.errors.front();
+  reopened.reset();
+
+  EXPECT_EQ(QueryText(nested, "PRAGMA journal_mode"), "wal");
+  EXPECT_EQ(QueryText(nested, "PRAGMA user_version"), "1");
+}
+
+TEST_F(SqlitePrefsTest, NaNIsLostOnTheWayToTheFileWithALogLine) {
+  {
+    auto prefs = Open();
+    prefs->SetFloat("nanKey", kNaN);
+    prefs->SetFloat("infKey", kInf);
+  }
+  auto reopened = Open();
+  EXPECT_FALSE(reopened->Has("nanKey"));
+  EXPECT_EQ(log_.ErrorsNaming("\"nanKey\""), 1);
+  // An infinity is kept as it was written; the read gives the default.
+  EXPECT_EQ(reopened->GetFloat("infKey", 3), 3);
+}
+
+TEST_F(SqlitePrefsTest, DeleteAllAndLaterWritesInOneFlushLeaveOnlyTheLaterWrites) {
+  {
+    auto prefs = Open();
+    prefs->SetFloat("para", 500);
+    prefs->SetFloat("mood", 12);
+    prefs->SetString("isim", "Ali");
+  }
+  {
+    auto prefs = Open();
+    prefs->DeleteAll();
+    prefs->SetString("isim", "Veli");
+    prefs->SetFloat("ses", 40);
+  }
+  auto reopened = Open();
+  EXPECT_EQ(Shown(reopened->Entries()), Shown({{"isim", Text("Veli")}, {"ses", Float(40)}}));
+}
+
+TEST_F(SqlitePrefsTest, RowsThatAreNotValuesOfOursAreSkippedWithALogLine) {
+  {
+    auto prefs = Open();
+    prefs->SetFloat("para", 7);
+  }
+  const char* badRows[] = {
+      "INSERT INTO prefs VALUES('unknownType', 7, 1, NULL, NULL)",
+      "INSERT INTO prefs VALUES('textType', 'int', 1, NULL, NULL)",
+      "INSERT INTO prefs VALUES('intAsText', 0, 'on bir', NULL, NULL)",
+      "INSERT INTO prefs VALUES('intAsReal', 0, 1.5, NULL, NULL)",
+      "INSERT INTO prefs VALUES('intTooBig', 0, 4294967296, NULL, NULL)",
+      "INSERT INTO prefs VALUES('floatNull', 1, NULL, NULL, NULL)",
+      "INSERT INTO prefs VALUES('floatAsText', 1, NULL, 'bir', NULL)",
+      "INSERT INTO prefs VALUES('stringNull', 2, NULL, NULL, NULL)",
+      "INSERT INTO prefs VALUES('stringBlob', 2, NULL, NULL, x'00ff')",
+      "INSERT INTO prefs VALUES(x'6b6579', 0, 1, NULL, NULL)",
+  };
+  for (const char* sql : badRows) RunSql(path_, sql);
+
+  auto reopened = Open();
+  EXPECT_EQ(Shown(reopened->Entries()), Shown({{"para", Float(7)}}));
+  EXPECT_EQ(log_.errors.size(), std::size(badRows));
+  for (const char* key : {"unknownType", "textType", "intAsText", "intAsReal", "intTooBig", "floatNull",
+                          "floatAsText", "stringNull", "stringBlob"}) {
+    EXPECT_EQ(log_.ErrorsNaming(std::string("\"") + key + "\""), 1) << key;
+  }
+}
+
+TEST_F(SqlitePrefsTest, AnEmptyFileIsANewSave) {
+  WriteBytes(path_, "");
+  {
+    auto prefs = Open();
+    EXPECT_TRUE(prefs->Entries().empty());
+    prefs->SetInt("saat", 14);
+  }
+  EXPECT_EQ(Open()->GetInt("saat", 13), 14);
+  EXPECT_TRUE(Backups().empty());
+  EXPECT_TRUE(log_.errors.empty());
+}
+
+// A save with enough rows to span many pages, as the file holds it once closed.
+std::string SavedDatabaseBytes(const fs::path& path) {
+  {
+    Prefs prefs(OpenSqlitePrefs(path.string(), nullptr));
+    for (int n = 0; n < 2000; ++n) prefs.SetString("iliski" + std::to_string(n), std::string(100, 'x'));
+  }
+  std::string bytes = ReadBytes(path);
+  fs::remove(path);
+  return bytes;
+}
+
+// A save whose rows all read well but whose list of free pages is junk: only a full check sees it, and
+// the next writes would build on it.
+std::string DamagedFreeListBytes(const fs::path& path) {
+  {
+    Prefs prefs(OpenSqlitePrefs(path.string(), nullptr));
+    for (int n = 0; n < 2000; ++n) prefs.SetString("iliski" + std::to_string(n), std::string(100, 'x'));
+  }
+  {
+    Prefs prefs(OpenSqlitePrefs(path.string(), nullptr));
+    prefs.DeleteAll();
+    prefs.SetFloat("para", 1);
+  }
+  std::string bytes = ReadBytes(path);
+  fs::remove(path);
+  const auto byte = [&](std::size_t at) {
+    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at]));
+  };
+  const std::uint32_t pageSize = byte(16) << 8 | byte(17);
+  const std::uint32_t firstTrunk = byte(32) << 24 | byte(33) << 16 | byte(34) << 8 | byte(35);
+  EXPECT_GT(firstTrunk, 2u);
+  if (firstTrunk <= 2u) return bytes;
+  bytes.replace((firstTrunk - 1) * pageSize, pageSize, RandomBytes(pageSize, 5));
+  return bytes;
+}
+
+std::string OtherSchemaBytes(const fs::path& path, const char* sql) {
+  RunSql(path, sql);
+  std::string bytes = ReadBytes(path);
+  fs::remove(path);
+  return bytes;
+}
+
+TEST_F(SqlitePrefsTest, AFileWeCannotReadIsMovedAsideAndANewSaveStarts) {
+  const fs::path scratch = dir_ / "scratch.db";
+  const std::string saved = SavedDatabaseBytes(scratch);
+  ASSERT_GT(saved.size(), 100'000u);
+  struct Case {
+    const char* name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"random bytes", RandomBytes(64 * 1024, 1)},
+      {"a few megabytes of junk", RandomBytes(4 * 1024 * 1024, 2)},
+      {"a database header followed by junk", std::string("SQLite format 3\0", 16) + RandomBytes(8192, 3)},
+      {"a database cut in half", saved.substr(0, saved.size() / 2)},
+      {"a database with a damaged page", saved.substr(0, 12288) + RandomBytes(4096, 4) + saved.substr(16384)},
+      {"a database with a damaged list of free pages", DamagedFreeListBytes(scratch)},
+      {"a database of another program",
+       OtherSchemaBytes(scratch, "CREATE TABLE notes(x); INSERT INTO notes VALUES(1)")},
+      {"a save of a later version",
+       OtherSchemaBytes(scratch,
+                        "CREATE TABLE prefs(key TEXT PRIMARY KEY, type INTEGER, ival INTEGER, rval REAL,"
+                        " sval TEXT); PRAGMA user_version = 2")},
+      {"our version number without our table",
+       OtherSchemaBytes(scratch, "CREATE TABLE t(x); PRAGMA user_version = 1")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& backup : Backups()) fs::remove(backup);
+    log_.errors.clear();
+    WriteBytes(path_, c.bytes);
+
+    auto prefs = Open();
+    EXPECT_TRUE(prefs->Entries().empty());
+    const auto backups = Backups();
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_TRUE(ReadBytes(backups[0]) == c.bytes) << "the set-aside copy differs from the file";
+    ASSERT_EQ(log_.errors.size(), 1u);
+    EXPECT_NE(log_.errors[0].find(path_.string()), std::string::npos) << log_.errors[0];
+    EXPECT_NE(log_.errors[0].find(backups[0].string()), std::string::npos) << log_.errors[0];
+
+    // The new save works like any other.
+    prefs->SetFloat("para", 3);
+    prefs.reset();
+    EXPECT_EQ(Open()->GetFloat("para", 0), 3);
+    EXPECT_EQ(Backups().size(), 1u);
+    fs::remove(path_);
+  }
+}
+
+TEST_F(SqlitePrefsTest, EachDamagedFileKeepsItsOwnBackup) {
+  const std::string first = RandomBytes(5000, 7);
+  const std::string second = RandomBytes(6000, 8);
+  WriteBytes(path_, first);
+  Open().reset();
+  fs::remove(path_);
+  WriteBytes(path_, second);
+  Open().reset();
+
+  const auto backups = Backups();
+  ASSERT_EQ(backups.size(), 2u);
+  std::vector<std::string> contents = {ReadBytes(backups[0]), ReadBytes(backups[1])};
+  std::sort(contents.begin(), contents.end());
+  std::vector<std::string> expected = {first, second};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_TRUE(contents == expected);
+}
+
+TEST_F(SqlitePrefsTest, AWriteRefusedWhileTheFileIsLockedIsRetriedLater) {
+  auto prefs = Open();
+  prefs->SetFloat("para", 1);
+  ASSERT_TRUE(prefs->Flush());
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  prefs->SetFloat("para", 2);
+  prefs->SetInt("saat", 15);
+  EXPECT_FALSE(prefs->Flush());
+  EXPECT_TRUE(prefs->Dirty());
+  EXPECT_EQ(log_.errors.size(), 1u);
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+
+  EXPECT_TRUE(prefs->Flush());
+  prefs.reset();
+  EXPECT_EQ(Shown(Open()->Entries()), Shown({{"para", Float(2)}, {"saat", Int(15)}}));
+  EXPECT_TRUE(Backups().empty());
+}
+
+}  // namespace
+}  // namespace hz
