@@ -1,0 +1,11 @@
+// The exchange's components, by their names in scene data.
+#include "exchange/register_exchange.hpp"
+
+#include "exchange/borsa_manager.hpp"
+#include "platform/scene_loader.hpp"
+
+namespace hz {
+
+void RegisterExchangeComponents(ComponentRegistry& registry) { registry.Register<BorsaManager>(); }
+
+}  // namespace hz

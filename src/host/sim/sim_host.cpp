@@ -1,0 +1,28 @@
+// The headless host.
+#include "host/sim/sim_host.hpp"
+
+#include <iostream>
+
+#include "platform/prefs_sqlite.hpp"
+#include "scenes/game_scenes.hpp"
+
+namespace hz {
+
+SimHost::SimHost(const std::string& storePath) {
+  // The store speaks before any script can switch the log on; its messages go to standard error.
+  storeLog_.SetSink([](LogLevel, std::string_view text) { std::cerr << "hazine-sim: " << text << '\n'; });
+  if (storePath.empty()) {
+    prefs_ = std::make_unique<Prefs>(&storeLog_);
+  } else {
+    prefs_ = std::make_unique<Prefs>(OpenSqlitePrefs(storePath, &storeLog_), &storeLog_);
+  }
+  engine_ = std::make_unique<Engine>(*prefs_, ads_, app_, *Culture::Find("en-US"));
+  engine_->SetSceneBuilder(BuildGameScene);
+}
+
+SimHost::~SimHost() {
+  engine_.reset();
+  prefs_->Flush();
+}
+
+}  // namespace hz

@@ -1,0 +1,33 @@
+// The headless host: an engine with the game's scenes, an in-memory store (or a save file), the test
+// advertising service and an app that only records what it was asked to do.
+#pragma once
+#include <memory>
+#include <string>
+
+#include "host/sim/script_runner.hpp"
+
+namespace hz {
+
+class SimHost : public ScriptHost {
+ public:
+  // storePath empty: the store lives in memory only.
+  explicit SimHost(const std::string& storePath = "");
+  ~SimHost() override;
+
+  Engine& engine() override { return *engine_; }
+  TestAdService& ads() override { return ads_; }
+  void RunFrame(double seconds) override { engine_->Frame(seconds); }
+  void SetCulture(const Culture& culture) override { engine_->culture = &culture; }
+  void SetScreen(float width, float height) override { engine_->screen = {width, height}; }
+  Prefs& prefs() { return *prefs_; }
+  AppServices& app() { return app_; }
+
+ private:
+  Log storeLog_;
+  std::unique_ptr<Prefs> prefs_;
+  TestAdService ads_;
+  AppServices app_;
+  std::unique_ptr<Engine> engine_;
+};
+
+}  // namespace hz

@@ -1,0 +1,190 @@
+// Runs animation clips on the animator's object and its children.
+#include "platform/animator.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/canvas_group.hpp"
+#include "platform/label.hpp"
+#include "platform/renderer.hpp"
+#include "platform/scene_object.hpp"
+
+namespace hz {
+namespace {
+
+float Ease(const std::string& ease, float t) {
+  if (ease == "easeIn") return t * t;
+  if (ease == "easeOut") return 1 - (1 - t) * (1 - t);
+  if (ease == "easeInOut") return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+  if (ease == "back") {  // a small overshoot before settling
+    const float s = 1.70158f;
+    float u = t - 1;
+    return 1 + u * u * ((s + 1) * u + s);
+  }
+  return t;
+}
+
+float Sample(const AnimTrack& track, float time) {
+  const auto& keys = track.keys;
+  if (keys.empty()) return 0;
+  if (time <= keys.front().time) return keys.front().value;
+  for (size_t i = 1; i < keys.size(); ++i) {
+    if (time <= keys[i].time) {
+      float span = keys[i].time - keys[i - 1].time;
+      float t = span > 0 ? (time - keys[i - 1].time) / span : 1;
+      return keys[i - 1].value + (keys[i].value - keys[i - 1].value) * Ease(track.ease, t);
+    }
+  }
+  return keys.back().value;
+}
+
+void SetAlpha(SceneObject* object, float alpha) {
+  if (auto* group = object->GetComponent<CanvasGroup>()) {
+    group->alpha = alpha;
+  } else if (auto* renderer = object->GetComponent<Renderer>()) {
+    renderer->color.a = alpha;
+  } else if (auto* graphic = object->GetComponent<Graphic>()) {
+    graphic->color.a = alpha;
+  }
+}
+
+}  // namespace
+
+void Animator::Awake() {
+  if (!defaultState_.empty() && state_.empty()) Play(defaultState_);
+}
+
+bool Animator::HasState(const std::string& name) const { return Clip(name) != nullptr; }
+
+const AnimClip* Animator::Clip(const std::string& name) const {
+  for (const auto& clip : clips_)
+    if (clip.name == name) return &clip;
+  return nullptr;
+}
+
+void Animator::Play(const std::string& state) {
+  state_ = state;
+  time_ = 0;
+  playing_ = true;
+  if (const auto* clip = Clip(state)) Apply(*clip, 0);
+}
+
+void Animator::SetBool(const std::string& name, bool value) {
+  bools_[name] = value;
+  CheckTransitions();
+}
+
+bool Animator::GetBool(const std::string& name) const {
+  auto it = bools_.find(name);
+  return it != bools_.end() && it->second;
+}
+
+void Animator::SetTrigger(const std::string& name) {
+  triggers_.push_back(name);
+  CheckTransitions();
+}
+
+void Animator::CheckTransitions() {
+  for (const auto& t : transitions_) {
+    if (!t.trigger.empty()) {
+      auto it = std::find(triggers_.begin(), triggers_.end(), t.trigger);
+      if (it == triggers_.end()) continue;
+      triggers_.erase(it);
+      Play(t.to);
+      return;
+    }
+    auto it = bools_.find(t.param);
+    bool value = it != bools_.end() && it->second;
+    if (value == t.value && state_ != t.to) {
+      Play(t.to);
+      return;
+    }
+  }
+}
+
+void Animator::Advance(float deltaTime) {
+  if (!playing_) return;
+  const AnimClip* clip = Clip(state_);
+  if (!clip) return;
+  time_ += deltaTime;
+  float t = time_;
+  if (clip->loop && clip->length > 0) {
+    t = std::fmod(time_, clip->length);
+  } else if (time_ >= clip->length) {
+    Apply(*clip, clip->length);
+    playing_ = false;
+    if (!clip->next.empty()) {
+      std::string next = clip->next;
+      Play(next);
+      state_ = next;
+    }
+    return;
+  }
+  Apply(*clip, t);
+}
+
+void Animator::Apply(const AnimClip& clip, float time) {
+  for (const auto& track : clip.tracks) {
+    SceneObject* target = track.target.empty() ? gameObject : gameObject->FindDescendant(track.target);
+    if (!target) continue;
+    float v = Sample(track, time);
+    const auto& p = track.property;
+    if (p == "x") target->localPosition.x = v;
+    else if (p == "y") target->localPosition.y = v;
+    else if (p == "scale") target->localScale = {v, v, 1};
+    else if (p == "scaleX") target->localScale.x = v;
+    else if (p == "scaleY") target->localScale.y = v;
+    else if (p == "rotation") target->rotationZ = v;
+    else if (p == "alpha") SetAlpha(target, v);
+    else if (p == "active") target->SetActive(v > 0.5f);
+  }
+}
+
+void Animator::Bind(Binder& b) {
+  b.Property("state", [this] { return InspectValue::Text(state_); });
+  b.Field("defaultState", &defaultState_);
+}
+
+bool Animator::Configure(const nlohmann::json& spec, std::string& error) {
+  try {
+    if (spec.contains("defaultState")) defaultState_ = spec["defaultState"].get<std::string>();
+    if (spec.contains("states")) {
+      for (const auto& s : spec["states"]) {
+        AnimClip clip;
+        clip.name = s.at("name").get<std::string>();
+        clip.length = s.value("length", 0.0f);
+        clip.loop = s.value("loop", false);
+        clip.next = s.value("next", std::string{});
+        for (const auto& t : s.value("tracks", nlohmann::json::array())) {
+          AnimTrack track;
+          track.target = t.value("target", std::string{});
+          track.property = t.at("property").get<std::string>();
+          track.ease = t.value("ease", std::string{"linear"});
+          for (const auto& k : t.at("keys")) track.keys.push_back({k.at(0).get<float>(), k.at(1).get<float>()});
+          clip.tracks.push_back(std::move(track));
+        }
+        clips_.push_back(std::move(clip));
+      }
+    }
+    if (spec.contains("transitions")) {
+      for (const auto& t : spec["transitions"]) {
+        AnimTransition tr;
+        tr.param = t.value("param", std::string{});
+        tr.value = t.value("value", true);
+        tr.trigger = t.value("trigger", std::string{});
+        tr.to = t.at("to").get<std::string>();
+        transitions_.push_back(std::move(tr));
+      }
+    }
+    if (spec.contains("params"))
+      for (auto it = spec["params"].begin(); it != spec["params"].end(); ++it) bools_[it.key()] = it.value().get<bool>();
+  } catch (const std::exception& e) {
+    error = std::string("animator data: ") + e.what();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace hz

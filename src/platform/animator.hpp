@@ -1,0 +1,77 @@
+// Animation controller: named states (clips that move, scale, turn or fade the object and its
+// children over time), bool parameters and triggers that switch states, and the last state played.
+// The engine runs the clips, so what a hit test sees always follows what the player sees.
+#pragma once
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/component.hpp"
+
+namespace hz {
+
+struct AnimKey {
+  float time = 0;
+  float value = 0;
+};
+
+struct AnimTrack {
+  std::string target;    // child path below the animator's object; empty for the object itself
+  std::string property;  // "x", "y", "scale", "scaleX", "scaleY", "rotation", "alpha", "active"
+  std::string ease = "linear";  // "linear", "easeIn", "easeOut", "easeInOut", "back"
+  std::vector<AnimKey> keys;
+};
+
+struct AnimClip {
+  std::string name;
+  float length = 0;
+  bool loop = false;
+  std::string next;  // state that follows when a clip that does not loop has ended
+  std::vector<AnimTrack> tracks;
+};
+
+struct AnimTransition {
+  std::string param;  // a bool parameter with the value below, or
+  bool value = true;
+  std::string trigger;  // a trigger, consumed when it switches
+  std::string to;
+};
+
+class Animator : public ComponentOf<Animator> {
+ public:
+  static constexpr const char* kTypeName = "Animator";
+
+  void Play(const std::string& state);
+  void SetBool(const std::string& name, bool value);
+  bool GetBool(const std::string& name) const;
+  void SetTrigger(const std::string& name);
+  const std::string& state() const { return state_; }
+  float stateTime() const { return time_; }
+  bool HasState(const std::string& name) const;
+
+  // Advances the current clip by the frame's scaled time and applies it; the engine calls it.
+  void Advance(float deltaTime);
+
+  void Awake() override;
+  void Bind(Binder& b) override;
+  bool Configure(const nlohmann::json& spec, std::string& error) override;
+  bool UsesKey(std::string_view key) const override {
+    return key == "states" || key == "transitions" || key == "params";
+  }
+
+ private:
+  const AnimClip* Clip(const std::string& name) const;
+  void Apply(const AnimClip& clip, float time);
+  void CheckTransitions();
+
+  std::vector<AnimClip> clips_;
+  std::vector<AnimTransition> transitions_;
+  std::string defaultState_;
+  std::map<std::string, bool> bools_;
+  std::vector<std::string> triggers_;
+  std::string state_;
+  float time_ = 0;
+  bool playing_ = false;
+};
+
+}  // namespace hz

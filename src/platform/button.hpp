@@ -1,0 +1,87 @@
+// Input widgets: Button (runs its bound operations on a click), InputField (typed text with a limit),
+// Dropdown (one of several options) and Slider (a value kept within its range). A change made by the
+// player or a script fires the widget's change event.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/component.hpp"
+
+namespace hz {
+
+class Label;
+
+class Button : public ComponentOf<Button> {
+ public:
+  static constexpr const char* kTypeName = "Button";
+  bool interactable = true;
+  EventList onClick;
+  void Click();
+  Label* FirstLabel() const;  // on the button or among its children
+  void Bind(Binder& b) override;
+};
+
+class InputField : public ComponentOf<InputField> {
+ public:
+  static constexpr const char* kTypeName = "InputField";
+  Label* textComponent = nullptr;
+  Label* placeholder = nullptr;
+  int characterLimit = 0;  // in characters (code points); 0 means no limit
+  bool decimal = false;    // the desktop keyboard offers digits and separators only
+  EventList onValueChanged;
+  EventList onEndEdit;
+  bool interactable = true;
+
+  const std::string& text() const { return text_; }
+  // A change as the player makes it: invalid UTF-8 and control characters are dropped and the limit
+  // applies; the change event fires when the text changed.
+  void SetTextFromPlayer(std::string_view text);
+  // The scene's own assignment: no filtering and no event.
+  void SetTextWithoutNotify(std::string_view text);
+  void Bind(Binder& b) override;
+  void LateUpdate() override;
+
+ private:
+  std::string text_;
+};
+
+class Dropdown : public ComponentOf<Dropdown> {
+ public:
+  static constexpr const char* kTypeName = "Dropdown";
+  std::vector<std::string> options;
+  Label* captionText = nullptr;
+  EventList onValueChanged;
+  bool interactable = true;
+  bool expanded = false;  // the option list is open (desktop)
+
+  int value() const { return value_; }
+  void SetValue(int v);  // kept within the options; fires the change event when it changed
+  void Bind(Binder& b) override;
+  void Start() override;
+
+ private:
+  int value_ = 0;
+};
+
+class Slider : public ComponentOf<Slider> {
+ public:
+  static constexpr const char* kTypeName = "Slider";
+  bool wholeNumbers = false;
+  EventList onValueChanged;
+  bool interactable = true;
+
+  float minValue() const { return min_; }
+  float maxValue() const { return max_; }
+  float value() const { return value_; }
+  void SetValue(float v);  // kept within min..max; fires the change event when it changed
+  void SetMin(float v);
+  void SetMax(float v);
+  float NormalizedValue() const { return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0; }
+  void Bind(Binder& b) override;
+
+ private:
+  float Clamp(float v) const;
+  float min_ = 0, max_ = 1, value_ = 0;
+};
+
+}  // namespace hz

@@ -1,0 +1,33 @@
+// Screen and world conversions of the orthographic camera.
+#include "platform/camera.hpp"
+
+#include "platform/engine.hpp"
+#include "platform/scene_object.hpp"
+
+namespace hz {
+
+float Camera::PixelsPerUnit() const {
+  float height = engine().screen.y;
+  return orthographicSize > 0 ? height / (2 * orthographicSize) : 1;
+}
+
+Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
+  Vec3 eye = gameObject->WorldPosition();
+  float ppu = PixelsPerUnit();
+  Vec2 size = engine().screen;
+  return {eye.x + (screen.x - size.x / 2) / ppu, eye.y - (screen.y - size.y / 2) / ppu, eye.z + screen.z};
+}
+
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
+  Vec3 eye = gameObject->WorldPosition();
+  float ppu = PixelsPerUnit();
+  Vec2 size = engine().screen;
+  return {size.x / 2 + (world.x - eye.x) * ppu, size.y / 2 - (world.y - eye.y) * ppu, world.z - eye.z};
+}
+
+void Camera::Bind(Binder& b) {
+  b.Field("orthographicSize", &orthographicSize);
+  b.Field("background", &background);
+}
+
+}  // namespace hz

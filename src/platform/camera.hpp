@@ -1,0 +1,21 @@
+// The orthographic main camera: converts between screen pixels (y down) and world units (y up).
+#pragma once
+#include "platform/component.hpp"
+#include "platform/vec.hpp"
+
+namespace hz {
+
+class Camera : public ComponentOf<Camera> {
+ public:
+  static constexpr const char* kTypeName = "Camera";
+  float orthographicSize = 4;  // half the height of the view, in world units
+  Color background{0.12f, 0.16f, 0.27f, 1};
+
+  // z of the result is the given depth along the view (ignored by an orthographic view).
+  Vec3 ScreenToWorldPoint(Vec3 screen) const;
+  Vec3 WorldToScreenPoint(Vec3 world) const;
+  float PixelsPerUnit() const;
+  void Bind(Binder& b) override;
+};
+
+}  // namespace hz

@@ -1,0 +1,84 @@
+// Component: behaviour attached to a scene object, with the engine's five hooks (load, start, frame
+// tick, physics tick, late frame tick) and a Bind function that names its fields and operations.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/binding.hpp"
+#include "platform/task.hpp"
+
+namespace hz {
+
+class Engine;
+class Scene;
+class SceneObject;
+
+class Component {
+ public:
+  virtual ~Component() = default;
+  virtual const char* TypeName() const = 0;
+  // A copy for a template's instance; references are remapped by the scene afterwards.
+  virtual std::unique_ptr<Component> Clone() const = 0;
+
+  virtual void Awake() {}        // load hook: once, when the scene (or the instance) is made
+  virtual void Start() {}        // start hook: once, before the first frame tick
+  virtual void Update() {}       // frame tick
+  virtual void FixedUpdate() {}  // physics tick
+  virtual void LateUpdate() {}   // late frame tick, after every frame tick of the frame
+  virtual void Bind(Binder& binder) {}
+  // Structured scene data that is more than fields (animation states, particle bursts); the whole
+  // component entry of the scene file. False when the data is malformed.
+  virtual bool Configure(const nlohmann::json& spec, std::string& error) { return true; }
+
+  SceneObject* gameObject = nullptr;
+  bool enabled = true;
+
+  Engine& engine() const;
+  Scene& scene() const;
+  // Starts a timed task owned by this component; it ends when the component's object is destroyed.
+  TaskHandle StartTask(Task task);
+
+  // Keys of its scene entry that Configure reads (so the loader does not take them for unknown fields).
+  virtual bool UsesKey(std::string_view key) const { return false; }
+
+  // Which hooks the type overrides, so the engine calls only those (a frame of the office stays cheap).
+  enum Hook : unsigned { kAwake = 1, kStart = 2, kUpdate = 4, kFixedUpdate = 8, kLateUpdate = 16 };
+  virtual unsigned HookMask() const { return kAwake | kStart | kUpdate | kFixedUpdate | kLateUpdate; }
+
+  // Engine bookkeeping.
+  bool awoken = false;
+  bool started = false;
+};
+
+template <class Derived>
+constexpr unsigned HookMaskOf() {
+  unsigned mask = 0;
+  if constexpr (!std::is_same_v<decltype(&Derived::Awake), decltype(&Component::Awake)>) mask |= Component::kAwake;
+  if constexpr (!std::is_same_v<decltype(&Derived::Start), decltype(&Component::Start)>) mask |= Component::kStart;
+  if constexpr (!std::is_same_v<decltype(&Derived::Update), decltype(&Component::Update)>) mask |= Component::kUpdate;
+  if constexpr (!std::is_same_v<decltype(&Derived::FixedUpdate), decltype(&Component::FixedUpdate)>)
+    mask |= Component::kFixedUpdate;
+  if constexpr (!std::is_same_v<decltype(&Derived::LateUpdate), decltype(&Component::LateUpdate)>)
+    mask |= Component::kLateUpdate;
+  return mask;
+}
+
+// Gives a component its type name and its copy.
+template <class Derived>
+class ComponentOf : public Component {
+ public:
+  const char* TypeName() const override { return Derived::kTypeName; }
+  std::unique_ptr<Component> Clone() const override {
+    auto copy = std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    copy->gameObject = nullptr;
+    copy->awoken = copy->started = false;
+    return copy;
+  }
+  unsigned HookMask() const override { return HookMaskOf<Derived>(); }
+};
+
+}  // namespace hz

@@ -1,0 +1,107 @@
+// The frame loop and the engine's services.
+#include "platform/engine.hpp"
+
+#include "platform/camera.hpp"
+#include "platform/collider2d.hpp"
+#include "platform/scene_object.hpp"
+
+namespace hz {
+
+Engine::Engine(Prefs& prefs, AdService& ads, AppServices& app, const Culture& culture)
+    : effectsRandom(977), prefs(prefs), ads(ads), app(app), culture(&culture) {}
+
+Engine::~Engine() {
+  scene_.reset();
+  prefs.Flush();
+}
+
+bool Engine::LoadScene(int index, std::string* error) {
+  std::string why;
+  if (!builder_) {
+    if (error) *error = "no scene builder";
+    return false;
+  }
+  // Nothing of the old scene may run while the new one loads.
+  prefs.Flush();
+  ui.Reset();
+  scene_.reset();
+  // A bankrupt game stopped time; a scene that loads runs again at the normal pace.
+  time.timeScale = 1;
+  time.fixedAccumulator = 0;
+  prefs.Seal(false);
+  deleteStoreAtFrameEnd_ = false;
+  pendingScene_ = -1;
+  scene_ = builder_(*this, index, why);
+  if (!scene_) {
+    log.Error("scene " + std::to_string(index) + " could not be loaded: " + why);
+    if (error) *error = why;
+    return false;
+  }
+  scene_->scheduler().SetClock(time.time, time.frameCount);
+  scene_->AwakeAll();
+  scene_->StartPending();
+  return true;
+}
+
+void Engine::Frame(double unscaledSeconds) {
+  ++time.frameCount;
+  time.unscaledDeltaTime = static_cast<float>(unscaledSeconds);
+  time.unscaledTime += unscaledSeconds;
+  time.deltaTime = static_cast<float>(unscaledSeconds) * time.timeScale;
+  time.time += static_cast<double>(time.deltaTime);
+
+  input.BeginFrame();
+  if (!scene_) {
+    EndOfFrame();
+    return;
+  }
+  Scene& s = *scene_;
+  s.scheduler().SetClock(time.time, time.frameCount);
+  ui.ProcessPointer();
+  s.StartPending();
+
+  // As many physics ticks as scaled time allows; time scale 0 runs none.
+  time.fixedAccumulator += static_cast<double>(time.deltaTime);
+  while (time.fixedDeltaTime > 0 && time.fixedAccumulator >= time.fixedDeltaTime - 1e-7) {
+    time.fixedAccumulator -= time.fixedDeltaTime;
+    s.FixedUpdateAll();
+  }
+
+  s.UpdateAll();
+  s.scheduler().ResumeDue();
+  s.AdvanceAnimations(time.deltaTime);
+  s.LateUpdateAll();
+  s.ProcessDestroys(time.time);
+  EndOfFrame();
+}
+
+void Engine::EndOfFrame() {
+  if (deleteStoreAtFrameEnd_) {
+    deleteStoreAtFrameEnd_ = false;
+    prefs.DeleteAll();
+    prefs.Flush();
+    prefs.Seal(true);
+  }
+  prefs.FlushIfDue(time.unscaledTime);
+  if (pendingScene_ >= 0) {
+    int index = pendingScene_;
+    pendingScene_ = -1;
+    LoadScene(index);
+  }
+}
+
+Camera* Engine::MainCamera() const { return scene_ ? scene_->MainCamera() : nullptr; }
+
+Collider2D* Engine::OverlapPoint(Vec2 world) const { return scene_ ? scene_->OverlapPoint(world) : nullptr; }
+
+Collider2D* Engine::ColliderUnderPointer() const {
+  Camera* cam = MainCamera();
+  if (!cam) return nullptr;
+  Vec2 p = input.mousePosition();
+  Vec3 world = cam->ScreenToWorldPoint({p.x, p.y, 0});
+  return OverlapPoint({world.x, world.y});
+}
+
+bool Engine::IsPointerOverWidget(int fingerId) const { return ui.IsOverWidget(input.PointerPosition(fingerId)); }
+
+}  // namespace hz

@@ -1,0 +1,85 @@
+// The engine: time, input, random numbers, the log, the store, the culture, the services of the app,
+// the current scene and the frame loop in its fixed order. Hosts (desktop window, hazine-sim, tests)
+// own one engine and call Frame once per frame.
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/advertising.hpp"
+#include "platform/culture.hpp"
+#include "platform/game_time.hpp"
+#include "platform/input.hpp"
+#include "platform/log.hpp"
+#include "platform/prefs.hpp"
+#include "platform/random.hpp"
+#include "platform/scene.hpp"
+#include "platform/ui_system.hpp"
+
+namespace hz {
+
+class Camera;
+class Collider2D;
+
+// What the app offers beyond the scene: quitting and opening links. The desktop opens links with the
+// system's browser (without a shell); the headless runner only records them.
+class AppServices {
+ public:
+  virtual ~AppServices() = default;
+  virtual void Quit() { quitRequested = true; }
+  virtual void OpenURL(const std::string& url) { openedUrls.push_back(url); }
+  bool quitRequested = false;
+  std::vector<std::string> openedUrls;
+};
+
+class Engine {
+ public:
+  using SceneBuilder = std::function<std::unique_ptr<Scene>(Engine&, int index, std::string& error)>;
+
+  Engine(Prefs& prefs, AdService& ads, AppServices& app, const Culture& culture);
+  ~Engine();
+
+  GameTime time;
+  Input input;
+  Random random;          // the game's draws: seeded runs replay exactly
+  Random effectsRandom;   // particles and other looks, so effects never change the game's draws
+  Log log;
+  Prefs& prefs;
+  AdService& ads;
+  AppServices& app;
+  const Culture* culture;
+  Vec2 screen{1920, 1080};
+  UiSystem ui{*this};
+
+  void SetSceneBuilder(SceneBuilder builder) { builder_ = std::move(builder); }
+  // Ends the current scene and loads scene index now: every load hook, then every start hook.
+  bool LoadScene(int index, std::string* error = nullptr);
+  // Loads the scene at the end of this frame (a button's request).
+  void RequestLoadScene(int index) { pendingScene_ = index; }
+  Scene* scene() const { return scene_.get(); }
+
+  // One frame of unscaled seconds, in the engine's order: input, physics ticks, frame ticks, timed
+  // tasks, animation, late frame ticks, destruction, then the end-of-frame work (store, scene load).
+  void Frame(double unscaledSeconds);
+
+  Camera* MainCamera() const;
+  Collider2D* OverlapPoint(Vec2 world) const;
+  // The collider under the pointer's screen position, through the main camera.
+  Collider2D* ColliderUnderPointer() const;
+  bool IsPointerOverWidget(int fingerId) const;
+
+  // Deletes the whole store at the end of this frame, after everything the frame wrote, and seals it
+  // until the next scene load (a bankrupt game saves nothing more).
+  void DeleteSavedStateAtEndOfFrame() { deleteStoreAtFrameEnd_ = true; }
+  // Real seconds since the engine started, for the store's flush schedule.
+  double realTime() const { return time.unscaledTime; }
+
+ private:
+  void EndOfFrame();
+  SceneBuilder builder_;
+  std::unique_ptr<Scene> scene_;
+  int pendingScene_ = -1;
+  bool deleteStoreAtFrameEnd_ = false;
+};
+
+}  // namespace hz

@@ -1,0 +1,83 @@
+// Applies the host's queued input at the start of a frame.
+#include "platform/input.hpp"
+
+#include <algorithm>
+
+namespace hz {
+
+void Input::QueuePointerMove(Vec2 screen) { queue_.push_back({Event::Kind::Move, screen}); }
+void Input::QueuePointerDown(Vec2 screen) { queue_.push_back({Event::Kind::Down, screen}); }
+void Input::QueuePointerUp() { queue_.push_back({Event::Kind::Up, position_}); }
+void Input::QueueTouchDown(int id, Vec2 s) { queue_.push_back({Event::Kind::TouchDown, s, id}); }
+void Input::QueueTouchMove(int id, Vec2 s) { queue_.push_back({Event::Kind::TouchMove, s, id}); }
+void Input::QueueTouchUp(int id) { queue_.push_back({Event::Kind::TouchUp, {}, id}); }
+void Input::QueueKey(std::string name) { queuedKeys_.push_back(std::move(name)); }
+void Input::QueueText(std::string utf8) { queuedText_ += utf8; }
+
+bool Input::GetKeyDown(std::string_view key) const {
+  return std::find(keysDown_.begin(), keysDown_.end(), key) != keysDown_.end();
+}
+
+Vec2 Input::PointerPosition(int fingerId) const {
+  for (const auto& t : touches_)
+    if (t.fingerId == fingerId) return t.position;
+  return position_;
+}
+
+void Input::BeginFrame() {
+  pressed_ = released_ = false;
+  // Touches that ended last frame leave now; the others stand still until they move.
+  touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
+                                [](const Touch& t) { return t.phase == Touch::Phase::Ended; }),
+                 touches_.end());
+  for (auto& t : touches_) t.phase = Touch::Phase::Stationary;
+
+  for (const auto& e : queue_) {
+    switch (e.kind) {
+      case Event::Kind::Move:
+        position_ = e.position;
+        break;
+      case Event::Kind::Down:
+        position_ = e.position;
+        if (!held_) pressed_ = true;
+        held_ = true;
+        break;
+      case Event::Kind::Up:
+        if (held_) released_ = true;
+        held_ = false;
+        break;
+      case Event::Kind::TouchDown:
+        touches_.push_back({e.fingerId, e.position, Touch::Phase::Began});
+        if (simulateMouseWithTouches && touches_.size() == 1) {
+          position_ = e.position;
+          pressed_ = !held_;
+          held_ = true;
+        }
+        break;
+      case Event::Kind::TouchMove:
+        for (auto& t : touches_)
+          if (t.fingerId == e.fingerId) {
+            t.position = e.position;
+            t.phase = Touch::Phase::Moved;
+          }
+        if (simulateMouseWithTouches && !touches_.empty() && touches_[0].fingerId == e.fingerId)
+          position_ = e.position;
+        break;
+      case Event::Kind::TouchUp:
+        for (auto& t : touches_)
+          if (t.fingerId == e.fingerId) t.phase = Touch::Phase::Ended;
+        if (simulateMouseWithTouches && !touches_.empty() && touches_[0].fingerId == e.fingerId) {
+          if (held_) released_ = true;
+          held_ = false;
+        }
+        break;
+    }
+  }
+  queue_.clear();
+  keysDown_.swap(queuedKeys_);
+  queuedKeys_.clear();
+  typed_.swap(queuedText_);
+  queuedText_.clear();
+}
+
+}  // namespace hz

@@ -1,0 +1,61 @@
+// Input of one frame: the pointer (mouse, or touches acting as presses), keys pressed this frame.
+// Hosts queue what happened; the engine applies it at the start of the next frame, so a press is seen
+// by every component of that frame alike.
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/vec.hpp"
+
+namespace hz {
+
+struct Touch {
+  int fingerId = 0;
+  Vec2 position;
+  enum class Phase { Began, Moved, Stationary, Ended } phase = Phase::Began;
+};
+
+class Input {
+ public:
+  // Host side: what happened since the last frame.
+  void QueuePointerMove(Vec2 screen);
+  void QueuePointerDown(Vec2 screen);
+  void QueuePointerUp();
+  void QueueTouchDown(int fingerId, Vec2 screen);
+  void QueueTouchMove(int fingerId, Vec2 screen);
+  void QueueTouchUp(int fingerId);
+  void QueueKey(std::string name);       // "Tab", "Escape", "Backspace", "Return", ...
+  void QueueText(std::string utf8);      // typed text for the focused input field
+  void BeginFrame();                     // the engine applies the queue
+
+  // Game side.
+  Vec2 mousePosition() const { return position_; }
+  bool GetMouseButton() const { return held_; }
+  bool GetMouseButtonDown() const { return pressed_; }
+  bool GetMouseButtonUp() const { return released_; }
+  bool GetKeyDown(std::string_view key) const;
+  int touchCount() const { return static_cast<int>(touches_.size()); }
+  const Touch& GetTouch(int index) const { return touches_[static_cast<size_t>(index)]; }
+  // The finger id of the first touch, or -1 for the mouse pointer when nothing touches the screen.
+  int FirstPointerId() const { return touches_.empty() ? -1 : touches_[0].fingerId; }
+  Vec2 PointerPosition(int fingerId) const;
+  const std::string& typedText() const { return typed_; }
+  // When on, touches also act as presses of the primary pointer button.
+  bool simulateMouseWithTouches = true;
+
+ private:
+  struct Event {
+    enum class Kind { Move, Down, Up, TouchDown, TouchMove, TouchUp } kind;
+    Vec2 position;
+    int fingerId = 0;
+  };
+  std::vector<Event> queue_;
+  std::vector<std::string> queuedKeys_, keysDown_;
+  std::string queuedText_, typed_;
+  std::vector<Touch> touches_;
+  Vec2 position_;
+  bool held_ = false, pressed_ = false, released_ = false;
+};
+
+}  // namespace hz

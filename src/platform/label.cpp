@@ -1,0 +1,45 @@
+// Bindings of the drawing widgets.
+#include "platform/label.hpp"
+
+namespace hz {
+
+void Graphic::BindGraphic(Binder& b) {
+  b.Field("color", &color);
+  b.Field("raycastTarget", &raycastTarget);
+  b.Field("enabled", &enabled);
+}
+
+std::unique_ptr<Component> Label::Clone() const {
+  auto copy = std::make_unique<Label>(*this);
+  copy->gameObject = nullptr;
+  copy->awoken = copy->started = false;
+  return copy;
+}
+
+void Label::Bind(Binder& b) {
+  b.Field("text", &text);
+  b.Field("richText", &richText);
+  b.Field("fontSize", &fontSize);
+  b.Field("bold", &bold);
+  b.Field("alignment", &alignment);
+  b.Field("wrap", &wrap);
+  b.Field("shrinkToFit", &shrinkToFit);
+  BindGraphic(b);
+}
+
+std::unique_ptr<Component> Image::Clone() const {
+  auto copy = std::make_unique<Image>(*this);
+  copy->gameObject = nullptr;
+  copy->awoken = copy->started = false;
+  return copy;
+}
+
+void Image::Bind(Binder& b) {
+  b.Field("sprite", &sprite);
+  b.Field("cornerRadius", &cornerRadius);
+  b.Field("fillAmount", &fillAmount);
+  b.Field("preserveAspect", &preserveAspect);
+  BindGraphic(b);
+}
+
+}  // namespace hz

@@ -1,0 +1,50 @@
+// Widgets that draw: Graphic (colour, whether it catches pointer hits), Label (text, rich text) and
+// Image (an SVG picture of the game's art).
+#pragma once
+#include <string>
+
+#include "platform/component.hpp"
+#include "platform/vec.hpp"
+
+namespace hz {
+
+class Graphic : public Component {
+ public:
+  Color color;
+  bool raycastTarget = true;
+  void BindGraphic(Binder& b);
+};
+
+class Label : public Graphic {
+ public:
+  static constexpr const char* kTypeName = "Label";
+  const char* TypeName() const override { return kTypeName; }
+  std::unique_ptr<Component> Clone() const override;
+  unsigned HookMask() const override { return 0; }
+  Label() { raycastTarget = false; color = {0.133f, 0.133f, 0.133f, 1}; }
+
+  std::string text;
+  bool richText = false;
+  float fontSize = 24;  // canvas units
+  bool bold = false;
+  int alignment = 4;  // 0..8, upper left to lower right
+  bool wrap = true;
+  bool shrinkToFit = true;  // a text that does not fit is drawn smaller rather than spilling over
+  void Bind(Binder& b) override;
+};
+
+class Image : public Graphic {
+ public:
+  static constexpr const char* kTypeName = "Image";
+  const char* TypeName() const override { return kTypeName; }
+  std::unique_ptr<Component> Clone() const override;
+  unsigned HookMask() const override { return 0; }
+
+  std::string sprite;  // path below assets/art without ".svg"; empty draws a plain rectangle
+  float cornerRadius = 0;
+  float fillAmount = 1;  // horizontal fill, for progress bars
+  bool preserveAspect = false;
+  void Bind(Binder& b) override;
+};
+
+}  // namespace hz

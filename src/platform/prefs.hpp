@@ -1,0 +1,84 @@
+// The saved-state store: ints, floats and texts under text keys. Every value lives in memory, so a
+// write costs a map update; a backend keeps the device copy and receives the changed keys in batches.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "platform/log.hpp"
+
+namespace hz {
+
+enum class PrefType { Int, Float, String };
+
+struct PrefValue {
+  PrefType type = PrefType::Int;
+  std::int32_t i = 0;
+  float f = 0;
+  std::string s;
+};
+
+// What a backend must write: the keys changed since the last flush (with their values) and whether the
+// whole store was deleted before those changes.
+struct PrefChanges {
+  bool deletedAll = false;
+  std::vector<std::pair<std::string, PrefValue>> written;
+};
+
+class PrefsBackend {
+ public:
+  virtual ~PrefsBackend() = default;
+  // Reads every stored key. A store that cannot be read is set aside by the backend (with a log line)
+  // and yields no keys.
+  virtual std::vector<std::pair<std::string, PrefValue>> LoadAll() = 0;
+  // Writes the changes in one transaction; false when the device refused them (they stay dirty).
+  virtual bool Write(const PrefChanges& changes) = 0;
+};
+
+class Prefs {
+ public:
+  // Memory only: nothing is kept after the process ends (tests, hazine-sim without --store).
+  explicit Prefs(const Log* log = nullptr);
+  // Keeps its device copy through the backend; loads every key at once.
+  Prefs(std::unique_ptr<PrefsBackend> backend, const Log* log = nullptr);
+  ~Prefs();
+  Prefs(const Prefs&) = delete;
+  Prefs& operator=(const Prefs&) = delete;
+
+  // Reads give the default when the key is missing or holds another type; a float key holding NaN or
+  // an infinity also gives the default (with a log line), so no such value reaches the game.
+  std::int32_t GetInt(std::string_view key, std::int32_t fallback) const;
+  float GetFloat(std::string_view key, float fallback) const;
+  std::string GetString(std::string_view key, std::string_view fallback) const;
+  bool Has(std::string_view key) const;
+
+  void SetInt(std::string_view key, std::int32_t value);
+  void SetFloat(std::string_view key, float value);
+  void SetString(std::string_view key, std::string_view value);
+  void DeleteAll();
+
+  // Every key with its value, sorted by key (byte order of the UTF-8 text).
+  std::vector<std::pair<std::string, PrefValue>> Entries() const;
+
+  // Device copy. Flush writes what changed since the last flush; FlushIfDue does so once a second of
+  // real time has passed since the first unflushed change. Both are cheap when nothing changed.
+  bool Flush();
+  void FlushIfDue(double realSeconds);
+  bool Dirty() const;
+
+  // While sealed, writes and deletes are ignored (after a bankruptcy has emptied the store, nothing of
+  // the stopped game may be saved again); loading a scene unseals it.
+  void Seal(bool sealed) { sealed_ = sealed; }
+  bool Sealed() const { return sealed_; }
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  bool sealed_ = false;
+};
+
+}  // namespace hz

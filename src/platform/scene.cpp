@@ -1,0 +1,350 @@
+// Scenes: object storage, hook lists in scene order, templates and destruction.
+#include "platform/scene.hpp"
+
+#include <algorithm>
+
+#include "platform/animator.hpp"
+#include "platform/camera.hpp"
+#include "platform/collider2d.hpp"
+#include "platform/engine.hpp"
+
+namespace hz {
+
+Scene::Scene(Engine& engine, int index, std::string name) : engine_(engine), index_(index), name_(std::move(name)) {}
+
+Scene::~Scene() {
+  // Tasks first: they may refer to the components that are about to go.
+  scheduler_.StopAll();
+}
+
+SceneObject* Scene::NewObject(std::string name, SceneObject* parent, bool prototype) {
+  auto object = std::make_unique<SceneObject>(std::move(name), this);
+  SceneObject* raw = object.get();
+  raw->prototype = prototype;
+  raw->storageIndex_ = storage_.size();
+  storage_.push_back(std::move(object));
+  if (parent) raw->SetParent(parent);
+  return raw;
+}
+
+SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
+  SceneObject* raw = NewObject(std::move(name), parent, false);
+  if (!parent) roots_.push_back(raw);
+  objects_.push_back(raw);
+  hooksDirty_ = true;
+  return raw;
+}
+
+SceneObject* Scene::CreatePrototype(std::string name, SceneObject* parent) {
+  return NewObject(std::move(name), parent, true);
+}
+
+Prefab* Scene::AddPrefab(std::string name, SceneObject* root) {
+  auto prefab = std::make_unique<Prefab>();
+  prefab->name = std::move(name);
+  prefab->root = root;
+  prefabs_.push_back(std::move(prefab));
+  return prefabs_.back().get();
+}
+
+Prefab* Scene::FindPrefab(std::string_view name) const {
+  for (const auto& p : prefabs_)
+    if (p->name == name) return p.get();
+  return nullptr;
+}
+
+SceneObject* Scene::FindWithTag(std::string_view tag) const {
+  for (auto* o : objects_)
+    if (o->tag == tag && o->ActiveInHierarchy()) return o;
+  return nullptr;
+}
+
+SceneObject* Scene::FindByPath(std::string_view path) const {
+  auto slash = path.find('/');
+  auto rootName = path.substr(0, slash);
+  for (auto* root : roots_) {
+    if (root->name != rootName || root->destroyed) continue;
+    if (slash == std::string_view::npos) return root;
+    if (auto* found = root->FindDescendant(path.substr(slash + 1))) return found;
+  }
+  return nullptr;
+}
+
+SceneObject* Scene::FindByNameOrTag(std::string_view name, bool shownOnly) const {
+  for (auto* o : objects_) {
+    if (o->destroyed || (shownOnly && !o->ActiveInHierarchy())) continue;
+    if (o->name == name || o->tag == name) return o;
+  }
+  return nullptr;
+}
+
+void Scene::RebuildHooks() const {
+  hooks_ = {};
+  for (auto* o : objects_) {
+    for (const auto& c : o->components()) {
+      unsigned mask = c->HookMask();
+      if (mask & Component::kUpdate) hooks_.update.push_back(c.get());
+      if (mask & Component::kFixedUpdate) hooks_.fixedUpdate.push_back(c.get());
+      if (mask & Component::kLateUpdate) hooks_.lateUpdate.push_back(c.get());
+      if (dynamic_cast<Animator*>(c.get())) hooks_.animators.push_back(c.get());
+      if (dynamic_cast<Collider2D*>(c.get())) hooks_.colliders.push_back(c.get());
+    }
+  }
+  hooksDirty_ = false;
+}
+
+void Scene::Register(SceneObject* object) {
+  for (const auto& c : object->components()) {
+    unsigned mask = c->HookMask();
+    if (mask & Component::kAwake) notAwoken_.push_back(c.get());
+    else c->awoken = true;
+    if (mask & Component::kStart) notStarted_.push_back(c.get());
+    else c->started = true;
+  }
+  for (auto* child : object->children()) Register(child);
+}
+
+void Scene::AwakeAll() {
+  for (auto* o : objects_) {
+    for (const auto& c : o->components()) {
+      unsigned mask = c->HookMask();
+      if (!(mask & Component::kAwake)) c->awoken = true;
+      if (!(mask & Component::kStart)) c->started = true;
+    }
+  }
+  notAwoken_.clear();
+  notStarted_.clear();
+  for (auto* o : objects_)
+    for (const auto& c : o->components()) {
+      if (!c->awoken) notAwoken_.push_back(c.get());
+      if (!c->started) notStarted_.push_back(c.get());
+    }
+  // Awake may instantiate; walk by index over what existed when it began.
+  std::vector<Component*> pending;
+  pending.swap(notAwoken_);
+  for (auto* c : pending) {
+    if (c->awoken) continue;
+    if (!c->gameObject->ActiveInHierarchy()) {
+      notAwoken_.push_back(c);
+      continue;
+    }
+    c->awoken = true;
+    c->Awake();
+  }
+}
+
+void Scene::StartPending() {
+  // Objects shown since the last frame get their load hooks first.
+  if (!notAwoken_.empty()) {
+    std::vector<Component*> pending;
+    pending.swap(notAwoken_);
+    for (auto* c : pending) {
+      if (c->gameObject->destroyed) continue;
+      if (!c->gameObject->ActiveInHierarchy()) {
+        notAwoken_.push_back(c);
+        continue;
+      }
+      c->awoken = true;
+      c->Awake();
+    }
+  }
+  if (notStarted_.empty()) return;
+  std::vector<Component*> pending;
+  pending.swap(notStarted_);
+  for (auto* c : pending) {
+    if (c->gameObject->destroyed) continue;
+    if (!c->awoken || !c->enabled || !c->gameObject->ActiveInHierarchy()) {
+      notStarted_.push_back(c);
+      continue;
+    }
+    c->started = true;
+    c->Start();
+  }
+}
+
+template <class F>
+static void RunHook(const std::vector<Component*>& list, F&& hook) {
+  // A hook may add objects; only those that existed when the pass began take part.
+  const size_t count = list.size();
+  for (size_t i = 0; i < count && i < list.size(); ++i) {
+    Component* c = list[i];
+    if (!c->started || !c->enabled || c->gameObject->destroyed || !c->gameObject->ActiveInHierarchy()) continue;
+    hook(c);
+  }
+}
+
+void Scene::FixedUpdateAll() {
+  if (hooksDirty_) RebuildHooks();
+  pass_.assign(hooks_.fixedUpdate.begin(), hooks_.fixedUpdate.end());
+  RunHook(pass_, [](Component* c) { c->FixedUpdate(); });
+}
+
+void Scene::UpdateAll() {
+  if (hooksDirty_) RebuildHooks();
+  pass_.assign(hooks_.update.begin(), hooks_.update.end());
+  RunHook(pass_, [](Component* c) { c->Update(); });
+}
+
+void Scene::LateUpdateAll() {
+  if (hooksDirty_) RebuildHooks();
+  pass_.assign(hooks_.lateUpdate.begin(), hooks_.lateUpdate.end());
+  RunHook(pass_, [](Component* c) { c->LateUpdate(); });
+}
+
+void Scene::AdvanceAnimations(float deltaTime) {
+  if (hooksDirty_) RebuildHooks();
+  for (auto* c : hooks_.animators) {
+    if (!c->enabled || !c->gameObject->ActiveInHierarchy()) continue;
+    static_cast<Animator*>(c)->Advance(deltaTime);
+  }
+}
+
+Camera* Scene::MainCamera() const {
+  Camera* first = nullptr;
+  for (auto* o : objects_) {
+    if (!o->ActiveInHierarchy()) continue;
+    if (auto* cam = o->GetComponent<Camera>()) {
+      if (o->tag == "MainCamera") return cam;
+      if (!first) first = cam;
+    }
+  }
+  return first;
+}
+
+Collider2D* Scene::OverlapPoint(Vec2 world) const {
+  if (hooksDirty_) RebuildHooks();
+  for (auto it = hooks_.colliders.rbegin(); it != hooks_.colliders.rend(); ++it) {
+    auto* collider = static_cast<Collider2D*>(*it);
+    if (!collider->enabled || collider->gameObject->destroyed || !collider->gameObject->ActiveInHierarchy()) continue;
+    if (collider->OverlapPoint(world)) return collider;
+  }
+  return nullptr;
+}
+
+SceneObject* Scene::CloneTree(const SceneObject& source, SceneObject* parent,
+                              std::vector<std::pair<const SceneObject*, SceneObject*>>& map) {
+  SceneObject* copy = NewObject(source.name, parent, false);
+  if (!parent) roots_.push_back(copy);
+  objects_.push_back(copy);
+  copy->tag = source.tag;
+  copy->localPosition = source.localPosition;
+  copy->localScale = source.localScale;
+  copy->rotationZ = source.rotationZ;
+  copy->SetActive(source.activeSelf());
+  for (const auto& c : source.components()) copy->AdoptComponent(c->Clone());
+  map.emplace_back(&source, copy);
+  for (auto* child : source.children()) CloneTree(*child, copy, map);
+  return copy;
+}
+
+namespace {
+
+SceneObject* Mapped(const std::vector<std::pair<const SceneObject*, SceneObject*>>& map, const SceneObject* o) {
+  for (const auto& [from, to] : map)
+    if (from == o) return to;
+  return nullptr;
+}
+
+void RemapSlot(Slot& slot, const std::vector<std::pair<const SceneObject*, SceneObject*>>& map) {
+  if (slot.kind() == Slot::Kind::Ref) {
+    if (SceneObject* target = slot.RefObject())
+      if (SceneObject* to = Mapped(map, target)) slot.SetRef(to);
+  } else if (slot.kind() == Slot::Kind::List) {
+    for (size_t i = 0; i < slot.Size(); ++i)
+      if (auto element = slot.At(i)) RemapSlot(*element, map);
+  }
+}
+
+}  // namespace
+
+void Scene::RemapReferences(const std::vector<std::pair<const SceneObject*, SceneObject*>>& map) {
+  for (const auto& [from, to] : map) {
+    for (const auto& c : to->components()) {
+      Binder binder;
+      c->Bind(binder);
+      for (auto& [name, slot] : binder.fields()) RemapSlot(*slot, map);
+    }
+  }
+}
+
+SceneObject* Scene::Instantiate(const Prefab& prefab, Vec3 position, float rotationZ, SceneObject* parent) {
+  if (!prefab.root) return nullptr;
+  std::vector<std::pair<const SceneObject*, SceneObject*>> map;
+  SceneObject* root = CloneTree(*prefab.root, parent, map);
+  root->localPosition = position;
+  if (parent) root->SetWorldPosition(position);
+  root->rotationZ = rotationZ;
+  if (prefab.root->children().size() > 0 || prefab.root->components().size() > 1) RemapReferences(map);
+  hooksDirty_ = true;
+  Register(root);
+  // Load hooks of the copy run at once, as a template's instance expects.
+  std::vector<Component*> pending;
+  pending.swap(notAwoken_);
+  for (auto* c : pending) {
+    if (c->awoken) continue;
+    if (c->gameObject->ActiveInHierarchy() && !c->gameObject->destroyed) {
+      c->awoken = true;
+      c->Awake();
+    } else {
+      notAwoken_.push_back(c);
+    }
+  }
+  return root;
+}
+
+void Scene::Destroy(SceneObject* object, float delaySeconds) {
+  if (!object || object->destroyed) return;
+  if (delaySeconds <= 0) {
+    destroyAtFrameEnd_.push_back(object);
+  } else {
+    destroyLater_.emplace_back(engine_.time.time + static_cast<double>(delaySeconds), object);
+  }
+}
+
+void Scene::RemoveNow(SceneObject* object) {
+  if (object->destroyed) return;
+  while (!object->children().empty()) RemoveNow(object->children().back());
+  object->destroyed = true;
+  for (const auto& c : object->components()) scheduler_.StopOwnedBy(c.get());
+  if (object->parent()) {
+    object->SetParent(nullptr);
+  } else {
+    roots_.erase(std::remove(roots_.begin(), roots_.end(), object), roots_.end());
+  }
+  objects_.erase(std::remove(objects_.begin(), objects_.end(), object), objects_.end());
+  hooksDirty_ = true;
+}
+
+void Scene::ProcessDestroys(double scaledTime) {
+  std::vector<SceneObject*> now;
+  now.swap(destroyAtFrameEnd_);
+  for (auto it = destroyLater_.begin(); it != destroyLater_.end();) {
+    if (it->second->destroyed) {
+      it = destroyLater_.erase(it);
+    } else if (scaledTime >= it->first - 1e-6) {
+      now.push_back(it->second);
+      it = destroyLater_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  if (now.empty()) return;
+  for (auto* o : now) RemoveNow(o);
+  // Forget destroyed objects everywhere before their memory goes.
+  auto gone = [](const auto& entry) { return entry.second->destroyed; };
+  destroyLater_.erase(std::remove_if(destroyLater_.begin(), destroyLater_.end(), gone), destroyLater_.end());
+  auto componentGone = [](Component* c) { return c->gameObject->destroyed; };
+  notAwoken_.erase(std::remove_if(notAwoken_.begin(), notAwoken_.end(), componentGone), notAwoken_.end());
+  notStarted_.erase(std::remove_if(notStarted_.begin(), notStarted_.end(), componentGone), notStarted_.end());
+  for (size_t i = 0; i < storage_.size();) {
+    if (storage_[i]->destroyed) {
+      storage_[i] = std::move(storage_.back());
+      storage_[i]->storageIndex_ = i;
+      storage_.pop_back();
+    } else {
+      ++i;
+    }
+  }
+}
+
+}  // namespace hz

@@ -1,0 +1,93 @@
+// A scene owns its objects, its templates and its timed tasks; it runs the hooks of its components in
+// scene order, instantiates templates and destroys objects at the end of the frame or after a delay.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/scene_object.hpp"
+#include "platform/task.hpp"
+
+namespace hz {
+
+class Engine;
+class Camera;
+class Collider2D;
+class Animator;
+
+class Scene {
+ public:
+  Scene(Engine& engine, int index, std::string name);
+  ~Scene();
+  Scene(const Scene&) = delete;
+  Scene& operator=(const Scene&) = delete;
+
+  Engine& engine() const { return engine_; }
+  int index() const { return index_; }
+  const std::string& name() const { return name_; }
+  Scheduler& scheduler() { return scheduler_; }
+
+  // Building.
+  SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+  SceneObject* CreatePrototype(std::string name, SceneObject* parent = nullptr);
+  Prefab* AddPrefab(std::string name, SceneObject* root);
+  Prefab* FindPrefab(std::string_view name) const;
+
+  // Finding. Tags and names look at objects shown in the scene, as the game's lookups do.
+  SceneObject* FindWithTag(std::string_view tag) const;
+  SceneObject* FindByPath(std::string_view path) const;  // "Root/Child/Grandchild"
+  SceneObject* FindByNameOrTag(std::string_view name, bool shownOnly) const;
+  const std::vector<SceneObject*>& objects() const { return objects_; }
+  const std::vector<SceneObject*>& roots() const { return roots_; }
+
+  // A copy of the template's objects at a world position, turned about z; its load hooks run at once
+  // and its start hooks before its first frame tick.
+  SceneObject* Instantiate(const Prefab& prefab, Vec3 position, float rotationZ, SceneObject* parent = nullptr);
+  // Destroys the object (and its children) at the end of this frame, or that many seconds of scaled
+  // game time later.
+  void Destroy(SceneObject* object, float delaySeconds = 0);
+
+  // The frame, in the engine's order.
+  void AwakeAll();
+  void StartPending();
+  void FixedUpdateAll();
+  void UpdateAll();
+  void AdvanceAnimations(float deltaTime);
+  void LateUpdateAll();
+  void ProcessDestroys(double scaledTime);
+
+  Camera* MainCamera() const;
+  // The collider under a world point, topmost (last in scene order) first.
+  Collider2D* OverlapPoint(Vec2 world) const;
+  size_t ObjectCount() const { return objects_.size(); }
+
+ private:
+  struct HookLists {
+    std::vector<Component*> awake, start, update, fixedUpdate, lateUpdate, animators, colliders;
+  };
+  SceneObject* NewObject(std::string name, SceneObject* parent, bool prototype);
+  SceneObject* CloneTree(const SceneObject& source, SceneObject* parent,
+                         std::vector<std::pair<const SceneObject*, SceneObject*>>& map);
+  void RemapReferences(const std::vector<std::pair<const SceneObject*, SceneObject*>>& map);
+  void Register(SceneObject* object);
+  void RebuildHooks() const;
+  void RemoveNow(SceneObject* object);
+
+  Engine& engine_;
+  int index_;
+  std::string name_;
+  Scheduler scheduler_;
+  std::vector<std::unique_ptr<SceneObject>> storage_;
+  std::vector<SceneObject*> objects_;  // playing objects in scene order
+  std::vector<SceneObject*> roots_;
+  std::vector<std::unique_ptr<Prefab>> prefabs_;
+  std::vector<SceneObject*> destroyAtFrameEnd_;
+  std::vector<std::pair<double, SceneObject*>> destroyLater_;
+  mutable HookLists hooks_;
+  mutable bool hooksDirty_ = true;
+  std::vector<Component*> notAwoken_, notStarted_;
+  std::vector<Component*> pass_;  // the hook list of the running pass, which hooks cannot disturb
+};
+
+}  // namespace hz

@@ -1,0 +1,99 @@
+// Scene objects: hierarchy, shown state and transforms.
+#include "platform/scene_object.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hz {
+
+Affine Affine::Then(const Affine& m) const {
+  Affine r;
+  r.a = a * m.a + c * m.b;
+  r.b = b * m.a + d * m.b;
+  r.c = a * m.c + c * m.d;
+  r.d = b * m.c + d * m.d;
+  r.tx = a * m.tx + c * m.ty + tx;
+  r.ty = b * m.tx + d * m.ty + ty;
+  r.tz = tz + m.tz;
+  return r;
+}
+
+Affine Affine::Inverse() const {
+  float det = a * d - b * c;
+  Affine r;
+  if (det == 0) return r;
+  float inv = 1.0f / det;
+  r.a = d * inv;
+  r.b = -b * inv;
+  r.c = -c * inv;
+  r.d = a * inv;
+  r.tx = -(r.a * tx + r.c * ty);
+  r.ty = -(r.b * tx + r.d * ty);
+  r.tz = -tz;
+  return r;
+}
+
+bool SceneObject::ActiveInHierarchy() const {
+  for (const SceneObject* o = this; o; o = o->parent_)
+    if (!o->activeSelf_) return false;
+  return !destroyed;
+}
+
+void SceneObject::SetActive(bool active) { activeSelf_ = active; }
+
+void SceneObject::SetParent(SceneObject* parent) {
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  }
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+}
+
+SceneObject* SceneObject::FindChild(std::string_view childName) const {
+  for (auto* child : children_)
+    if (child->name == childName && !child->destroyed) return child;
+  return nullptr;
+}
+
+SceneObject* SceneObject::FindDescendant(std::string_view path) {
+  SceneObject* current = this;
+  while (current && !path.empty()) {
+    auto slash = path.find('/');
+    auto part = path.substr(0, slash);
+    current = part == "." ? current : (part == ".." ? current->parent_ : current->FindChild(part));
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return current;
+}
+
+Affine SceneObject::LocalToWorld() const {
+  constexpr float kDegToRad = 3.14159265f / 180.0f;
+  float radians = rotationZ * kDegToRad;
+  float cs = std::cos(radians), sn = std::sin(radians);
+  Affine local;
+  local.a = cs * localScale.x;
+  local.b = sn * localScale.x;
+  local.c = -sn * localScale.y;
+  local.d = cs * localScale.y;
+  local.tx = localPosition.x;
+  local.ty = localPosition.y;
+  local.tz = localPosition.z;
+  return parent_ ? parent_->LocalToWorld().Then(local) : local;
+}
+
+Vec3 SceneObject::WorldPosition() const {
+  if (!parent_) return localPosition;
+  return parent_->LocalToWorld().Apply(localPosition);
+}
+
+void SceneObject::SetWorldPosition(Vec3 world) {
+  localPosition = parent_ ? parent_->LocalToWorld().Inverse().Apply(world) : world;
+}
+
+void SceneObject::AdoptComponent(std::unique_ptr<Component> component) {
+  component->gameObject = this;
+  components_.push_back(std::move(component));
+}
+
+}  // namespace hz

@@ -1,0 +1,99 @@
+// A scene object: name, tag, shown flag, transform, parent and children, and its components.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/component.hpp"
+#include "platform/vec.hpp"
+
+namespace hz {
+
+class Scene;
+
+// A 2D affine map with a depth: x' = a x + c y + tx, y' = b x + d y + ty.
+struct Affine {
+  float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0, tz = 0;
+  Vec3 Apply(Vec3 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty, p.z + tz}; }
+  Affine Then(const Affine& child) const;  // this ∘ child
+  Affine Inverse() const;
+};
+
+class SceneObject {
+ public:
+  SceneObject(std::string name, Scene* scene) : name(std::move(name)), scene_(scene) {}
+
+  std::string name;
+  std::string tag;
+  Vec3 localPosition;
+  Vec3 localScale{1, 1, 1};
+  float rotationZ = 0;  // degrees
+
+  bool activeSelf() const { return activeSelf_; }
+  bool ActiveInHierarchy() const;
+  void SetActive(bool active);
+
+  SceneObject* parent() const { return parent_; }
+  const std::vector<SceneObject*>& children() const { return children_; }
+  void SetParent(SceneObject* parent);  // keeps the local transform
+  SceneObject* FindChild(std::string_view name) const;  // a direct child by name
+  SceneObject* FindDescendant(std::string_view path);     // "A/B/C" below this object
+
+  Affine LocalToWorld() const;
+  Vec3 WorldPosition() const;
+  void SetWorldPosition(Vec3 world);
+
+  template <class T>
+  T* AddComponent(std::unique_ptr<T> component) {
+    T* raw = component.get();
+    AdoptComponent(std::move(component));
+    return raw;
+  }
+  void AdoptComponent(std::unique_ptr<Component> component);
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  // The component on this object or its nearest ancestor that has one.
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const SceneObject* o = this; o; o = o->parent_)
+      if (auto* t = o->GetComponent<T>()) return t;
+    return nullptr;
+  }
+  // The first component of the type on this object or below, depth first.
+  template <class T>
+  T* GetComponentInChildren(bool includeHidden = true) const {
+    if (auto* t = GetComponent<T>()) return t;
+    for (auto* child : children_) {
+      if (!includeHidden && !child->activeSelf()) continue;
+      if (auto* t = child->GetComponentInChildren<T>(includeHidden)) return t;
+    }
+    return nullptr;
+  }
+
+  Scene* scene() const { return scene_; }
+  bool destroyed = false;
+  bool prototype = false;  // part of a template, not of the playing scene
+
+ private:
+  friend class Scene;
+  Scene* scene_;
+  SceneObject* parent_ = nullptr;
+  std::vector<SceneObject*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  bool activeSelf_ = true;
+  size_t storageIndex_ = 0;
+};
+
+// A template (prefab): a prototype object tree that the scene copies on demand.
+class Prefab {
+ public:
+  std::string name;
+  SceneObject* root = nullptr;  // owned by the scene's template store
+};
+
+}  // namespace hz

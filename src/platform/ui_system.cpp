@@ -1,0 +1,227 @@
+// Widget layout, hit tests and pointer handling.
+#include "platform/ui_system.hpp"
+
+#include <algorithm>
+
+#include "platform/button.hpp"
+#include "platform/canvas_group.hpp"
+#include "platform/engine.hpp"
+#include "platform/label.hpp"
+#include "platform/rect_transform.hpp"
+#include "platform/scene_object.hpp"
+#include "platform/utf8.hpp"
+
+namespace hz {
+namespace {
+
+struct Frame {
+  Rect layout;  // the node's own rectangle in its layout space (unscaled)
+  UiMapping map;  // layout space of the node's children -> screen
+};
+
+// Lays out a node inside its parent's frame and gives the frame its children use.
+Frame LayOut(const RectTransform& rt, const SceneObject& o, const Frame& parent, Rect& drawn) {
+  const Rect& p = parent.layout;
+  float minX = p.x + rt.anchorMin.x * p.w, maxX = p.x + rt.anchorMax.x * p.w;
+  float minY = p.y + rt.anchorMin.y * p.h, maxY = p.y + rt.anchorMax.y * p.h;
+  float w = (maxX - minX) + rt.sizeDelta.x;
+  float h = (maxY - minY) + rt.sizeDelta.y;
+  float pivotX = minX + (maxX - minX) * rt.pivot.x + o.localPosition.x;
+  float pivotY = minY + (maxY - minY) * rt.pivot.y + o.localPosition.y;
+  Rect own{pivotX - rt.pivot.x * w, pivotY - rt.pivot.y * h, w, h};
+  // The node's scale applies about its pivot to itself and everything below it.
+  UiMapping scale{pivotX * (1 - o.localScale.x), pivotY * (1 - o.localScale.y), o.localScale.x, o.localScale.y};
+  UiMapping map{parent.map.ox + parent.map.sx * scale.ox, parent.map.oy + parent.map.sy * scale.oy,
+                parent.map.sx * scale.sx, parent.map.sy * scale.sy};
+  drawn = map.Apply(own);
+  if (drawn.w < 0) {
+    drawn.x += drawn.w;
+    drawn.w = -drawn.w;
+  }
+  if (drawn.h < 0) {
+    drawn.y += drawn.h;
+    drawn.h = -drawn.h;
+  }
+  return {own, map};
+}
+
+struct WalkState {
+  float alpha;
+  bool blocks;
+  bool interactable;
+};
+
+void WalkNode(SceneObject* o, const Frame& parent, WalkState state, int depth,
+              const std::function<void(const UiNode&)>& visit) {
+  if (!o->activeSelf() || o->destroyed) return;
+  auto* rt = o->GetComponent<RectTransform>();
+  Frame frame = parent;
+  Rect drawn = parent.map.Apply(parent.layout);
+  if (rt) frame = LayOut(*rt, *o, parent, drawn);
+  if (auto* group = o->GetComponent<CanvasGroup>()) {
+    state.alpha *= group->alpha;
+    state.blocks = state.blocks && group->blocksRaycasts;
+    state.interactable = state.interactable && group->interactable;
+  }
+  visit(UiNode{o, drawn, state.alpha, state.blocks, state.interactable, depth});
+  for (auto* child : o->children()) WalkNode(child, frame, state, depth + 1, visit);
+}
+
+bool IsInteractive(Component* c) {
+  if (auto* b = dynamic_cast<Button*>(c)) return b->interactable;
+  if (auto* f = dynamic_cast<InputField*>(c)) return f->interactable;
+  if (auto* s = dynamic_cast<Slider*>(c)) return s->interactable;
+  if (auto* d = dynamic_cast<Dropdown*>(c)) return d->interactable;
+  return false;
+}
+
+}  // namespace
+
+float UiSystem::CanvasScale() const {
+  // The canvas is matched to the screen's height; wider screens see more of it at the sides.
+  return engine_.screen.y / 800.0f;
+}
+
+void UiSystem::Walk(const std::function<void(const UiNode&)>& visit) const {
+  Scene* scene = engine_.scene();
+  if (!scene) return;
+  std::vector<std::pair<int, SceneObject*>> canvases;
+  for (auto* root : scene->roots()) {
+    if (!root->ActiveInHierarchy()) continue;
+    if (auto* canvas = root->GetComponent<Canvas>()) canvases.emplace_back(canvas->sortingOrder, root);
+  }
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [order, root] : canvases) {
+    auto* canvas = root->GetComponent<Canvas>();
+    float k = engine_.screen.y / canvas->referenceResolution.y;
+    Frame base{{0, 0, engine_.screen.x / k, canvas->referenceResolution.y}, {0, 0, k, k}};
+    WalkNode(root, base, {1, true, true}, 0, visit);
+  }
+}
+
+bool UiSystem::ScreenRect(const SceneObject* object, Rect& out) const {
+  bool found = false;
+  Walk([&](const UiNode& node) {
+    if (node.object == object) {
+      out = node.screenRect;
+      found = true;
+    }
+  });
+  return found;
+}
+
+SceneObject* UiSystem::HitTest(Vec2 screen) const {
+  SceneObject* hit = nullptr;
+  Walk([&](const UiNode& node) {
+    if (!node.blocks || !node.screenRect.Contains(screen)) return;
+    for (const auto& c : node.object->components()) {
+      auto* graphic = dynamic_cast<Graphic*>(c.get());
+      if (graphic && graphic->enabled && graphic->raycastTarget) {
+        hit = node.object;
+        return;
+      }
+    }
+  });
+  if (!hit && openDropdown_) {
+    for (const auto& r : DropdownOptionRects())
+      if (r.Contains(screen)) return openDropdown_->gameObject;
+  }
+  return hit;
+}
+
+Component* UiSystem::InteractiveAt(Vec2 screen) const {
+  SceneObject* hit = HitTest(screen);
+  // The widget that takes the press is the hit object or its nearest ancestor with an input widget,
+  // as long as the canvas groups above it let it interact.
+  bool groupsAllow = true;
+  Component* found = nullptr;
+  Walk([&](const UiNode& node) {
+    if (node.object == hit) groupsAllow = node.interactable;
+  });
+  for (SceneObject* o = hit; o && !found; o = o->parent())
+    for (const auto& c : o->components())
+      if (IsInteractive(c.get())) {
+        found = c.get();
+        break;
+      }
+  return groupsAllow ? found : nullptr;
+}
+
+std::vector<Rect> UiSystem::DropdownOptionRects() const {
+  std::vector<Rect> rects;
+  if (!openDropdown_) return rects;
+  Rect base;
+  if (!ScreenRect(openDropdown_->gameObject, base)) return rects;
+  for (size_t i = 0; i < openDropdown_->options.size(); ++i)
+    rects.push_back({base.x, base.y + base.h * static_cast<float>(i + 1), base.w, base.h});
+  return rects;
+}
+
+void UiSystem::DragSlider(Slider* slider, Vec2 screen) {
+  Rect r;
+  if (!ScreenRect(slider->gameObject, r) || r.w <= 0) return;
+  float t = (screen.x - r.x) / r.w;
+  t = t < 0 ? 0 : (t > 1 ? 1 : t);
+  slider->SetValue(slider->minValue() + (slider->maxValue() - slider->minValue()) * t);
+}
+
+void UiSystem::ProcessPointer() {
+  const Input& in = engine_.input;
+  Vec2 p = in.mousePosition();
+  if (in.GetMouseButtonDown()) {
+    if (openDropdown_) {
+      auto rects = DropdownOptionRects();
+      Dropdown* dropdown = openDropdown_;
+      openDropdown_ = nullptr;
+      dropdown->expanded = false;
+      for (size_t i = 0; i < rects.size(); ++i)
+        if (rects[i].Contains(p)) {
+          dropdown->SetValue(static_cast<int>(i));
+          pressed_ = nullptr;
+          return;
+        }
+    }
+    pressed_ = InteractiveAt(p);
+    focused_ = dynamic_cast<InputField*>(pressed_);
+    if (auto* slider = dynamic_cast<Slider*>(pressed_)) {
+      dragging_ = slider;
+      DragSlider(slider, p);
+    }
+    if (auto* dropdown = dynamic_cast<Dropdown*>(pressed_)) {
+      openDropdown_ = dropdown;
+      dropdown->expanded = true;
+    }
+  } else if (in.GetMouseButton() && dragging_) {
+    DragSlider(dragging_, p);
+  }
+  if (in.GetMouseButtonUp()) {
+    if (auto* button = dynamic_cast<Button*>(pressed_))
+      if (InteractiveAt(p) == button) button->Click();
+    pressed_ = nullptr;
+    dragging_ = nullptr;
+  }
+  if (focused_) {
+    if (focused_->gameObject->destroyed || !focused_->gameObject->ActiveInHierarchy()) {
+      focused_ = nullptr;
+      return;
+    }
+    std::string text = focused_->text();
+    if (!in.typedText().empty()) text += in.typedText();
+    if (in.GetKeyDown("Backspace")) utf8::PopBack(text);
+    if (text != focused_->text()) focused_->SetTextFromPlayer(text);
+    if (in.GetKeyDown("Return")) {
+      InvokeEvents(focused_->onEndEdit);
+      focused_ = nullptr;
+    }
+  }
+}
+
+void UiSystem::Reset() {
+  pressed_ = nullptr;
+  dragging_ = nullptr;
+  focused_ = nullptr;
+  openDropdown_ = nullptr;
+}
+
+}  // namespace hz

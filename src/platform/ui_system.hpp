@@ -1,0 +1,68 @@
+// The widget system of the engine: lays widgets out on the screen from their rectangles, answers
+// whether a point is over a shown, hit-blocking widget, and turns pointer presses into clicks, drags,
+// focus and option choices. Hosts only draw what it lays out.
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "platform/vec.hpp"
+
+namespace hz {
+
+class Engine;
+class SceneObject;
+class InputField;
+class Slider;
+class Dropdown;
+class Component;
+
+// Maps a widget's layout space to screen pixels: x' = ox + sx x, y' = oy + sy y.
+struct UiMapping {
+  float ox = 0, oy = 0, sx = 1, sy = 1;
+  Vec2 Apply(Vec2 p) const { return {ox + sx * p.x, oy + sy * p.y}; }
+  Rect Apply(Rect r) const { return {ox + sx * r.x, oy + sy * r.y, sx * r.w, sy * r.h}; }
+};
+
+struct UiNode {
+  SceneObject* object;
+  Rect screenRect;  // as drawn, in screen pixels
+  float alpha;      // product of the canvas groups above
+  bool blocks;      // every canvas group above blocks pointer hits
+  bool interactable;
+  int depth;
+};
+
+class UiSystem {
+ public:
+  explicit UiSystem(Engine& engine) : engine_(engine) {}
+
+  // Every shown widget of the scene in drawing order (canvases by sorting order, then depth first).
+  void Walk(const std::function<void(const UiNode&)>& visit) const;
+  bool ScreenRect(const SceneObject* object, Rect& out) const;
+  float CanvasScale() const;
+
+  // The topmost shown widget that catches pointer hits at the point, or nullptr.
+  SceneObject* HitTest(Vec2 screen) const;
+  bool IsOverWidget(Vec2 screen) const { return HitTest(screen) != nullptr; }
+
+  // Called by the engine at the start of every frame, after input.
+  void ProcessPointer();
+  void Reset();
+
+  InputField* focused() const { return focused_; }
+  Dropdown* openDropdown() const { return openDropdown_; }
+  // The option rectangles of the open dropdown, below it.
+  std::vector<Rect> DropdownOptionRects() const;
+
+ private:
+  Component* InteractiveAt(Vec2 screen) const;
+  void DragSlider(Slider* slider, Vec2 screen);
+
+  Engine& engine_;
+  Component* pressed_ = nullptr;
+  Slider* dragging_ = nullptr;
+  InputField* focused_ = nullptr;
+  Dropdown* openDropdown_ = nullptr;
+};
+
+}  // namespace hz

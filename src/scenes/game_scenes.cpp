@@ -1,0 +1,72 @@
+// Scene building: registry of every component, asset folder lookup, and the scene files per index.
+#include "scenes/game_scenes.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "actors/register_actors.hpp"
+#include "advertising/register_advertising.hpp"
+#include "businesses/register_businesses.hpp"
+#include "daylife/register_daylife.hpp"
+#include "exchange/register_exchange.hpp"
+#include "shell/register_shell.hpp"
+#include "treasury/register_treasury.hpp"
+
+namespace hz {
+namespace {
+
+std::string& AssetDirOverride() {
+  static std::string dir;
+  return dir;
+}
+
+bool HasScenes(const std::filesystem::path& dir) {
+  std::error_code ec;
+  return std::filesystem::exists(dir / "scenes" / "office.json", ec);
+}
+
+}  // namespace
+
+const ComponentRegistry& GameRegistry() {
+  static const ComponentRegistry registry = [] {
+    ComponentRegistry r;
+    RegisterEngineComponents(r);
+    RegisterTreasuryComponents(r);
+    RegisterExchangeComponents(r);
+    RegisterBusinessesComponents(r);
+    RegisterDaylifeComponents(r);
+    RegisterShellComponents(r);
+    RegisterAdvertisingComponents(r);
+    RegisterActorsComponents(r);
+    return r;
+  }();
+  return registry;
+}
+
+void SetAssetDir(std::string dir) { AssetDirOverride() = std::move(dir); }
+
+std::string AssetDir() {
+  if (!AssetDirOverride().empty()) return AssetDirOverride();
+  if (const char* env = std::getenv("HAZINE_ASSETS"); env && *env) return env;
+  std::error_code ec;
+  auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    auto installed = exe.parent_path().parent_path() / "share" / "hazine" / "assets";
+    if (HasScenes(installed)) return installed.string();
+  }
+  return HAZINE_ASSET_DIR;
+}
+
+std::unique_ptr<Scene> BuildGameScene(Engine& engine, int index, std::string& error) {
+  const char* file = index == kMenuScene ? "menu.json" : index == kOfficeScene ? "office.json" : nullptr;
+  if (!file) {
+    error = "there is no scene " + std::to_string(index);
+    return nullptr;
+  }
+  auto scene = std::make_unique<Scene>(engine, index, index == kMenuScene ? "AnaMenu" : "Ofis");
+  std::string path = AssetDir() + "/scenes/" + file;
+  if (!LoadSceneFile(*scene, path, GameRegistry(), error)) return nullptr;
+  return scene;
+}
+
+}  // namespace hz

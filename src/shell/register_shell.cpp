@@ -1,0 +1,11 @@
+// The interface shell's components, by their names in scene data.
+#include "shell/register_shell.hpp"
+
+#include "platform/scene_loader.hpp"
+#include "shell/ui_manager.hpp"
+
+namespace hz {
+
+void RegisterShellComponents(ComponentRegistry& registry) { registry.Register<UIManager>(); }
+
+}  // namespace hz

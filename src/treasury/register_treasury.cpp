@@ -1,0 +1,11 @@
+// The treasury's components, by their names in scene data.
+#include "treasury/register_treasury.hpp"
+
+#include "platform/scene_loader.hpp"
+#include "treasury/tap.hpp"
+
+namespace hz {
+
+void RegisterTreasuryComponents(ComponentRegistry& registry) { registry.Register<Tap>(); }
+
+}  // namespace hz

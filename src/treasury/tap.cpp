@@ -1,0 +1,205 @@
+// The treasury: the tap, credits and debits, the balance labels and the money pile.
+#include "treasury/tap.hpp"
+
+#include <cfloat>
+#include <cmath>
+
+#include "exchange/borsa_manager.hpp"
+#include "platform/camera.hpp"
+#include "platform/collider2d.hpp"
+#include "platform/engine.hpp"
+#include "platform/label.hpp"
+#include "platform/number_text.hpp"
+#include "platform/renderer.hpp"
+#include "platform/scene_object.hpp"
+#include "platform/sound_player.hpp"
+#include "shell/ui_manager.hpp"
+#include "treasury/money_text.hpp"
+#include "treasury/prefs_keys.hpp"
+
+namespace hz {
+namespace {
+
+// Balance ranges of the money piles, smallest first; a balance exactly on a bound changes nothing.
+struct PileRange {
+  float above, below;
+};
+constexpr PileRange kPiles[] = {{50000, 150000},       {150000, 500000},     {500000, 1000000},
+                                {1000000, 10000000},   {10000000, 25000000}, {25000000, 100000000}};
+
+// The pile of a balance, or -1 when the piles stay as they are.
+int PileOf(float m) {
+  if (m <= 999) return 0;
+  if (m > 999 && m < 50000) return 1;
+  for (int i = 0; i < 6; ++i)
+    if (m > kPiles[i].above && m < kPiles[i].below) return i + 2;
+  return -1;
+}
+
+}  // namespace
+
+std::string Tap::Grouped(float amount) const { return numtext::Grouped(amount, *engine().culture); }
+std::string Tap::General(float amount) const { return numtext::General(amount, *engine().culture); }
+std::string Tap::Yuvarla(float moneyf) const { return money::ShortText(moneyf, *engine().culture); }
+
+void Tap::Awake() {
+  auto& prefs = engine().prefs;
+  cam = engine().MainCamera();
+  haliEtkisi = prefs.GetFloat(keys::kHaliEtkisi, 1);
+  if (name) name->text = prefs.GetString(keys::kIsim, "Sayin Bakan");
+  addedMoney = prefs.GetFloat(keys::kAddedMoney, 1);
+  bakanLevel = prefs.GetFloat(keys::kBakanLevel, 1);
+  mainMoney = prefs.GetFloat(keys::kPara, 0);
+  DisplayMoney(Grouped(mainMoney));
+}
+
+void Tap::Start() {
+  if (BakanLevelText) BakanLevelText->text = "Lv." + General(bakanLevel);
+  engine().input.simulateMouseWithTouches = true;
+}
+
+void Tap::Update() {
+  if (iflas) return;
+  tiklama = false;
+  const Input& input = engine().input;
+  Collider2D* under = engine().ColliderUnderPointer();
+  // A press held on an egg belongs to the egg, which collects itself.
+  if (under && input.GetMouseButton() && under->gameObject->tag == "Yumurta") {
+    tiklama = true;
+    return;
+  }
+  if (!tiklama && input.GetMouseButtonDown()) {
+    if (engine().IsPointerOverWidget(input.FirstPointerId())) return;
+    AddMoney(addedMoney, true, false, false);
+  }
+}
+
+void Tap::AddMoney(float moneyToAdd, bool particle, bool tavukPara, bool borsa) {
+  float credit = borsa ? moneyToAdd : haliEtkisi * moneyToAdd;
+  float sum = mainMoney + credit;
+  // A credit that would reach the largest float is refused; so is one that is no number at all,
+  // which would otherwise poison the balance for good.
+  if (!std::isfinite(sum) || sum >= FLT_MAX) return;
+
+  Vec3 at;
+  if (cam) {
+    Vec2 pointer = engine().input.mousePosition();
+    at = cam->ScreenToWorldPoint({pointer.x, pointer.y, 0});
+  }
+  mainMoney = sum;
+  if (particle && managerBorsa) {
+    managerBorsa->dolarKuru -= 0.0007f;
+    managerBorsa->euroKuru -= 0.0009f;
+    managerBorsa->poundKuru -= 0.0011f;
+    managerBorsa->altınKuru -= 0.009f;
+    managerBorsa->UpdateKurTexts();
+  }
+  std::string a = Grouped(haliEtkisi * moneyToAdd);
+  std::string b = Grouped(mainMoney);
+  engine().prefs.SetFloat(keys::kPara, mainMoney);
+  engine().log.Info("Paranız: " + b);
+
+  auto floatingText = [&](const std::string& text) {
+    if (!floatingAddedMoney) return;
+    SceneObject* floating = scene().Instantiate(*floatingAddedMoney, {at.x, at.y + 1.2f, 0}, 0);
+    if (auto* world = floating->GetComponentInChildren<WorldText>()) world->text = text;
+    scene().Destroy(floating, 2);
+  };
+  auto coinSound = [&] {
+    if (managerUI && managerUI->TapMoney) managerUI->TapMoney->Play();
+  };
+  if (tavukPara) {
+    if (Coins) scene().Instantiate(*Coins, {at.x, at.y, 0}, 0);
+    engine().log.Error("p: " + General(moneyToAdd) + ", " + Yuvarla(moneyToAdd));
+    floatingText("+ " + Yuvarla(haliEtkisi * moneyToAdd));
+    coinSound();
+  } else if (particle) {
+    if (Dolars) scene().Instantiate(*Dolars, {at.x, at.y, 0}, 0);
+    if (Coins) scene().Instantiate(*Coins, {at.x, at.y, 0}, 0);
+    floatingText("+ " + a);
+    coinSound();
+  }
+  DisplayMoney(b);
+}
+
+void Tap::SetTreasuryLabels(const std::string& hazine, const std::string& borsa) {
+  if (MoneyText) MoneyText->text = hazine;
+  if (MarketMoneyText) MarketMoneyText->text = hazine;
+  if (BorsaMoneyText) BorsaMoneyText->text = borsa;
+}
+
+void Tap::DecreaseMoney(float moneyToDecrease) {
+  mainMoney = mainMoney - moneyToDecrease;
+  std::string s = Grouped(mainMoney);
+  engine().log.Info("Paranız: " + s);
+  if (MoneyText) MoneyText->text = "Hazine: " + s + " ₺";
+  if (MarketMoneyText) MarketMoneyText->text = "Hazine: " + s + " ₺";
+  if (mainMoney <= 0) {
+    if (MoneyText) MoneyText->text = "Hazine: 0 ₺";
+    if (MarketMoneyText) MarketMoneyText->text = "Hazine: 0 ₺";
+    mainMoney = 0;
+  }
+  engine().prefs.SetFloat(keys::kPara, mainMoney);
+  DisplayMoney(s);
+}
+
+void Tap::SetPara(float miktar, bool negatif) {
+  mainMoney = negatif ? mainMoney - miktar : mainMoney + miktar;
+  engine().prefs.SetFloat(keys::kPara, mainMoney);
+  DisplayMoney(Grouped(mainMoney));
+}
+
+void Tap::BakanLevelAtlat(float miktar) {
+  DecreaseMoney(miktar);
+  bakanLevel = bakanLevel + 1;
+  engine().prefs.SetFloat(keys::kBakanLevel, bakanLevel);
+  if (BakanLevelText) BakanLevelText->text = "Lv." + General(bakanLevel);
+}
+
+void Tap::ShowPile(float balance) {
+  int pile = PileOf(balance);
+  if (pile < 0 || paraSprites.size() < 8) return;
+  for (auto* sprite : paraSprites)
+    if (sprite) sprite->SetActive(false);
+  if (paraSprites[static_cast<size_t>(pile)]) paraSprites[static_cast<size_t>(pile)]->SetActive(true);
+}
+
+void Tap::DisplayMoney(const std::string& curMoney) {
+  ShowPile(mainMoney);
+  auto text = money::Balance(mainMoney, curMoney, *engine().culture);
+  switch (text.kind) {
+    case money::BalanceText::Kind::Zero:
+      SetTreasuryLabels("Hazine: 0 ₺", "TL - 0");
+      break;
+    case money::BalanceText::Kind::Shown:
+      SetTreasuryLabels("Hazine: " + text.digits + text.ending, "TL - " + text.digits + text.ending);
+      break;
+    case money::BalanceText::Kind::None:
+      break;  // the labels keep what they showed
+  }
+}
+
+void Tap::Bind(Binder& b) {
+  b.Field("mainMoney", &mainMoney);
+  b.Field("addedMoney", &addedMoney);
+  b.Field("Dolars", &Dolars);
+  b.Field("Coins", &Coins);
+  b.Field("MoneyText", &MoneyText);
+  b.Field("MarketMoneyText", &MarketMoneyText);
+  b.Field("BakanLevelText", &BakanLevelText);
+  b.Field("BorsaMoneyText", &BorsaMoneyText);
+  b.Field("name", &name);
+  b.Field("floatingAddedMoney", &floatingAddedMoney);
+  b.Field("paraSprites", &paraSprites);
+  b.Field("managerBorsa", &managerBorsa);
+  b.Field("managerUI", &managerUI);
+  b.Field("bakanLevel", &bakanLevel);
+  b.Field("haliEtkisi", &haliEtkisi);
+  b.Field("iflas", &iflas);
+  b.Op("AddMoney", this, &Tap::AddMoney);
+  b.Op("DecreaseMoney", this, &Tap::DecreaseMoney);
+  b.Op("SetPara", this, &Tap::SetPara);
+  b.Op("BakanLevelAtlat", this, &Tap::BakanLevelAtlat);
+}
+
+}  // namespace hz

@@ -1,0 +1,62 @@
+// The treasury: the player's balance, what a tap earns, the minister's level and the profit
+// multiplier. Every other part of the game changes the balance only through AddMoney, DecreaseMoney
+// and BakanLevelAtlat; the balance is saved after every change and shown on three labels and by the
+// money pile in the office.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/component.hpp"
+
+namespace hz {
+
+class BorsaManager;
+class UIManager;
+class Label;
+class Camera;
+
+class Tap : public ComponentOf<Tap> {
+ public:
+  static constexpr const char* kTypeName = "Tap";
+
+  float mainMoney = 0;
+  float addedMoney = 1;
+  Prefab* Dolars = nullptr;
+  Prefab* Coins = nullptr;
+  Label* MoneyText = nullptr;
+  Label* MarketMoneyText = nullptr;
+  Label* BakanLevelText = nullptr;
+  Label* BorsaMoneyText = nullptr;
+  Label* name = nullptr;
+  Prefab* floatingAddedMoney = nullptr;
+  std::vector<SceneObject*> paraSprites;
+  BorsaManager* managerBorsa = nullptr;
+  UIManager* managerUI = nullptr;
+  float bakanLevel = 1;
+  float haliEtkisi = 1;
+  bool iflas = false;
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+  void AddMoney(float moneyToAdd, bool particle, bool tavukPara, bool borsa);
+  void DecreaseMoney(float moneyToDecrease);
+  void SetPara(float miktar, bool negatif);
+  void BakanLevelAtlat(float miktar);
+  std::string Yuvarla(float moneyf) const;
+
+  void Bind(Binder& b) override;
+
+ private:
+  void DisplayMoney(const std::string& curMoney);
+  void ShowPile(float balance);
+  std::string Grouped(float amount) const;
+  std::string General(float amount) const;
+  void SetTreasuryLabels(const std::string& hazine, const std::string& borsa);
+
+  Camera* cam = nullptr;
+  bool tiklama = false;
+};
+
+}  // namespace hz

@@ -1,0 +1,15 @@
+# Runs one hazine-sim script and compares its standard output (and exit status) with what it must give.
+string(REGEX REPLACE "\\.hsim$" "" base "${SCRIPT}")
+execute_process(COMMAND "${SIM}" "${SCRIPT}" OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status
+                TIMEOUT 120)
+set(want_status 0)
+if(EXISTS "${base}.status")
+  file(STRINGS "${base}.status" want_status LIMIT_COUNT 1)
+endif()
+file(READ "${base}.out" want)
+if(NOT "${out}" STREQUAL "${want}")
+  message(FATAL_ERROR "stdout differs for ${SCRIPT}\n--- got ---\n${out}\n--- want ---\n${want}\n--- stderr ---\n${err}")
+endif()
+if(NOT "${status}" STREQUAL "${want_status}")
+  message(FATAL_ERROR "exit status ${status}, want ${want_status} for ${SCRIPT}\n--- stderr ---\n${err}")
+endif()
