@@ -2,9 +2,28 @@
 #include "actors/register_actors.hpp"
 
 #include "platform/scene_loader.hpp"
+#include "actors/angle.hpp"
+#include "actors/character_controller.hpp"
+#include "actors/destroyer.hpp"
+#include "actors/esya_drop_controller.hpp"
+#include "actors/pe_destory_timed.hpp"
+#include "actors/tavuk_controller.hpp"
+#include "actors/text_contour.hpp"
+#include "actors/text_renderer_front.hpp"
+#include "actors/yumurta_topla.hpp"
 
 namespace hz {
 
-void RegisterActorsComponents(ComponentRegistry& registry) {}
+void RegisterActorsComponents(ComponentRegistry& registry) {
+  registry.Register<CharacterController>();
+  registry.Register<TavukController>();
+  registry.Register<YumurtaTopla>();
+  registry.Register<TextContour>();
+  registry.Register<TextRendererFront>();
+  registry.Register<Angle>();
+  registry.Register<Destroyer>();
+  registry.Register<EsyaDropController>();
+  registry.Register<PEDestoryTimed>();
+}
 
 }  // namespace hz

@@ -2,9 +2,12 @@
 #include "advertising/register_advertising.hpp"
 
 #include "platform/scene_loader.hpp"
+#include "advertising/ad_manager.hpp"
 
 namespace hz {
 
-void RegisterAdvertisingComponents(ComponentRegistry& registry) {}
+void RegisterAdvertisingComponents(ComponentRegistry& registry) {
+  registry.Register<AdManager>();
+}
 
 }  // namespace hz

@@ -2,9 +2,12 @@
 #include "businesses/register_businesses.hpp"
 
 #include "platform/scene_loader.hpp"
+#include "businesses/market_urun.hpp"
 
 namespace hz {
 
-void RegisterBusinessesComponents(ComponentRegistry& registry) {}
+void RegisterBusinessesComponents(ComponentRegistry& registry) {
+  registry.Register<MarketUrun>();
+}
 
 }  // namespace hz

@@ -2,9 +2,16 @@
 #include "daylife/register_daylife.hpp"
 
 #include "platform/scene_loader.hpp"
+#include "daylife/feysbok.hpp"
+#include "daylife/mood.hpp"
+#include "daylife/saat.hpp"
 
 namespace hz {
 
-void RegisterDaylifeComponents(ComponentRegistry& registry) {}
+void RegisterDaylifeComponents(ComponentRegistry& registry) {
+  registry.Register<Saat>();
+  registry.Register<Mood>();
+  registry.Register<Feysbok>();
+}
 
 }  // namespace hz

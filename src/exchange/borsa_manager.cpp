@@ -4,6 +4,9 @@
 namespace hz {
 
 void BorsaManager::UpdateKurTexts() {}
+void BorsaManager::RandomDoviz(float, float) {}
+void BorsaManager::RandomBorsa(float, float) {}
+void BorsaManager::RandomAltın(float, float) {}
 
 void BorsaManager::Bind(Binder& b) {
   b.Field("dolarKuru", &dolarKuru);

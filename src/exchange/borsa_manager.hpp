@@ -9,6 +9,9 @@ class BorsaManager : public ComponentOf<BorsaManager> {
   static constexpr const char* kTypeName = "BorsaManager";
   float dolarKuru = 1, euroKuru = 1, poundKuru = 1, altınKuru = 30;
   void UpdateKurTexts();
+  void RandomDoviz(float min, float max);
+  void RandomBorsa(float min, float max);
+  void RandomAltın(float min, float max);
   void Bind(Binder& b) override;
 };
 

@@ -1,11 +1,15 @@
-// The exchange's components, by their names in scene data.
+// The exchange components, by their names in scene data.
 #include "exchange/register_exchange.hpp"
 
-#include "exchange/borsa_manager.hpp"
 #include "platform/scene_loader.hpp"
+#include "exchange/borsa_manager.hpp"
+#include "exchange/son_dakika_button.hpp"
 
 namespace hz {
 
-void RegisterExchangeComponents(ComponentRegistry& registry) { registry.Register<BorsaManager>(); }
+void RegisterExchangeComponents(ComponentRegistry& registry) {
+  registry.Register<BorsaManager>();
+  registry.Register<SonDakikaButton>();
+}
 
 }  // namespace hz

@@ -1,11 +1,15 @@
-// The interface shell's components, by their names in scene data.
+// The shell components, by their names in scene data.
 #include "shell/register_shell.hpp"
 
 #include "platform/scene_loader.hpp"
+#include "shell/ana_menu.hpp"
 #include "shell/ui_manager.hpp"
 
 namespace hz {
 
-void RegisterShellComponents(ComponentRegistry& registry) { registry.Register<UIManager>(); }
+void RegisterShellComponents(ComponentRegistry& registry) {
+  registry.Register<UIManager>();
+  registry.Register<AnaMenu>();
+}
 
 }  // namespace hz

@@ -1,9 +1,12 @@
-// In-game navigation (first cut: the sound bank).
+// In-game navigation (first cut: the sound bank; navigation follows).
 #include "shell/ui_manager.hpp"
 
 #include "platform/sound_player.hpp"
 
 namespace hz {
+
+void UIManager::TabletUp() {}
+void UIManager::TabletDown() {}
 
 void UIManager::Bind(Binder& b) { b.Field("TapMoney", &TapMoney); }
 

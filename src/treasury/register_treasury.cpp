@@ -1,11 +1,15 @@
-// The treasury's components, by their names in scene data.
+// The treasury components, by their names in scene data.
 #include "treasury/register_treasury.hpp"
 
 #include "platform/scene_loader.hpp"
+#include "treasury/shop_manager.hpp"
 #include "treasury/tap.hpp"
 
 namespace hz {
 
-void RegisterTreasuryComponents(ComponentRegistry& registry) { registry.Register<Tap>(); }
+void RegisterTreasuryComponents(ComponentRegistry& registry) {
+  registry.Register<Tap>();
+  registry.Register<ShopManager>();
+}
 
 }  // namespace hz

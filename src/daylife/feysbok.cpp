@@ -1,0 +1,6 @@
+// Feysbok (first cut: the clock's daily call).
+#include "daylife/feysbok.hpp"
+
+namespace hz {
+void Feysbok::YeniGun() {}
+}  // namespace hz

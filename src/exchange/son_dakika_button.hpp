@@ -1,0 +1,13 @@
+// The breaking-news button, which closes itself a few seconds after it opens.
+#pragma once
+#include "platform/component.hpp"
+
+namespace hz {
+
+class SonDakikaButton : public ComponentOf<SonDakikaButton> {
+ public:
+  static constexpr const char* kTypeName = "SonDakikaButton";
+  void Bind(Binder& b) override;
+};
+
+}  // namespace hz
