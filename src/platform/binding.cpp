@@ -281,11 +281,9 @@ class EventSlot : public Slot {
     }
     return true;
   }
-  // Remapping of template copies: targets inside the template move to the copy.
-  bool Remap(const std::function<SceneObject*(SceneObject*)>& map) {
+  void RemapTargets(const std::function<SceneObject*(SceneObject*)>& map) override {
     for (auto& call : *p_)
       if (SceneObject* to = map(call.target)) call.target = to;
-    return true;
   }
 
  private:

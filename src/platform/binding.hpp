@@ -68,6 +68,8 @@ class Slot {
   virtual Component* RefComponent() const { return nullptr; }
   virtual SceneObject* RefObject() const { return nullptr; }
   virtual bool SetRef(SceneObject* object) { return false; }
+  // Event lists: moves the targets that the map knows (a template's copy refers to its own parts).
+  virtual void RemapTargets(const std::function<SceneObject*(SceneObject*)>& map) {}
   // Lists.
   virtual size_t Size() const { return 0; }
   virtual std::unique_ptr<Slot> At(size_t index) { return nullptr; }

@@ -245,36 +245,46 @@ SceneObject* Mapped(const std::vector<std::pair<const SceneObject*, SceneObject*
   return nullptr;
 }
 
-void RemapSlot(Slot& slot, const std::vector<std::pair<const SceneObject*, SceneObject*>>& map) {
+bool RemapSlot(Slot& slot, const std::vector<std::pair<const SceneObject*, SceneObject*>>& map) {
+  bool moved = false;
   if (slot.kind() == Slot::Kind::Ref) {
     if (SceneObject* target = slot.RefObject())
-      if (SceneObject* to = Mapped(map, target)) slot.SetRef(to);
+      if (SceneObject* to = Mapped(map, target)) moved = slot.SetRef(to);
   } else if (slot.kind() == Slot::Kind::List) {
     for (size_t i = 0; i < slot.Size(); ++i)
-      if (auto element = slot.At(i)) RemapSlot(*element, map);
+      if (auto element = slot.At(i)) moved = RemapSlot(*element, map) || moved;
+  } else if (slot.kind() == Slot::Kind::Event) {
+    slot.RemapTargets([&](SceneObject* o) {
+      SceneObject* to = Mapped(map, o);
+      moved = moved || to;
+      return to;
+    });
   }
+  return moved;
 }
 
 }  // namespace
 
-void Scene::RemapReferences(const std::vector<std::pair<const SceneObject*, SceneObject*>>& map) {
+bool Scene::RemapReferences(const std::vector<std::pair<const SceneObject*, SceneObject*>>& map) {
+  bool moved = false;
   for (const auto& [from, to] : map) {
     for (const auto& c : to->components()) {
       Binder binder;
       c->Bind(binder);
-      for (auto& [name, slot] : binder.fields()) RemapSlot(*slot, map);
+      for (auto& [name, slot] : binder.fields()) moved = RemapSlot(*slot, map) || moved;
     }
   }
+  return moved;
 }
 
-SceneObject* Scene::Instantiate(const Prefab& prefab, Vec3 position, float rotationZ, SceneObject* parent) {
+SceneObject* Scene::Instantiate(Prefab& prefab, Vec3 position, float rotationZ, SceneObject* parent) {
   if (!prefab.root) return nullptr;
   std::vector<std::pair<const SceneObject*, SceneObject*>> map;
   SceneObject* root = CloneTree(*prefab.root, parent, map);
   root->localPosition = position;
   if (parent) root->SetWorldPosition(position);
   root->rotationZ = rotationZ;
-  if (prefab.root->children().size() > 0 || prefab.root->components().size() > 1) RemapReferences(map);
+  if (prefab.needsRemap != 0) prefab.needsRemap = RemapReferences(map) ? 1 : 0;
   hooksDirty_ = true;
   Register(root);
   // Load hooks of the copy run at once, as a template's instance expects.

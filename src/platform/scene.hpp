@@ -43,7 +43,7 @@ class Scene {
 
   // A copy of the template's objects at a world position, turned about z; its load hooks run at once
   // and its start hooks before its first frame tick.
-  SceneObject* Instantiate(const Prefab& prefab, Vec3 position, float rotationZ, SceneObject* parent = nullptr);
+  SceneObject* Instantiate(Prefab& prefab, Vec3 position, float rotationZ, SceneObject* parent = nullptr);
   // Destroys the object (and its children) at the end of this frame, or that many seconds of scaled
   // game time later.
   void Destroy(SceneObject* object, float delaySeconds = 0);
@@ -69,7 +69,7 @@ class Scene {
   SceneObject* NewObject(std::string name, SceneObject* parent, bool prototype);
   SceneObject* CloneTree(const SceneObject& source, SceneObject* parent,
                          std::vector<std::pair<const SceneObject*, SceneObject*>>& map);
-  void RemapReferences(const std::vector<std::pair<const SceneObject*, SceneObject*>>& map);
+  bool RemapReferences(const std::vector<std::pair<const SceneObject*, SceneObject*>>& map);
   void Register(SceneObject* object);
   void RebuildHooks() const;
   void RemoveNow(SceneObject* object);

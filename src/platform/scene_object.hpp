@@ -94,6 +94,9 @@ class Prefab {
  public:
   std::string name;
   SceneObject* root = nullptr;  // owned by the scene's template store
+  // Whether copies refer to their own parts and need their references moved; learnt from the first
+  // copy, so templates without such references copy at the cost of their components alone.
+  int needsRemap = -1;
 };
 
 }  // namespace hz

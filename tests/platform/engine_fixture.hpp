@@ -1,0 +1,82 @@
+// A small engine for tests: scenes built from inline scene data with the engine's components and a few
+// test components that record what happens to them.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine.hpp"
+#include "platform/scene_loader.hpp"
+
+namespace hz::testing {
+
+// Records its hooks and runs a timed task on demand, so tests can see the engine's order.
+class Recorder : public ComponentOf<Recorder> {
+ public:
+  static constexpr const char* kTypeName = "Recorder";
+  std::vector<std::string>* journal = nullptr;
+  std::string label;
+  float waitSeconds = -1;  // >= 0: Start launches a task that waits this long, then records "task"
+  int physicsTicks = 0;
+
+  void Awake() override { Note("awake"); }
+  void Start() override {
+    Note("start");
+    if (waitSeconds >= 0) handle = StartTask(Waiter());
+  }
+  void Update() override { Note("update"); }
+  void FixedUpdate() override {
+    ++physicsTicks;
+    Note("fixed");
+  }
+  void LateUpdate() override { Note("late"); }
+  void Bind(Binder& b) override {
+    b.Field("label", &label);
+    b.Field("waitSeconds", &waitSeconds);
+  }
+  Task Waiter() {
+    co_await WaitSeconds{waitSeconds};
+    Note("task");
+    handle.Clear();
+  }
+  void Note(const std::string& what) {
+    if (journal) journal->push_back(label + ":" + what);
+  }
+  TaskHandle handle;
+};
+
+class EngineFixture {
+ public:
+  EngineFixture() : engine(prefs, ads, app, *Culture::Find("en-US")) {
+    RegisterEngineComponents(registry);
+    registry.Register<Recorder>();
+    engine.SetSceneBuilder([this](Engine& e, int index, std::string& error) -> std::unique_ptr<Scene> {
+      auto scene = std::make_unique<Scene>(e, index, "test");
+      if (!LoadSceneJson(*scene, sceneData, "", registry, error)) return nullptr;
+      for (auto* o : scene->objects())
+        if (auto* r = o->GetComponent<Recorder>()) r->journal = &journal;
+      return scene;
+    });
+  }
+  bool Load(const std::string& json, std::string* error = nullptr) {
+    sceneData = nlohmann::json::parse(json);
+    journal.clear();
+    return engine.LoadScene(1, error);
+  }
+  void Frames(int n, double fps = 60) {
+    for (int i = 0; i < n; ++i) engine.Frame(1.0 / fps);
+  }
+  SceneObject* Find(const std::string& path) { return engine.scene()->FindByPath(path); }
+
+  Prefs prefs;
+  TestAdService ads;
+  AppServices app;
+  Engine engine;
+  ComponentRegistry registry;
+  nlohmann::json sceneData;
+  std::vector<std::string> journal;
+};
+
+}  // namespace hz::testing

@@ -1,0 +1,161 @@
+// The engine's frame order, timed tasks, time scale, templates and destruction.
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "engine_fixture.hpp"
+#include "platform/button.hpp"
+#include "platform/collider2d.hpp"
+#include "platform/scene_object.hpp"
+
+namespace hz::testing {
+namespace {
+
+int IndexOf(const std::vector<std::string>& journal, const std::string& entry, size_t from = 0) {
+  auto it = std::find(journal.begin() + static_cast<long>(from), journal.end(), entry);
+  return it == journal.end() ? -1 : static_cast<int>(it - journal.begin());
+}
+
+TEST(EngineTest, LoadRunsEveryLoadHookBeforeAnyStartHook) {
+  EngineFixture f;
+  ASSERT_TRUE(f.Load(R"({"objects": [
+    {"name": "A", "components": [{"type": "Recorder", "label": "a"}]},
+    {"name": "B", "components": [{"type": "Recorder", "label": "b"}]}]})"));
+  std::vector<std::string> want = {"a:awake", "b:awake", "a:start", "b:start"};
+  EXPECT_EQ(f.journal, want);
+}
+
+TEST(EngineTest, FrameRunsPhysicsThenTicksThenTasksThenLateTicks) {
+  EngineFixture f;
+  ASSERT_TRUE(f.Load(R"({"objects": [
+    {"name": "A", "components": [{"type": "Recorder", "label": "a", "waitSeconds": 0}]}]})"));
+  f.journal.clear();
+  f.Frames(1, 50);  // one frame of exactly one physics step
+  std::vector<std::string> want = {"a:fixed", "a:update", "a:task", "a:late"};
+  EXPECT_EQ(f.journal, want);
+}
+
+TEST(EngineTest, OneSecondWaitAtSixtyFramesLastsSixtyFrames) {
+  EngineFixture f;
+  ASSERT_TRUE(f.Load(R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "label": "a", "waitSeconds": 1}]}]})"));
+  f.journal.clear();
+  f.Frames(59);
+  EXPECT_EQ(IndexOf(f.journal, "a:task"), -1);
+  f.Frames(1);
+  EXPECT_NE(IndexOf(f.journal, "a:task"), -1);
+}
+
+TEST(EngineTest, TimeScaleZeroFreezesWaitsAndPhysics) {
+  EngineFixture f;
+  ASSERT_TRUE(f.Load(R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "label": "a", "waitSeconds": 0.5}]}]})"));
+  auto* recorder = f.Find("A")->GetComponent<Recorder>();
+  f.engine.time.timeScale = 0;
+  f.Frames(600);
+  EXPECT_EQ(IndexOf(f.journal, "a:task"), -1);
+  EXPECT_EQ(recorder->physicsTicks, 0);
+  f.engine.time.timeScale = 1;
+  f.Frames(31);
+  EXPECT_NE(IndexOf(f.journal, "a:task"), -1);
+  // A scene load brings the normal pace back after a stop.
+  f.engine.time.timeScale = 0;
+  ASSERT_TRUE(f.Load(R"({"objects": []})"));
+  EXPECT_EQ(f.engine.time.timeScale, 1);
+}
+
+TEST(EngineTest, PhysicsTicksFollowScaledTime) {
+  EngineFixture f;
+  ASSERT_TRUE(f.Load(R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "label": "a"}]}]})"));
+  auto* recorder = f.Find("A")->GetComponent<Recorder>();
+  f.Frames(60);  // one second at 0.02 s per tick
+  EXPECT_EQ(recorder->physicsTicks, 50);
+  f.engine.time.timeScale = 2;
+  f.Frames(60);
+  EXPECT_EQ(recorder->physicsTicks, 150);
+}
+
+TEST(EngineTest, HiddenObjectsGetNoTicksUntilShown) {
+  EngineFixture f;
+  ASSERT_TRUE(f.Load(R"({"objects": [{"name": "P", "active": false, "children": [
+    {"name": "C", "components": [{"type": "Recorder", "label": "c"}]}]}]})"));
+  f.Frames(3);
+  EXPECT_TRUE(f.journal.empty());
+  f.Find("P")->SetActive(true);
+  f.Frames(1);
+  EXPECT_EQ(IndexOf(f.journal, "c:awake"), 0);
+  EXPECT_EQ(IndexOf(f.journal, "c:start"), 1);
+  EXPECT_NE(IndexOf(f.journal, "c:update"), -1);
+}
+
+TEST(EngineTest, DestroyedObjectStaysUntilTheEndOfItsFrame) {
+  EngineFixture f;
+  ASSERT_TRUE(f.Load(R"({"objects": [{"name": "Egg", "tag": "Yumurta", "components": [{"type": "Collider2D"},
+    {"type": "Recorder", "label": "egg", "waitSeconds": 10}]}]})"));
+  SceneObject* egg = f.Find("Egg");
+  f.engine.scene()->Destroy(egg);
+  EXPECT_NE(f.engine.OverlapPoint({0, 0}), nullptr);  // still in the physics world this frame
+  size_t tasks = f.engine.scene()->scheduler().Count();
+  EXPECT_EQ(tasks, 1u);
+  f.Frames(1);
+  EXPECT_EQ(f.engine.OverlapPoint({0, 0}), nullptr);
+  EXPECT_EQ(f.engine.scene()->FindByPath("Egg"), nullptr);
+  EXPECT_EQ(f.engine.scene()->scheduler().Count(), 0u);  // its tasks ended with it
+}
+
+TEST(EngineTest, DelayedDestroyCountsScaledTime) {
+  EngineFixture f;
+  ASSERT_TRUE(f.Load(R"({"templates": [{"name": "Text", "components": [{"type": "WorldText", "text": "+ 1"}]}],
+    "objects": []})"));
+  Scene& scene = *f.engine.scene();
+  SceneObject* copy = scene.Instantiate(*scene.FindPrefab("Text"), {1, 2, 0}, 0);
+  EXPECT_EQ(copy->WorldPosition(), (Vec3{1, 2, 0}));
+  scene.Destroy(copy, 2);
+  f.Frames(119);
+  EXPECT_EQ(scene.ObjectCount(), 1u);
+  f.Frames(1);
+  EXPECT_EQ(scene.ObjectCount(), 0u);
+}
+
+TEST(EngineTest, TemplateCopiesReferToTheirOwnParts) {
+  EngineFixture f;
+  ASSERT_TRUE(f.Load(R"({"templates": [{"name": "Card", "components": [
+      {"type": "Button", "onClick": [{"target": "@./Inner", "component": "Recorder", "op": "none"}]}],
+      "children": [{"name": "Inner", "components": [{"type": "Label", "text": "x"}]}]}],
+    "objects": []})"));
+  Scene& scene = *f.engine.scene();
+  SceneObject* a = scene.Instantiate(*scene.FindPrefab("Card"), {}, 0);
+  SceneObject* b = scene.Instantiate(*scene.FindPrefab("Card"), {}, 0);
+  auto* ba = a->GetComponent<Button>();
+  auto* bb = b->GetComponent<Button>();
+  ASSERT_EQ(ba->onClick.size(), 1u);
+  EXPECT_EQ(ba->onClick[0].target, a->FindChild("Inner"));
+  EXPECT_EQ(bb->onClick[0].target, b->FindChild("Inner"));
+}
+
+TEST(EngineTest, SceneDataErrorsSayWhatAndWhere) {
+  EngineFixture f;
+  std::string error;
+  EXPECT_FALSE(f.Load(R"({"objects": [{"name": "A", "components": [{"type": "Label", "txt": "x"}]}]})", &error));
+  EXPECT_NE(error.find("A: Label: unknown field 'txt'"), std::string::npos) << error;
+  EXPECT_FALSE(f.Load(R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", &error));
+  EXPECT_NE(error.find("unknown component type 'Nope'"), std::string::npos) << error;
+  EXPECT_FALSE(f.Load(R"({"objects": [{"name": "A", "components": [{"type": "Button", "onClick": [{"target": "@Missing", "component": "X", "op": "Y"}]}]}]})", &error));
+  EXPECT_NE(error.find("onClick"), std::string::npos) << error;
+}
+
+TEST(EngineTest, BankruptcyDeleteHappensAfterTheFrameAndSealsTheStore) {
+  EngineFixture f;
+  ASSERT_TRUE(f.Load(R"({"objects": []})"));
+  f.prefs.SetFloat("para", 5);
+  f.engine.DeleteSavedStateAtEndOfFrame();
+  f.prefs.SetInt("saat", 0);  // written later in the same frame
+  f.Frames(1);
+  EXPECT_TRUE(f.prefs.Entries().empty());
+  f.prefs.SetInt("dakika", 1);
+  EXPECT_FALSE(f.prefs.Has("dakika"));
+  ASSERT_TRUE(f.Load(R"({"objects": []})"));
+  f.prefs.SetInt("dakika", 1);
+  EXPECT_TRUE(f.prefs.Has("dakika"));
+}
+
+}  // namespace
+}  // namespace hz::testing

@@ -1,0 +1,137 @@
+// Widgets: layout and hit tests, clicks, text fields, sliders, dropdowns and animation clips.
+#include <gtest/gtest.h>
+
+#include "engine_fixture.hpp"
+#include "platform/animator.hpp"
+#include "platform/button.hpp"
+#include "platform/canvas_group.hpp"
+#include "platform/label.hpp"
+#include "platform/scene_object.hpp"
+#include "platform/sound_player.hpp"
+#include "platform/utf8.hpp"
+
+namespace hz::testing {
+namespace {
+
+// A 1600 x 800 canvas with a panel and a button on it; a click plays a sound, so clicks can be counted.
+constexpr const char* kPanel = R"({"objects": [
+  {"name": "UI", "components": [{"type": "Canvas"}], "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+   "children": [
+     {"name": "Panel", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [400, 200]}, "position": [100, 100],
+      "components": [{"type": "Image"}, {"type": "CanvasGroup"}],
+      "children": [
+        {"name": "Ok", "rect": {"anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "sizeDelta": [100, 50]},
+         "components": [{"type": "Image"}, {"type": "Button", "onClick": [{"target": "@UI/Counter", "component": "SoundPlayer", "op": "Play"}]}]}
+      ]},
+     {"name": "Counter", "components": [{"type": "SoundPlayer"}, {"type": "Slider"}]}
+   ]}]})";
+
+class WidgetsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    f.engine.screen = {1600, 800};
+    ASSERT_TRUE(f.Load(kPanel));
+  }
+  EngineFixture f;
+};
+
+TEST_F(WidgetsTest, LayoutPlacesRectanglesInScreenPixels) {
+  Rect r;
+  ASSERT_TRUE(f.engine.ui.ScreenRect(f.Find("UI/Panel/Ok"), r));
+  EXPECT_FLOAT_EQ(r.x, 250);
+  EXPECT_FLOAT_EQ(r.y, 175);
+  EXPECT_FLOAT_EQ(r.w, 100);
+  // The canvas matches the screen's height: a 1920 x 1080 screen draws it 1.35 times larger.
+  f.engine.screen = {1920, 1080};
+  ASSERT_TRUE(f.engine.ui.ScreenRect(f.Find("UI/Panel/Ok"), r));
+  EXPECT_FLOAT_EQ(r.w, 135);
+  // A parent's scale applies about its pivot to everything below it.
+  f.engine.screen = {1600, 800};
+  f.Find("UI/Panel")->localScale = {0.5f, 0.5f, 1};
+  ASSERT_TRUE(f.engine.ui.ScreenRect(f.Find("UI/Panel/Ok"), r));
+  EXPECT_FLOAT_EQ(r.x, 175);
+  EXPECT_FLOAT_EQ(r.w, 50);
+}
+
+TEST_F(WidgetsTest, HitTestFollowsShownStateAndCanvasGroups) {
+  EXPECT_TRUE(f.engine.ui.IsOverWidget({120, 120}));
+  EXPECT_FALSE(f.engine.ui.IsOverWidget({900, 600}));
+  auto* group = f.Find("UI/Panel")->GetComponent<CanvasGroup>();
+  group->blocksRaycasts = false;
+  EXPECT_FALSE(f.engine.ui.IsOverWidget({120, 120}));
+  group->blocksRaycasts = true;
+  f.Find("UI/Panel")->SetActive(false);
+  EXPECT_FALSE(f.engine.ui.IsOverWidget({120, 120}));
+}
+
+TEST_F(WidgetsTest, ClickNeedsPressAndReleaseOverTheSameButton) {
+  auto* counter = f.Find("UI/Counter")->GetComponent<SoundPlayer>();
+  f.engine.input.QueuePointerDown({300, 200});
+  f.Frames(1);
+  EXPECT_EQ(counter->plays(), 0);  // a click happens at the release
+  f.engine.input.QueuePointerUp();
+  f.Frames(1);
+  EXPECT_EQ(counter->plays(), 1);
+  f.engine.input.QueuePointerDown({300, 200});
+  f.Frames(1);
+  f.engine.input.QueuePointerMove({900, 600});
+  f.engine.input.QueuePointerUp();
+  f.Frames(1);
+  EXPECT_EQ(counter->plays(), 1);
+  // A canvas group that does not let its widgets interact keeps the button from clicking.
+  f.Find("UI/Panel")->GetComponent<CanvasGroup>()->interactable = false;
+  f.engine.input.QueuePointerDown({300, 200});
+  f.Frames(1);
+  f.engine.input.QueuePointerUp();
+  f.Frames(1);
+  EXPECT_EQ(counter->plays(), 1);
+}
+
+TEST(UtfTest, SanitizeKeepsValidTextWithoutControlsUpToTheLimit) {
+  struct Case {
+    std::string in;
+    size_t limit;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"Ayşe", 0, "Ayşe"},
+      {"a\nb\tc\x7f", 0, "abc"},
+      {"ok\xff\xfe!", 0, "ok!"},                 // invalid bytes
+      {"\xc0\xaf", 0, ""},                       // an overlong slash
+      {"\xed\xa0\x80x", 0, "x"},                 // a surrogate
+      {"<b>bold</b>", 0, "<b>bold</b>"},         // tags are text like any other
+      {"שלום", 2, "של"},                          // right-to-left text, cut by characters
+      {std::string(10000, 'x'), 24, std::string(24, 'x')},
+  };
+  for (const auto& c : cases) EXPECT_EQ(utf8::Sanitize(c.in, c.limit), c.out) << c.in.substr(0, 20);
+}
+
+TEST_F(WidgetsTest, SliderKeepsItsValueInRangeAndReportsChanges) {
+  auto* slider = f.Find("UI/Counter")->GetComponent<Slider>();
+  slider->SetValue(100);
+  EXPECT_EQ(slider->value(), 1);
+  slider->SetValue(-3);
+  EXPECT_EQ(slider->value(), 0);
+  slider->SetMax(10);
+  slider->SetValue(7.5f);
+  slider->SetMax(5);
+  EXPECT_EQ(slider->value(), 5);
+}
+
+TEST(AnimatorTest, BoolsSwitchStatesAndClipsEndOnTheirLastKey) {
+  EngineFixture f;
+  ASSERT_TRUE(f.Load(R"({"objects": [{"name": "Door", "components": [{"type": "Animator", "defaultState": "Closed",
+    "states": [{"name": "Closed", "length": 0}, {"name": "Open", "length": 0.5, "tracks": [{"property": "x", "keys": [[0, 0], [0.5, 2]]}]}],
+    "transitions": [{"param": "acil", "value": true, "to": "Open"}]}]}]})"));
+  auto* animator = f.Find("Door")->GetComponent<Animator>();
+  EXPECT_EQ(animator->state(), "Closed");
+  animator->SetBool("acil", true);
+  EXPECT_EQ(animator->state(), "Open");
+  f.Frames(15);
+  EXPECT_NEAR(f.Find("Door")->localPosition.x, 1.0f, 0.01f);
+  f.Frames(30);
+  EXPECT_EQ(f.Find("Door")->localPosition.x, 2.0f);
+}
+
+}  // namespace
+}  // namespace hz::testing
