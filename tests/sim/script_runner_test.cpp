@@ -1,0 +1,100 @@
+// The hazine-sim language: tokens, value formats, statuses and the messages of bad scripts.
+#include "host/sim/script_runner.hpp"
+
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "host/sim/sim_host.hpp"
+
+namespace hz {
+namespace {
+
+struct Result {
+  int status;
+  std::string out, err;
+};
+
+Result RunScript(const std::string& script) {
+  SimHost host;
+  std::ostringstream out, err;
+  ScriptRunner runner(host, out, err);
+  std::istringstream in(script);
+  int status = runner.Run(in);
+  return {status, out.str(), err.str()};
+}
+
+TEST(ScriptRunnerTest, TokenizeSplitsOnSpacesAndKeepsQuotedText) {
+  struct Case {
+    std::string line;
+    std::vector<std::string> tokens;
+  };
+  const Case cases[] = {
+      {"call Feysbok.AdamSec 2", {"call", "Feysbok.AdamSec", "2"}},
+      {R"(pref string isim "Ali \"Bey\"")", {"pref", "string", "isim", "Ali \"Bey\""}},
+      {R"(set X.text "a\nb \\ c")", {"set", "X.text", "a\nb \\ c"}},
+      {R"(set X.text "")", {"set", "X.text", ""}},
+      {"  tap   free  ", {"tap", "free"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> tokens;
+    std::string error;
+    ASSERT_TRUE(ScriptRunner::Tokenize(c.line, tokens, error)) << c.line << ": " << error;
+    EXPECT_EQ(tokens, c.tokens) << c.line;
+  }
+  std::vector<std::string> tokens;
+  std::string error;
+  EXPECT_FALSE(ScriptRunner::Tokenize(R"(get "open)", tokens, error));
+  EXPECT_FALSE(ScriptRunner::Tokenize(R"(get "bad\q")", tokens, error));
+}
+
+TEST(ScriptRunnerTest, ValuesPrintInTheirStableForms) {
+  EXPECT_EQ(ScriptRunner::FormatFloat(0.1f), "0.1");
+  EXPECT_EQ(ScriptRunner::FormatFloat(12.01f), "12.01");
+  EXPECT_EQ(ScriptRunner::FormatFloat(3.4e38f), "3.4e+38");
+  EXPECT_EQ(ScriptRunner::Quote("Ali \"Bey\"\\\n\x01ş"), "\"Ali \\\"Bey\\\"\\\\\\n\\u0001ş\"");
+}
+
+TEST(ScriptRunnerTest, BadScriptsStopWithStatusTwoAndTheLine) {
+  struct Case {
+    std::string script;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"bogus", "error: line 1: unknown command 'bogus'"},
+      {"get Tap.mainMoney", "error: line 1: no scene is loaded"},
+      {"load 1\nget Nope.x", "error: line 2: unknown target 'Nope'"},
+      {"load 1\nget Tap.nothing", "error: line 2: unknown path 'Tap.nothing'"},
+      {"load 1\nget Tap.paraSprites[8].active", "error: line 2: 'Tap.paraSprites[8].active': index 8"},
+      {"load 1\nset Tap.mainMoney lots", "error: line 2: cannot set Tap.mainMoney"},
+      {"load 1\ncall Tap.AddMoney 1", "error: line 2: Tap.AddMoney: takes 4 argument(s), got 1"},
+      {"frames -3", "error: line 1: malformed frame count"},
+      {"culture xx-YY", "error: line 1: unknown culture"},
+      {"load 7", "error: line 1: load failed"},
+  };
+  for (const auto& c : cases) {
+    Result r = RunScript(c.script + "\nget Tap.mainMoney\n");
+    EXPECT_EQ(r.status, 2) << c.script;
+    EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << c.script << " gave: " << r.err;
+    EXPECT_EQ(r.out, "") << c.script;
+  }
+}
+
+TEST(ScriptRunnerTest, ExpectPrintsLikeGetAndFailsWithStatusOne) {
+  Result ok = RunScript("load 1\nexpect Tap.mainMoney 0\nexpect Tap.name.text \"Sayin Bakan\"\n");
+  EXPECT_EQ(ok.status, 0);
+  EXPECT_EQ(ok.out, "Tap.mainMoney = 0\nTap.name.text = \"Sayin Bakan\"\n");
+  Result bad = RunScript("load 1\nexpect Tap.mainMoney 5\nget Tap.mainMoney\n");
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.out, "Tap.mainMoney = 0\n");
+  EXPECT_NE(bad.err.find("expected 5"), std::string::npos) << bad.err;
+}
+
+TEST(ScriptRunnerTest, LogLinesAppearInOrderWhenSwitchedOn) {
+  Result r = RunScript("load 1\nlog on\ncall Tap.AddMoney 5 false false false\nlog off\ncall Tap.AddMoney 5 false false false\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "log: Paranız: 5\n");
+}
+
+}  // namespace
+}  // namespace hz
