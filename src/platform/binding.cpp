@@ -357,6 +357,26 @@ const BoundOp* Binder::FindOp(std::string_view name) const {
   return nullptr;
 }
 
+namespace {
+
+// Operations of the target object itself rather than of one of its components: a panel's close button
+// hides the panel ("GameObject" "SetActive" [false]) without a component of its own.
+bool CallObjectOp(const EventCall& call, std::string& why) {
+  if (call.op != "SetActive") {
+    why = "GameObject has no operation " + call.op;
+    return false;
+  }
+  bool active = false;
+  if (call.args.size() != 1 || !ParseArg(call.args[0], active)) {
+    why = "GameObject.SetActive takes one bool";
+    return false;
+  }
+  call.target->SetActive(active);
+  return true;
+}
+
+}  // namespace
+
 bool InvokeEvents(const EventList& events, std::string* error) {
   bool ok = true;
   // A call may change the list's owner (a button that loads a scene), so work on a copy.
@@ -370,7 +390,9 @@ bool InvokeEvents(const EventList& events, std::string* error) {
         break;
       }
     std::string why;
-    if (!target) {
+    if (call.component == "GameObject") {
+      CallObjectOp(call, why);
+    } else if (!target) {
       why = "no " + call.component + " on " + call.target->name;
     } else {
       Binder binder;
