@@ -9,6 +9,7 @@
 
 #include "platform/culture.hpp"
 #include "platform/number_text.hpp"
+#include "platform/engine.hpp"
 #include "platform/scene_object.hpp"
 
 namespace hz {
@@ -404,7 +405,8 @@ bool InvokeEvents(const EventList& events, std::string* error) {
     if (!why.empty()) {
       ok = false;
       if (error) *error = why;
-      if (Scene* scene = call.target->scene()) (void)scene;
+      // A broken binding is a fault of the scene data: say what and where in the error log.
+      if (Scene* scene = call.target->scene()) scene->engine().log.Error("event " + call.target->name + ": " + why);
     }
   }
   return ok;
