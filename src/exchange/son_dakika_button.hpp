@@ -7,6 +7,7 @@ namespace hz {
 class SonDakikaButton : public ComponentOf<SonDakikaButton> {
  public:
   static constexpr const char* kTypeName = "SonDakikaButton";
+  bool isOpen = false;
   void Bind(Binder& b) override;
 };
 
