@@ -20,7 +20,7 @@ class UIManager : public ComponentOf<UIManager> {
   SceneObject* Cam = nullptr;
   SceneObject* BorsaMenu = nullptr;
   SceneObject* Names = nullptr;
-  SceneObject* MarketMenu = nullptr;
+  SceneObject* MarketMenu = nullptr;  // shown and hidden through its canvas group only
   SceneObject* AyarlarMenu = nullptr;
   SceneObject* Butonlar = nullptr;
   SceneObject* WPMenu = nullptr;
@@ -30,6 +30,12 @@ class UIManager : public ComponentOf<UIManager> {
   SceneObject* YutupMenu = nullptr;
   SceneObject* InstaMenu = nullptr;
   SceneObject* KaraMarketMenu = nullptr;
+
+ private:
+  Animator* TabletAnimator = nullptr;
+  Animator* CamAnimator = nullptr;
+
+ public:
   Animator* SonDakikaButton = nullptr;
   SoundPlayer* TabletOn = nullptr;
   SoundPlayer* TabletOff = nullptr;
@@ -48,9 +54,41 @@ class UIManager : public ComponentOf<UIManager> {
   Slider* AyarlarSes = nullptr;
   Slider* AyarlarMuzik = nullptr;
 
+  void Start() override;
+  void Update() override;
+
   void TabletUp();
   void TabletDown();
+  void HomeButton();
+  void MarketMenuButton();
+  void BorsaMenuButton();
+  void KaraMarketMenuButton();
+  void AyarlarMenuButton();
+  void WPMenuButton();
+  void DCMenuButton();
+  void RedditMenuButton();
+  void FeysbokMenuButton();
+  void YutupMenuButton();
+  void InstaMenuButton();
+  void ChangeRoom();
+  void SonDakika();
+  void OpenURL(const std::string& url);
+
+  void SetMusicVolume();
+  void SetSoundVolume();
+
+  void LoadMenu();
+  void LoadMenuWithoutDeletePrefs();
+
   void Bind(Binder& b) override;
+
+ private:
+  void CalcAspect();
+  void OpenApp(SceneObject* menu);
+  void SetMarketShown(bool shown);
+
+  bool tabletOn = false;  // what was last asked of the tablet; its position is the animator's
+  bool mainRoom = true;   // the camera shows the upper floor
 };
 
 }  // namespace hz
