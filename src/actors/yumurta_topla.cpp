@@ -1,8 +1,36 @@
-// An egg lying in the office; tapped, it pays its value into the treasury and disappears.
+// Egg collection: an egg pays only when the pointer is held on its own collider, so a press on one egg
+// pays that egg once, whatever other eggs lie about; holding the press collects each egg that comes
+// under it.
 #include "actors/yumurta_topla.hpp"
+
+#include "platform/collider2d.hpp"
+#include "platform/engine.hpp"
+#include "platform/number_text.hpp"
+#include "platform/scene_object.hpp"
+#include "treasury/tap.hpp"
 
 namespace hz {
 
-void YumurtaTopla::Bind(Binder& b) {}
+void YumurtaTopla::Start() {
+  if (SceneObject* treasury = scene().FindWithTag("TapManager")) tap = treasury->GetComponent<Tap>();
+}
+
+bool YumurtaTopla::Kendisi(const SceneObject* hit) const {
+  for (const SceneObject* o = hit; o; o = o->parent())
+    if (o == gameObject) return true;
+  return false;
+}
+
+void YumurtaTopla::Update() {
+  Collider2D* under = engine().ColliderUnderPointer();
+  if (!under || !engine().input.GetMouseButton() || under->gameObject->tag != "Yumurta") return;
+  if (!Kendisi(under->gameObject)) return;
+  float amount = engine().random.Range(verilcekPara, verilcekPara * 1.5f);
+  engine().log.Error("verilcekParatavuk: " + numtext::General(amount, *engine().culture));
+  if (tap) tap->AddMoney(amount, false, true, false);
+  scene().Destroy(gameObject);
+}
+
+void YumurtaTopla::Bind(Binder& b) { b.Field("verilcekPara", &verilcekPara); }
 
 }  // namespace hz

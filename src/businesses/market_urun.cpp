@@ -1,8 +1,259 @@
-// A business card of the market app: purchase, income cycle and upgrades of one business.
+// A business card: restoring it at start, buying it, its one-second progress steps, the yield of a full
+// cycle and the upgrades.
 #include "businesses/market_urun.hpp"
 
-namespace hz {
+#include <cmath>
 
-void MarketUrun::Bind(Binder& b) {}
+#include <nlohmann/json.hpp>
+
+#include "actors/tavuk_controller.hpp"
+#include "exchange/borsa_manager.hpp"
+#include "platform/button.hpp"
+#include "platform/engine.hpp"
+#include "platform/label.hpp"
+#include "platform/number_text.hpp"
+#include "platform/scene_object.hpp"
+#include "shell/ui_manager.hpp"
+#include "treasury/money_text.hpp"
+#include "treasury/prefs_keys.hpp"
+#include "treasury/shop_manager.hpp"
+#include "treasury/tap.hpp"
+
+namespace hz {
+namespace {
+
+// What the carpet adds to the profit multiplier with its purchase and each upgrade.
+constexpr float kHaliArtisi = 0.201f;
+// Every upgrade multiplies the base income by this.
+constexpr float kGelirArtisi = 1.201f;
+// The egg value that buying the henhouse sets.
+constexpr float kIlkTavukPara = 50000;
+
+void Show(SceneObject* object, bool shown) {
+  if (object) object->SetActive(shown);
+}
+
+void SetText(Label* label, const std::string& text) {
+  if (label) label->text = text;
+}
+
+}  // namespace
+
+std::string MarketUrun::Yuvarla(float moneyf, bool) const { return money::ShortText(moneyf, *engine().culture); }
+std::string MarketUrun::General(float value) const { return numtext::General(value, *engine().culture); }
+
+float MarketUrun::Multiplier() const { return tapManager ? tapManager->haliEtkisi : 1; }
+
+float MarketUrun::CycleLength() const { return baslangicYuklenmeSuresi / std::sqrt(std::sqrt(level)); }
+
+void MarketUrun::Start() {
+  auto& prefs = engine().prefs;
+  // Each card keeps its own base income: a shared key would hand every card the income of the card
+  // upgraded last.
+  baslangicPara = prefs.GetFloat(keys::BaslangicPara(type), baslangicPara);
+  float savedLevel = prefs.GetFloat(keys::Urun(type), 0);
+  SetText(levelText, General(savedLevel));
+  level = savedLevel;
+  fiyat = prefs.GetFloat(keys::UrunFiyat(type), fiyat);
+  SetText(fiyatText, Yuvarla(fiyat, false) + " ₺");
+  if (SceneObject* ui = scene().FindWithTag("UImanager")) uiManager = ui->GetComponent<UIManager>();
+  if (SceneObject* treasury = scene().FindWithTag("TapManager")) tapManager = treasury->GetComponent<Tap>();
+  SetText(bilgiText, "");
+  if (level != 0) {
+    satinAlindi = true;
+    ShowBought();
+    // The currency sign comes back with the next upgrade.
+    SetText(upgradeFiyatText, Yuvarla(fiyat, false));
+  }
+  std::string info = StaticInfo();
+  if (!info.empty()) ShowInfo(info);
+}
+
+std::string MarketUrun::StaticInfo() const {
+  switch (type) {
+    case 0: return "90sn/4K-7.5K";
+    case 1: return "10sn/" + General(baslangicPara);
+    case 2: return "120sn/-0.01- -0.025";
+    case 3:
+      if (Yuvarla(Multiplier(), false) == "1") return "Tum kar 1.2x";
+      return "Tum kar " + Yuvarla(Multiplier(), false) + "x";
+    case 4: return "30sn/7500TL";
+    case 5: return "30-150sn/150K-300K";
+    case 6: return "300sn/500kTL";
+    case 7: return "180sn/400-700";
+    case 8: return "90sn/275-325";
+    default: return "";  // an unknown business describes nothing
+  }
+}
+
+std::string MarketUrun::LiveInfo() const {
+  const float L = level;
+  const float m = Multiplier();
+  const std::string T = Yuvarla(CycleLength(), false) + "sn / ";
+  switch (type) {
+    case 0: return T + Yuvarla(L * 4000 * m, false) + " - " + Yuvarla(L * 7500 * m, false);
+    case 2: return T + Yuvarla(L / 10, false) + " - " + Yuvarla(L / 7.5f, false);
+    case 3: return "Tum kar " + Yuvarla(m, false) + "x";
+    case 5: {
+      float egg = tavukController ? tavukController->tavukPara : 0;
+      return "30 - 150 sn / " + Yuvarla(egg, false) + " - " + Yuvarla(egg * 2, false);
+    }
+    case 6: return T + Yuvarla(baslangicPara * m, false);
+    case 8: return T + Yuvarla(L * 20 * m, false) + " - " + Yuvarla(L * 50 * m, false);
+    default: return T + Yuvarla(baslangicPara * m, false) + " ₺";
+  }
+}
+
+void MarketUrun::ShowInfo(const std::string& text) {
+  if (!bilgiText) return;
+  bilgiText->enabled = true;
+  bilgiText->text = text;
+}
+
+void MarketUrun::ShowBought() {
+  if (fiyatText) Show(fiyatText->gameObject, false);
+  Show(SatinAlButon, false);
+  Show(GelistirButon, true);
+  Show(satinAlinanUrun, true);
+}
+
+void MarketUrun::Update() {
+  if (level != 0) {
+    if (slider) slider->SetMax(CycleLength());
+    ShowInfo(LiveInfo());
+  }
+  // The bar gains a step every second on every card, bought or not; only a bought card is paid.
+  if (bekleHandle.empty()) bekleHandle = StartTask(bekle());
+  if (!slider || !(slider->value() >= slider->maxValue()) || !satinAlindi) return;
+  Kazandir();
+  slider->SetValue(0);
+}
+
+Task MarketUrun::bekle() {
+  co_await WaitSeconds{1};
+  if (slider) slider->SetValue(slider->value() + 1);
+  bekleHandle.Clear();
+}
+
+void MarketUrun::Kazandir() {
+  const float L = level;
+  const float m = Multiplier();
+  switch (type) {
+    case 0:
+      if (borsaManager) borsaManager->RandomBorsa(L * 4000 * m, L * 7500 * m);
+      break;
+    case 1:
+    case 4:
+    case 6:
+      if (tapManager) tapManager->AddMoney(baslangicPara, false, false, false);
+      break;
+    case 2:
+      // The rate board lowers a rate by lira, untouched by the profit multiplier.
+      if (borsaManager) borsaManager->RandomDoviz(L / 10, L / 7.5f);
+      break;
+    case 7:
+      if (borsaManager) borsaManager->RandomAltın(L * 400 * m, L * 700 * m);
+      break;
+    case 8:
+      if (borsaManager) borsaManager->RandomAltın(L * 275 * m, L * 325 * m);
+      break;
+    default:
+      break;  // the carpet and the henhouse pay in other ways; an unknown business pays nothing
+  }
+}
+
+void MarketUrun::LevelUP() {
+  if (!tapManager) return;
+  if (satinAlindi) Gelistir();
+  else SatinAl();
+}
+
+void MarketUrun::SatinAl() {
+  if (tapManager->mainMoney < fiyat) return;
+  auto& prefs = engine().prefs;
+  prefs.SetFloat(keys::Urun(type), 1);
+  if (uiManager) uiManager->TabletDown();
+  if (fiyatText) Show(fiyatText->gameObject, false);
+  tapManager->DecreaseMoney(fiyat);
+  level = 1;
+  satinAlindi = true;
+  SetText(levelText, "Lv. " + General(level));
+  ShowBought();
+  // The first upgrade costs what the business cost.
+  SetText(upgradeFiyatText, Yuvarla(fiyat, false) + " ₺");
+  if (type == 5 && tavukController) {
+    tavukController->tavukPara = kIlkTavukPara;
+    prefs.SetFloat(keys::kTavukPara, tavukController->tavukPara);
+  }
+  if (type == 3) {
+    tapManager->haliEtkisi += kHaliArtisi;
+    prefs.SetFloat(keys::kHaliEtkisi, tapManager->haliEtkisi);
+    if (managerShop) managerShop->KazancText();
+  }
+}
+
+void MarketUrun::Gelistir() {
+  if (tapManager->mainMoney < fiyat) return;
+  auto& prefs = engine().prefs;
+  tapManager->DecreaseMoney(fiyat);
+  // The carpet grows dearer by half with every upgrade, the other businesses by a fifth.
+  if (type == 3) fiyat = fiyat + fiyat * 0.5f;
+  else fiyat = fiyat + fiyat / 5;
+  SetText(upgradeFiyatText, Yuvarla(fiyat, false) + " ₺");
+  level = level + 1;
+  baslangicPara = baslangicPara * kGelirArtisi;
+  prefs.SetFloat(keys::BaslangicPara(type), baslangicPara);
+  prefs.SetFloat(keys::UrunFiyat(type), fiyat);
+  prefs.SetFloat(keys::Urun(type), level);
+  SetText(levelText, "Lv. " + General(level));
+  if (type == 5 && tavukController) {
+    const float m = Multiplier();
+    tavukController->tavukPara = tavukController->tavukPara + level * 0.5f * 25000 * m;
+    prefs.SetFloat(keys::kTavukPara, tavukController->tavukPara);
+  }
+  if (type == 3) {
+    tapManager->haliEtkisi = tapManager->haliEtkisi + kHaliArtisi;
+    if (bilgiText) bilgiText->text = "Tum kar " + Yuvarla(tapManager->haliEtkisi, false) + "x";
+    prefs.SetFloat(keys::kHaliEtkisi, tapManager->haliEtkisi);
+    if (managerShop) managerShop->KazancText();
+  }
+}
+
+bool MarketUrun::Configure(const nlohmann::json& spec, std::string& error) {
+  auto it = spec.find("businessType");
+  if (it == spec.end()) return true;
+  if (!it->is_number_integer()) {
+    error = "businessType is a whole number";
+    return false;
+  }
+  type = it->get<int>();
+  return true;
+}
+
+void MarketUrun::Bind(Binder& b) {
+  b.Field("type", &type);
+  b.Field("baslangicPara", &baslangicPara);
+  b.Field("baslangicYuklenmeSuresi", &baslangicYuklenmeSuresi);
+  b.Field("fiyat", &fiyat);
+  b.Field("borsaManager", &borsaManager);
+  b.Field("satinAlinanUrun", &satinAlinanUrun);
+  b.Field("SatinAlButon", &SatinAlButon);
+  b.Field("GelistirButon", &GelistirButon);
+  b.Field("image", &image);
+  b.Field("title", &title);
+  b.Field("description", &description);
+  b.Field("levelText", &levelText);
+  b.Field("fiyatText", &fiyatText);
+  b.Field("upgradeFiyatText", &upgradeFiyatText);
+  b.Field("slider", &slider);
+  b.Field("tavukController", &tavukController);
+  b.Field("bilgiText", &bilgiText);
+  b.Field("managerShop", &managerShop);
+  // The card's own state, for reading only: the game sets it, never the scene.
+  b.Property("satinAlindi", [this] { return InspectValue::Bool(satinAlindi); });
+  b.Property("level", [this] { return InspectValue::Float(level); });
+  b.Field("beklemeT", &beklemeT);
+  b.Op("LevelUP", this, &MarketUrun::LevelUP);
+}
 
 }  // namespace hz

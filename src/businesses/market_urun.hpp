@@ -1,13 +1,87 @@
-// A business card of the market app: purchase, income cycle and upgrades of one business.
+// A business card of the market app: purchase, income cycle and upgrades of one business. What the
+// business yields is chosen by its type (0 currency kiosk ... 8 gold shop); every number a card keeps
+// lives in the saved state under keys that carry its type, so a bought business survives a restart.
 #pragma once
+#include <string>
+#include <string_view>
+
 #include "platform/component.hpp"
 
 namespace hz {
 
+class BorsaManager;
+class Image;
+class Label;
+class ShopManager;
+class Slider;
+class Tap;
+class TavukController;
+class UIManager;
+
 class MarketUrun : public ComponentOf<MarketUrun> {
  public:
   static constexpr const char* kTypeName = "MarketUrun";
+
+  int type = 0;
+  float baslangicPara = 1;
+  float baslangicYuklenmeSuresi = 10000;
+  float fiyat = 1;
+  BorsaManager* borsaManager = nullptr;
+  SceneObject* satinAlinanUrun = nullptr;
+  SceneObject* SatinAlButon = nullptr;
+  SceneObject* GelistirButon = nullptr;
+  Image* image = nullptr;
+  Label* title = nullptr;
+  Label* description = nullptr;
+  Label* levelText = nullptr;
+  Label* fiyatText = nullptr;
+  Label* upgradeFiyatText = nullptr;
+  Slider* slider = nullptr;
+  TavukController* tavukController = nullptr;
+  Label* bilgiText = nullptr;
+
+  void Start() override;
+  void Update() override;
+
+  // The card's one button action: buys the business, or upgrades it once bought.
+  void LevelUP();
+
   void Bind(Binder& b) override;
+  // Scene data names the component by "type", so a card's business type is given as "businessType".
+  bool UsesKey(std::string_view key) const override { return key == "businessType"; }
+  bool Configure(const nlohmann::json& spec, std::string& error) override;
+
+ private:
+  Tap* tapManager = nullptr;
+  UIManager* uiManager = nullptr;
+
+ public:
+  ShopManager* managerShop = nullptr;
+
+ private:
+  bool satinAlindi = false;
+  float level = 0;
+
+ public:
+  float beklemeT = 0;
+
+ private:
+  TaskHandle bekleHandle;
+
+  Task bekle();
+  void SatinAl();
+  void Gelistir();
+  void Kazandir();
+  // The cycle length at the current level: the base cycle over the fourth root of the level.
+  float CycleLength() const;
+  std::string StaticInfo() const;
+  std::string LiveInfo() const;
+  void ShowInfo(const std::string& text);
+  void ShowBought();
+  void RaiseCarpet();
+  float Multiplier() const;
+  std::string Yuvarla(float moneyf, bool hali) const;
+  std::string General(float value) const;
 };
 
 }  // namespace hz
