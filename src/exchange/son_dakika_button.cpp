@@ -1,8 +1,24 @@
 // The breaking-news button, which closes itself a few seconds after it opens.
 #include "exchange/son_dakika_button.hpp"
 
+#include "platform/animator.hpp"
+#include "platform/scene_object.hpp"
+
 namespace hz {
 
-void SonDakikaButton::Bind(Binder& b) {}
+void SonDakikaButton::Start() { animator = gameObject->GetComponent<Animator>(); }
+
+Task SonDakikaButton::CloseAuto() {
+  co_await WaitSeconds{5};
+  // A tap may have closed it already; then there is nothing left to do.
+  if (!isOpen) co_return;
+  if (animator) animator->Play("kapanis");
+  isOpen = false;
+}
+
+void SonDakikaButton::Bind(Binder& b) {
+  b.Field("isOpen", &isOpen);
+  b.Field("animator", &animator);
+}
 
 }  // namespace hz

@@ -1,14 +1,25 @@
-// The breaking-news button, which closes itself a few seconds after it opens.
+// The breaking-news button, which closes itself a few seconds after it opens unless the player has
+// tapped it away already.
 #pragma once
 #include "platform/component.hpp"
 
 namespace hz {
 
+class Animator;
+
 class SonDakikaButton : public ComponentOf<SonDakikaButton> {
  public:
   static constexpr const char* kTypeName = "SonDakikaButton";
+
   bool isOpen = false;
+
+  void Start() override;
+  // The auto-close: started by whoever opens the button, which then owns the task.
+  Task CloseAuto();
   void Bind(Binder& b) override;
+
+ private:
+  Animator* animator = nullptr;
 };
 
 }  // namespace hz
