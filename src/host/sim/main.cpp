@@ -6,6 +6,7 @@
 
 #include "host/sim/script_runner.hpp"
 #include "host/sim/sim_host.hpp"
+#include "platform/signal_flush.hpp"
 
 namespace {
 
@@ -48,9 +49,13 @@ int main(int argc, char** argv) {
     }
     script = &file;
   }
+  // SIGTERM or SIGINT (a closed terminal too) saves the game before the runner ends.
+  hz::InstallStopSignals();
   hz::SimHost host(store);
   hz::ScriptRunner runner(host, std::cout, std::cerr);
   int status = runner.Run(*script);
   std::cout.flush();
+  // A stop signal that cut a read of the script short ends the runner as the signal would.
+  if (hz::StopSignal() != 0) hz::FinishStop(host.prefs());
   return status;
 }

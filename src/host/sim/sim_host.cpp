@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "platform/prefs_sqlite.hpp"
+#include "platform/signal_flush.hpp"
 #include "scenes/game_scenes.hpp"
 
 namespace hz {
@@ -18,6 +19,14 @@ SimHost::SimHost(const std::string& storePath) {
   }
   engine_ = std::make_unique<Engine>(*prefs_, ads_, app_, *Culture::Find("en-US"));
   engine_->SetSceneBuilder(BuildGameScene);
+}
+
+void SimHost::RunFrame(double seconds) {
+  engine_->Frame(seconds);
+  if (StopSignal() != 0) {
+    std::cout.flush();
+    FinishStop(*prefs_);
+  }
 }
 
 SimHost::~SimHost() {

@@ -16,7 +16,8 @@ class SimHost : public ScriptHost {
 
   Engine& engine() override { return *engine_; }
   TestAdService& ads() override { return ads_; }
-  void RunFrame(double seconds) override { engine_->Frame(seconds); }
+  // One frame; a stop signal that came meanwhile saves the store and ends the process here.
+  void RunFrame(double seconds) override;
   void SetCulture(const Culture& culture) override { engine_->culture = &culture; }
   void SetScreen(float width, float height) override { engine_->screen = {width, height}; }
   Prefs& prefs() { return *prefs_; }
