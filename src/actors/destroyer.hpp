@@ -1,4 +1,4 @@
-// Removes its object a few seconds after it appears.
+// Removes its object five seconds (of game time) after it appears.
 #pragma once
 #include "platform/component.hpp"
 
@@ -7,7 +7,8 @@ namespace hz {
 class Destroyer : public ComponentOf<Destroyer> {
  public:
   static constexpr const char* kTypeName = "Destroyer";
-  void Bind(Binder& b) override;
+  void Start() override;
+  void Bind(Binder& b) override {}
 };
 
 }  // namespace hz

@@ -1,12 +1,25 @@
-// A falling item: shakes the camera and plays the fall sound.
+// A falling item: shakes the camera (the trigger "sallan" of the camera's parent) and plays the
+// falling sound of the shared sound bank. The scene decides when something falls.
 #pragma once
 #include "platform/component.hpp"
 
 namespace hz {
 
+class Animator;
+class UIManager;
+
 class EsyaDropController : public ComponentOf<EsyaDropController> {
  public:
   static constexpr const char* kTypeName = "EsyaDropController";
+
+ private:
+  Animator* kameraParent = nullptr;
+
+ public:
+  UIManager* manager_UI = nullptr;
+
+  void Start() override;
+  void KameraSalla();
   void Bind(Binder& b) override;
 };
 

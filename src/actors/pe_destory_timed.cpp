@@ -1,8 +1,2 @@
-// A component without behaviour, kept for the scene data that carries it.
+// Nothing to do at the start or on a frame: the component only marks the effect in the scene data.
 #include "actors/pe_destory_timed.hpp"
-
-namespace hz {
-
-void PEDestoryTimed::Bind(Binder& b) {}
-
-}  // namespace hz

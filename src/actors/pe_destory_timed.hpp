@@ -1,4 +1,5 @@
-// A component without behaviour, kept for the scene data that carries it.
+// A component without behaviour that particle effects of the scene carry; their removal is the work
+// of a Destroyer beside it.
 #pragma once
 #include "platform/component.hpp"
 
@@ -7,7 +8,7 @@ namespace hz {
 class PEDestoryTimed : public ComponentOf<PEDestoryTimed> {
  public:
   static constexpr const char* kTypeName = "PEDestoryTimed";
-  void Bind(Binder& b) override;
+  void Bind(Binder& b) override {}
 };
 
 }  // namespace hz

@@ -1,8 +1,14 @@
 // Lifts its renderer in the drawing order of its sorting layer.
 #include "actors/text_renderer_front.hpp"
 
+#include "platform/renderer.hpp"
+#include "platform/scene_object.hpp"
+
 namespace hz {
 
-void TextRendererFront::Bind(Binder& b) {}
+void TextRendererFront::Start() {
+  renderer = gameObject->GetComponent<Renderer>();
+  if (renderer) renderer->sortingOrder = 10;
+}
 
 }  // namespace hz

@@ -1,8 +1,164 @@
-// The elevator offer: a reward of twice the treasury for watching a video.
+// The elevator offer: the offer cycle, the pointer test on its sign, the videos, the reward and the
+// dance music's fades.
 #include "advertising/ad_manager.hpp"
 
-namespace hz {
+#include "exchange/borsa_manager.hpp"
+#include "platform/animator.hpp"
+#include "platform/collider2d.hpp"
+#include "platform/engine.hpp"
+#include "platform/label.hpp"
+#include "platform/renderer.hpp"
+#include "platform/scene_object.hpp"
+#include "platform/sound_player.hpp"
+#include "treasury/money_text.hpp"
+#include "treasury/tap.hpp"
 
-void AdManager::Bind(Binder& b) {}
+#ifndef HAZINE_AD_GAME_ID
+#error "HAZINE_AD_GAME_ID (the game's identifier at the advertising service) is set by the build"
+#endif
+
+namespace hz {
+namespace {
+
+constexpr float kYoklamaSuresi = 30;  // how long a cycle without a ready video waits before the next asks
+constexpr float kTeklifSuresi = 10;   // how long an offer stays open
+constexpr float kMuzikSesi = 0.5f;
+constexpr float kMuzikGecis = 1.5f;
+
+// The first rich-text label below the object, depth first.
+Label* IlkZenginYazi(const SceneObject* object) {
+  for (auto* child : object->children()) {
+    if (auto* label = child->GetComponent<Label>(); label && label->richText) return label;
+    if (auto* found = IlkZenginYazi(child)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+AdManager::AdManager() : playStoreID(HAZINE_AD_GAME_ID) {}
+
+AdManager::~AdManager() {
+  if (service) service->RemoveListener(this);
+}
+
+std::string AdManager::Yuvarla(float amount) const {
+  return tap ? tap->Yuvarla(amount) : money::ShortText(amount, *engine().culture);
+}
+
+void AdManager::Start() {
+  service = &engine().ads;
+  service->AddListener(this);
+  service->Initialize(playStoreID, isTestAd);
+  if (SceneObject* o = scene().FindWithTag("TapManager")) tap = o->GetComponent<Tap>();
+  if (SceneObject* o = scene().FindWithTag("BorsaManager")) borsa = o->GetComponent<BorsaManager>();
+  reklamGosterHandle = StartTask(ReklamGoster());
+}
+
+void AdManager::Update() {
+  const Input& input = engine().input;
+  Collider2D* under = engine().ColliderUnderPointer();
+  // Held, not pressed: a long press keeps the question panel up on every frame.
+  if (under && input.GetMouseButton() && under->gameObject->tag == "OdulluReklam" && ReklamSorCanvas)
+    ReklamSorCanvas->SetActive(true);
+  bool isaretAcik = reklamIzleObject && reklamIzleObject->ActiveInHierarchy();
+  if (reklamGosterHandle.empty() && !isaretAcik) reklamGosterHandle = StartTask(ReklamGoster());
+}
+
+Task AdManager::ReklamGoster() {
+  if (!engine().ads.IsReady(rewardedVideoAd)) {
+    co_await WaitSeconds{kYoklamaSuresi};
+    reklamGosterHandle.Clear();
+    co_return;
+  }
+  co_await WaitSeconds{reklamBeklemeSuresi};
+
+  if (DansMusic) DansMusic->Play();
+  StartTask(MusicGiris(0, kMuzikSesi, kMuzikGecis));
+  if (asansor) {
+    asansor->SetBool("acil", true);
+    asansor->SetBool("kapan", false);
+  }
+  if (reklamIzleObject) reklamIzleObject->SetActive(true);
+  // The reward is fixed now: what the treasury earns while the offer is open does not raise it.
+  float odul = tap ? 2 * tap->mainMoney : 0;
+  OdulYazisiGuncelle(Yuvarla(odul) + " TL Kazanmak icin tikla!");
+  money = odul;
+
+  co_await WaitSeconds{kTeklifSuresi};
+  reklamGosterHandle.Clear();
+  StopReklam();
+}
+
+void AdManager::AsansorKapat() {
+  if (!asansor) return;
+  asansor->SetBool("acil", false);
+  asansor->SetBool("kapan", true);
+}
+
+void AdManager::StopReklam() {
+  StartTask(MusicGiris(kMuzikSesi, 0, kMuzikGecis));
+  if (ReklamSorCanvas) ReklamSorCanvas->SetActive(false);
+  if (reklamIzleObject) reklamIzleObject->SetActive(false);
+  AsansorKapat();
+}
+
+void AdManager::PlayRewardedVideoAd() {
+  if (!engine().ads.IsReady(rewardedVideoAd)) return;
+  engine().ads.Show(rewardedVideoAd);
+  if (reklamIzleObject) reklamIzleObject->SetActive(false);
+}
+
+void AdManager::PlayVideoAd() {
+  if (engine().ads.IsReady(vidad)) engine().ads.Show(vidad);
+}
+
+void AdManager::OnAdReady(const std::string& placement) {}
+void AdManager::OnAdError(const std::string& message) {}
+void AdManager::OnAdStarted(const std::string& placement) {}
+
+void AdManager::OnAdFinished(const std::string& placement, ShowResult result) {
+  if (result != ShowResult::Finished || placement != rewardedVideoAd) return;
+  // The reward stored when the offer opened, even if the offer has closed since.
+  if (tap) tap->AddMoney(money, false, false, false);
+  if (TebriklerMenu) {
+    TebriklerMenu->SetActive(true);
+    if (Label* yazi = IlkZenginYazi(TebriklerMenu))
+      yazi->text = "<color=green>TEBRIKLER, </color>" + Yuvarla(money) + " TL Kazandin!";
+  }
+  OdulYazisiGuncelle(Yuvarla(money) + " TL Kazanmak icin tikla!");
+  AsansorKapat();
+  engine().log.Info("Reklam izledim");
+}
+
+Task AdManager::MusicGiris(float oldValue, float newValue, float duration) {
+  float t = 0;
+  while (t < duration) {
+    if (DansMusic) DansMusic->SetVolume(Lerp(oldValue, newValue, t / duration));
+    co_await NextFrame{};
+    t += engine().time.deltaTime;
+  }
+  if (DansMusic) DansMusic->SetVolume(newValue);
+}
+
+void AdManager::OdulYazisiGuncelle(const std::string& yazi) {
+  if (odulYazisi) odulYazisi->text = yazi;
+}
+
+void AdManager::Bind(Binder& b) {
+  b.Property("playStoreID", [this] { return InspectValue::Text(playStoreID); });
+  b.Field("DansMusic", &DansMusic);
+  b.Field("isTestAd", &isTestAd);
+  b.Field("reklamIzleObject", &reklamIzleObject);
+  b.Field("odulYazisi", &odulYazisi);
+  b.Field("TebriklerMenu", &TebriklerMenu);
+  b.Field("ReklamSorCanvas", &ReklamSorCanvas);
+  b.Field("asansor", &asansor);
+  b.Property("money", [this] { return InspectValue::Float(money); });
+  b.Property("reklamGosterRunning", [this] { return InspectValue::Bool(!reklamGosterHandle.empty()); });
+  b.Op("StopReklam", this, &AdManager::StopReklam);
+  b.Op("PlayRewardedVideoAd", this, &AdManager::PlayRewardedVideoAd);
+  b.Op("PlayVideoAd", this, &AdManager::PlayVideoAd);
+}
 
 }  // namespace hz

@@ -1,13 +1,70 @@
-// The elevator offer: a reward of twice the treasury for watching a video.
+// The elevator offer: now and then the elevator opens with dance music and a sign that promises twice
+// the treasury for watching a video; a video watched to the end pays that reward.
 #pragma once
+#include <string>
+
+#include "platform/advertising.hpp"
 #include "platform/component.hpp"
 
 namespace hz {
 
-class AdManager : public ComponentOf<AdManager> {
+class Tap;
+class BorsaManager;
+class SoundPlayer;
+class WorldText;
+class Animator;
+
+class AdManager : public ComponentOf<AdManager>, public AdListener {
  public:
   static constexpr const char* kTypeName = "AdManager";
+
+  AdManager();
+  ~AdManager() override;
+
+ private:
+  std::string playStoreID;  // the game at the advertising service, a setting of the build
+  std::string vidad = "video";
+  std::string rewardedVideoAd = "rewardedVideo";
+  Tap* tap = nullptr;
+  BorsaManager* borsa = nullptr;
+
+ public:
+  SoundPlayer* DansMusic = nullptr;
+  bool isTestAd = true;
+  SceneObject* reklamIzleObject = nullptr;
+  WorldText* odulYazisi = nullptr;  // the sign's text, with rich text, in the world beside the elevator
+  SceneObject* TebriklerMenu = nullptr;
+  SceneObject* ReklamSorCanvas = nullptr;
+  Animator* asansor = nullptr;
+
+ private:
+  float reklamBeklemeSuresi = 60;
+  float money = 0;
+  TaskHandle reklamGosterHandle;
+
+ public:
+  void Start() override;
+  void Update() override;
+
+  Task ReklamGoster();
+  void StopReklam();
+  void PlayRewardedVideoAd();
+  void PlayVideoAd();
+  Task MusicGiris(float oldValue, float newValue, float duration);
+
+  void OnAdReady(const std::string& placement) override;
+  void OnAdError(const std::string& message) override;
+  void OnAdStarted(const std::string& placement) override;
+  void OnAdFinished(const std::string& placement, ShowResult result) override;
+
   void Bind(Binder& b) override;
+
+ private:
+  void OdulYazisiGuncelle(const std::string& yazi);
+  void AsansorKapat();
+  std::string Yuvarla(float amount) const;
+
+  AdService* service = nullptr;  // the service this component listens to, until it is destroyed
 };
 
 }  // namespace hz

@@ -1,14 +1,73 @@
-// Feysbok, the social-network app: relationships with a cast of people that move the exchange rates.
+// Feysbok, the social-network app on the tablet: a cast of people whose liking for the minister rises
+// and falls with a few daily moves, and whose mood moves the exchange rates at every new day.
 #pragma once
+#include <string>
+#include <vector>
+
 #include "platform/component.hpp"
 
 namespace hz {
 
+class Saat;
+class Label;
+class Image;
+class Slider;
+class BorsaManager;
+class Tap;
+
 class Feysbok : public ComponentOf<Feysbok> {
  public:
   static constexpr const char* kTypeName = "Feysbok";
+
+  // What the action buttons pass to IliskiHandle.
+  enum butonlar { sakalas = 0, sohbet = 1, flort = 2, kufur = 3, gidikla = 4, tokat = 5 };
+
+  Saat* saat = nullptr;
+  int hakSayisi = 5;
+  SceneObject* uyariPanel = nullptr;
+  Label* GunSayisi = nullptr;
+  Label* KalanHak = nullptr;
+  std::vector<std::string> isimler;
+  std::vector<std::string> fotolar;  // pictures of the art folder, one per person
+  std::vector<Slider*> sliders;
+  Image* targetKisiFoto = nullptr;
+  Label* metin = nullptr;
+  Label* targetName = nullptr;
+  int seciliAdam = 0;
+  BorsaManager* manager_Borsa = nullptr;
+  Tap* TapManager = nullptr;
+
+  void Start() override;
+
+  void AdamSec(int adamNo);
+  void YaziTemizle();
   void YeniGun();
-  void Bind(Binder& b) override {}
+  void KurDegisim();
+  void IliskiHandle(int butonNo);
+
+  void Bind(Binder& b) override;
+
+ private:
+  // One action's outcome: the change of the relationship and the message after the name.
+  struct Sonuc {
+    float degisim = 0;
+    std::string yazi;
+    bool isimli = true;  // the message starts with the person's name
+    bool yaziVar = true;
+    bool rusvetOdendi = false;
+  };
+  Sonuc Sakalas(float v);
+  Sonuc Sohbet(float v);
+  Sonuc Flort(float v);
+  Sonuc Rusvet(const std::string& isim);
+
+  Slider* SeciliBar() const;
+  std::string SeciliIsim() const;
+  void HakYaz();
+  std::string Sayi(int n) const;
+
+  std::string kur;
+  float dusus = 0;
 };
 
 }  // namespace hz

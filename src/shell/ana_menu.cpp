@@ -1,8 +1,50 @@
-// The main menu: a new game under a typed name, continue, quit.
+// The main menu's operations: the panel swap of a new game, the new game itself, continue and quit.
 #include "shell/ana_menu.hpp"
 
-namespace hz {
+#include "platform/animator.hpp"
+#include "platform/button.hpp"
+#include "platform/engine.hpp"
+#include "treasury/prefs_keys.hpp"
 
-void AnaMenu::Bind(Binder& b) {}
+namespace hz {
+namespace {
+
+constexpr int kOfis = 1;  // the office scene
+
+}  // namespace
+
+void AnaMenu::StartNewGame1() {
+  // Not kept: every press starts one more swap.
+  StartTask(StartNewGameEnum());
+}
+
+Task AnaMenu::StartNewGameEnum() {
+  if (Gidis) Gidis->Play("Gidis");
+  co_await WaitSeconds{0.5f};
+  if (Gelis) Gelis->Play("Gelis");
+}
+
+void AnaMenu::StartNewGame2() {
+  Prefs& prefs = engine().prefs;
+  prefs.DeleteAll();
+  // The field keeps only what a name may hold (valid UTF-8, no control characters, its limit); what it
+  // holds is the name, empty included.
+  prefs.SetString(keys::kIsim, name ? name->text() : std::string());
+  engine().RequestLoadScene(kOfis);
+}
+
+void AnaMenu::ContinueGame() { engine().RequestLoadScene(kOfis); }
+
+void AnaMenu::QuitGame() { engine().app.Quit(); }
+
+void AnaMenu::Bind(Binder& b) {
+  b.Field("name", &name);
+  b.Field("Gidis", &Gidis);
+  b.Field("Gelis", &Gelis);
+  b.Op("StartNewGame1", this, &AnaMenu::StartNewGame1);
+  b.Op("StartNewGame2", this, &AnaMenu::StartNewGame2);
+  b.Op("ContinueGame", this, &AnaMenu::ContinueGame);
+  b.Op("QuitGame", this, &AnaMenu::QuitGame);
+}
 
 }  // namespace hz
