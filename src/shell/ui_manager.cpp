@@ -170,8 +170,11 @@ void UIManager::SetSoundVolume() {
   engine().prefs.SetFloat(keys::kSes, volume);
 }
 
+// The office still runs to the end of this frame; whatever it saves meanwhile (a clock step) is
+// deleted with the rest, so the menu finds the store empty.
 void UIManager::LoadMenu() {
   engine().prefs.DeleteAll();
+  engine().DeleteSavedStateAtEndOfFrame();
   engine().RequestLoadScene(0);
 }
 

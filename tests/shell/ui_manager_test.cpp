@@ -1,0 +1,312 @@
+// Navigation in the office scene: the tablet, its apps and home screen, the keys Tab and Escape, the
+// two floors, the news button's close, links, the way back to the menu, the volumes and the tablet's
+// fit to the screen.
+#include "shell/ui_manager.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "exchange/son_dakika_button.hpp"
+#include "host/sim/sim_host.hpp"
+#include "platform/animator.hpp"
+#include "platform/button.hpp"
+#include "platform/canvas_group.hpp"
+#include "platform/label.hpp"
+#include "platform/scene_object.hpp"
+#include "platform/sound_player.hpp"
+
+namespace hz {
+namespace {
+
+class UIManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host.engine().log.SetSink([this](LogLevel, std::string_view line) { log.emplace_back(line); });
+    Load();
+  }
+  void Load() {
+    log.clear();
+    ASSERT_TRUE(host.engine().LoadScene(1));
+    ui = host.engine().scene()->FindWithTag("UImanager")->GetComponent<UIManager>();
+    ASSERT_NE(ui, nullptr);
+  }
+  void Call(const std::string& op) {
+    Binder b;
+    ui->Bind(b);
+    const BoundOp* bound = b.FindOp(op);
+    ASSERT_NE(bound, nullptr) << op;
+    std::string error;
+    ASSERT_TRUE(bound->call({}, error)) << op << ": " << error;
+  }
+  bool Flag(const std::string& field) {
+    Binder b;
+    ui->Bind(b);
+    return b.FindField(field)->Get().b;
+  }
+  void Key(const std::string& name) {
+    host.engine().input.QueueKey(name);
+    host.RunFrame(1.0 / 60);
+  }
+  CanvasGroup& Market() { return *ui->MarketMenu->GetComponent<CanvasGroup>(); }
+  std::string TabletState() { return ui->Tablet->GetComponent<Animator>()->state(); }
+  // Every app menu but the market, which is never switched off.
+  std::vector<SceneObject*> Menus() {
+    return {ui->BorsaMenu, ui->AyarlarMenu, ui->WPMenu,    ui->DCMenu,   ui->RedditMenu,
+            ui->FeysbokMenu, ui->YutupMenu, ui->InstaMenu, ui->KaraMarketMenu};
+  }
+  std::vector<SoundPlayer*> Effects() {
+    return {ui->TabletOff, ui->TabletOn,   ui->AppClick,   ui->Home,     ui->Al,       ui->Sat,
+            ui->SonDakikaSound, ui->KatButon, ui->Tavuk, ui->TavukSicis, ui->FallItem, ui->TapMoney};
+  }
+  void ExpectHomeScreen() {
+    for (auto* menu : Menus()) EXPECT_FALSE(menu->activeSelf()) << menu->name;
+    EXPECT_EQ(Market().alpha, 0);
+    EXPECT_FALSE(Market().interactable);
+    EXPECT_FALSE(Market().blocksRaycasts);
+    EXPECT_TRUE(ui->Names->activeSelf());
+    EXPECT_TRUE(ui->Butonlar->activeSelf());
+  }
+
+  SimHost host;
+  UIManager* ui = nullptr;
+  std::vector<std::string> log;
+};
+
+TEST_F(UIManagerTest, SceneStartsWithTheTabletDownOnTheHomeScreenInTheMainRoom) {
+  ExpectHomeScreen();
+  EXPECT_FALSE(Flag("tabletOn"));
+  EXPECT_TRUE(Flag("mainRoom"));
+  EXPECT_EQ(TabletState(), "Asagi");
+  EXPECT_EQ(ui->ChangeRoomsButton->FirstLabel()->text, "ALT\nKAT");
+  EXPECT_EQ(host.engine().scene()->FindWithTag("UImanager"), ui->gameObject);
+  // Every sound player of the bank is set, and only the music starts with the scene.
+  for (auto* player : Effects()) {
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->plays(), 0) << player->gameObject->name;
+  }
+  ASSERT_NE(ui->MainMusic, nullptr);
+  EXPECT_TRUE(ui->MainMusic->loop);
+  EXPECT_EQ(ui->MainMusic->plays(), 1);
+}
+
+TEST_F(UIManagerTest, TwoTabPressesRaiseThenDropTheTablet) {
+  Key("Tab");
+  EXPECT_EQ(TabletState(), "TabletUp");
+  EXPECT_TRUE(Flag("tabletOn"));
+  EXPECT_EQ(ui->TabletOn->plays(), 1);
+  EXPECT_EQ(ui->TabletOff->plays(), 0);
+  Key("Tab");
+  EXPECT_EQ(TabletState(), "TabletDown");
+  EXPECT_FALSE(Flag("tabletOn"));
+  EXPECT_EQ(ui->TabletOn->plays(), 1);
+  EXPECT_EQ(ui->TabletOff->plays(), 1);
+}
+
+TEST_F(UIManagerTest, TabOnASwitchedOffTabletRaisesItAgain) {
+  Call("TabletUp");
+  ui->Tablet->parent()->SetActive(false);  // hidden through its canvas
+  Key("Tab");
+  EXPECT_TRUE(Flag("tabletOn"));
+  EXPECT_EQ(ui->TabletOn->plays(), 2);
+  EXPECT_EQ(ui->TabletOff->plays(), 0);
+}
+
+TEST_F(UIManagerTest, EachAppButtonShowsItsMenuOverTheHomeScreen) {
+  struct App {
+    const char* op;
+    SceneObject* UIManager::*menu;
+  };
+  const App apps[] = {{"BorsaMenuButton", &UIManager::BorsaMenu},     {"KaraMarketMenuButton", &UIManager::KaraMarketMenu},
+                      {"AyarlarMenuButton", &UIManager::AyarlarMenu}, {"WPMenuButton", &UIManager::WPMenu},
+                      {"DCMenuButton", &UIManager::DCMenu},           {"RedditMenuButton", &UIManager::RedditMenu},
+                      {"FeysbokMenuButton", &UIManager::FeysbokMenu}, {"YutupMenuButton", &UIManager::YutupMenu},
+                      {"InstaMenuButton", &UIManager::InstaMenu}};
+  int clicks = 0;
+  for (const App& app : apps) {
+    Call("HomeButton");
+    Call(app.op);
+    SCOPED_TRACE(app.op);
+    for (auto* menu : Menus()) EXPECT_EQ(menu->activeSelf(), menu == ui->*app.menu) << menu->name;
+    EXPECT_EQ(Market().alpha, 0);
+    EXPECT_FALSE(ui->Names->activeSelf());
+    EXPECT_FALSE(ui->Butonlar->activeSelf());
+    EXPECT_EQ(ui->AppClick->plays(), ++clicks);
+  }
+}
+
+TEST_F(UIManagerTest, MarketOpensThroughItsCanvasGroupAndStaysOnBesideTheExchange) {
+  Call("MarketMenuButton");
+  EXPECT_EQ(Market().alpha, 1);
+  EXPECT_TRUE(Market().interactable);
+  EXPECT_TRUE(Market().blocksRaycasts);
+  EXPECT_TRUE(ui->MarketMenu->activeSelf());
+  EXPECT_FALSE(ui->Names->activeSelf());
+  EXPECT_FALSE(ui->Butonlar->activeSelf());
+  // No app button closes another app.
+  Call("BorsaMenuButton");
+  EXPECT_EQ(Market().alpha, 1);
+  EXPECT_TRUE(ui->BorsaMenu->activeSelf());
+  EXPECT_EQ(ui->AppClick->plays(), 2);
+}
+
+TEST_F(UIManagerTest, HomeButtonClosesEveryApp) {
+  for (const char* op : {"MarketMenuButton", "BorsaMenuButton", "KaraMarketMenuButton", "AyarlarMenuButton", "WPMenuButton",
+                         "DCMenuButton", "RedditMenuButton", "FeysbokMenuButton", "YutupMenuButton", "InstaMenuButton"})
+    Call(op);
+  Call("HomeButton");
+  ExpectHomeScreen();
+  EXPECT_TRUE(ui->MarketMenu->activeSelf());
+  EXPECT_EQ(ui->Home->plays(), 1);
+}
+
+TEST_F(UIManagerTest, EscapeFromTheMarketBringsTheTabletUpOnTheSettings) {
+  Call("MarketMenuButton");
+  Key("Escape");
+  EXPECT_EQ(TabletState(), "TabletUp");
+  EXPECT_TRUE(Flag("tabletOn"));
+  EXPECT_EQ(Market().alpha, 0);
+  EXPECT_FALSE(Market().interactable);
+  EXPECT_FALSE(Market().blocksRaycasts);
+  EXPECT_TRUE(ui->AyarlarMenu->activeSelf());
+  EXPECT_FALSE(ui->Names->activeSelf());
+  EXPECT_FALSE(ui->Butonlar->activeSelf());
+  // The three sounds start in the same frame.
+  for (auto* sound : {ui->TabletOn, ui->Home, ui->AppClick})
+    EXPECT_EQ(sound->lastPlayTime(), ui->TabletOn->lastPlayTime()) << sound->gameObject->name;
+  EXPECT_EQ(ui->TabletOn->plays(), 1);
+  EXPECT_EQ(ui->Home->plays(), 1);
+  EXPECT_EQ(ui->AppClick->plays(), 2);
+}
+
+TEST_F(UIManagerTest, TwoChangesOfFloorGoDownAndBackUp) {
+  struct Step {
+    const char* state;
+    const char* label;
+    float scaleY;
+  };
+  const Step steps[] = {{"RoomDown", "UST\nKAT", -1}, {"RoomUp", "ALT\nKAT", 1}};
+  SceneObject* button = ui->ChangeRoomsButton->gameObject;
+  int plays = 0;
+  for (const Step& step : steps) {
+    Call("ChangeRoom");
+    SCOPED_TRACE(step.state);
+    EXPECT_EQ(ui->Cam->GetComponent<Animator>()->state(), step.state);
+    EXPECT_EQ(ui->ChangeRoomsButton->FirstLabel()->text, step.label);
+    for (auto* o : {button, button->children().front()}) {
+      EXPECT_EQ(o->localScale.x, 1);
+      EXPECT_EQ(o->localScale.y, step.scaleY);
+      EXPECT_EQ(o->localScale.z, 1);
+    }
+    EXPECT_EQ(ui->KatButon->plays(), ++plays);
+  }
+  EXPECT_TRUE(Flag("mainRoom"));
+}
+
+TEST_F(UIManagerTest, TheFloorButtonsLabelIsItsFirstChild) {
+  // The label is mirrored with the button, so it must be the child that ChangeRoom turns.
+  SceneObject* first = ui->ChangeRoomsButton->gameObject->children().front();
+  EXPECT_EQ(first->GetComponent<Label>(), ui->ChangeRoomsButton->FirstLabel());
+}
+
+TEST_F(UIManagerTest, SonDakikaClosesTheNewsButtonFoundAboveItsAnimator) {
+  Scene& scene = *host.engine().scene();
+  SceneObject* news = scene.CreateObject("Haber");
+  auto* flag = news->AddComponent(std::make_unique<SonDakikaButton>());
+  SceneObject* panel = scene.CreateObject("Panel", news);
+  ui->SonDakikaButton = panel->AddComponent(std::make_unique<Animator>());
+  flag->isOpen = true;
+  Call("SonDakika");
+  EXPECT_EQ(ui->SonDakikaButton->state(), "kapanis");
+  EXPECT_FALSE(flag->isOpen);
+  // A tap on a closed button plays the closing again and leaves it closed.
+  ui->SonDakikaButton->Play("acilis");
+  Call("SonDakika");
+  EXPECT_EQ(ui->SonDakikaButton->state(), "kapanis");
+  EXPECT_FALSE(flag->isOpen);
+}
+
+TEST_F(UIManagerTest, OpenURLAsksTheAppToOpenTheLink) {
+  Binder b;
+  ui->Bind(b);
+  std::string error;
+  ASSERT_TRUE(b.FindOp("OpenURL")->call({"https://example.org/hazine"}, error)) << error;
+  EXPECT_EQ(host.app().openedUrls, std::vector<std::string>{"https://example.org/hazine"});
+}
+
+TEST_F(UIManagerTest, BackToTheMenuWithAndWithoutTheSavedGame) {
+  host.prefs().SetFloat("para", 500);
+  Call("LoadMenuWithoutDeletePrefs");
+  EXPECT_EQ(host.engine().scene()->index(), 1);  // at the end of the frame
+  host.RunFrame(1.0 / 60);
+  EXPECT_EQ(host.engine().scene()->index(), 0);
+  EXPECT_EQ(host.prefs().GetFloat("para", 0), 500);
+
+  Load();
+  Call("LoadMenu");
+  EXPECT_TRUE(host.prefs().Entries().empty());
+  host.RunFrame(1.0 / 60);  // the office's last frame starts a clock step, which saves the time
+  EXPECT_EQ(host.engine().scene()->index(), 0);
+  EXPECT_TRUE(host.prefs().Entries().empty());
+}
+
+// A 2:1 screen gets the smaller tablet in every culture; the log keeps the culture's text.
+TEST_F(UIManagerTest, TabletFitsTheScreen) {
+  struct Case {
+    float width, height;
+    const char* culture;
+    const char* text;
+    const char* aspect;
+    float scale;
+  };
+  const Case cases[] = {
+      {2160, 1080, "tr-TR", "2,00", "18:9", 0.8f}, {2160, 1080, "en-US", "2.00", "18:9", 0.8f},
+      {1999, 1000, "tr-TR", "2,00", "18:9", 0.8f}, {2010, 1000, "en-US", "2.01", "16:9", 1},
+      {1920, 1080, "tr-TR", "1,78", "16:9", 1},    {1920, 1080, "en-US", "1.78", "16:9", 1},
+      {2340, 1080, "tr-TR", "2,17", "16:9", 1},    {2340, 1080, "en-US", "2.17", "16:9", 1},
+  };
+  for (const Case& c : cases) {
+    host.SetScreen(c.width, c.height);
+    host.SetCulture(*Culture::Find(c.culture));
+    Load();
+    SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " " + c.culture);
+    auto line = std::find(log.begin(), log.end(), c.text);
+    ASSERT_NE(line, log.end());
+    ASSERT_NE(line + 1, log.end());
+    EXPECT_EQ(line[1], c.aspect);
+    EXPECT_EQ(ui->Tablet->localScale.x, c.scale);
+    EXPECT_EQ(ui->Tablet->localScale.y, c.scale);
+    EXPECT_EQ(ui->Tablet->localScale.z, 1);
+  }
+}
+
+TEST_F(UIManagerTest, FirstStartPutsBothVolumesAtFull) {
+  EXPECT_EQ(ui->AyarlarSes->value(), 1);
+  EXPECT_EQ(ui->AyarlarMuzik->value(), 1);
+  for (auto* player : Effects()) EXPECT_EQ(player->volume(), 1);
+  EXPECT_EQ(ui->MainMusic->volume(), 1);
+  EXPECT_EQ(host.prefs().GetFloat("ses", -1), 1);
+  EXPECT_EQ(host.prefs().GetFloat("music", -1), 1);
+}
+
+TEST_F(UIManagerTest, MovingASliderAppliesAndSavesItsVolume) {
+  ui->AyarlarSes->SetValue(0.3f);  // the scene binds the change to SetSoundVolume
+  for (auto* player : Effects()) EXPECT_EQ(player->volume(), 0.3f) << player->gameObject->name;
+  EXPECT_EQ(ui->MainMusic->volume(), 1);
+  EXPECT_EQ(host.prefs().GetFloat("ses", -1), 0.3f);
+
+  ui->AyarlarMuzik->SetValue(0);
+  EXPECT_EQ(ui->MainMusic->volume(), 0);
+  EXPECT_EQ(ui->TapMoney->volume(), 0.3f);
+  EXPECT_EQ(host.prefs().GetFloat("music", -1), 0);
+
+  Load();
+  EXPECT_EQ(ui->AyarlarSes->value(), 0.3f);
+  EXPECT_EQ(ui->TabletOn->volume(), 0.3f);
+  EXPECT_EQ(ui->MainMusic->volume(), 0);
+}
+
+}  // namespace
+}  // namespace hz
