@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "daylife/feysbok.hpp"
+#include "daylife/mood.hpp"
+#include "exchange/borsa_manager.hpp"
 #include "host/sim/sim_host.hpp"
 #include "platform/label.hpp"
 #include "platform/light2d.hpp"
@@ -98,6 +101,30 @@ TEST_F(SaatTest, MidnightStartsANewDayThenShowsAndSavesTheTime) {
   EXPECT_EQ(host.prefs().GetFloat("isik", -1), 0.5f);
   Frames(20);
   EXPECT_EQ(light->intensity, 0.5f - 0.1f);
+}
+
+// The new day restores the Feysbok moves and lets the relationships move the rates before the mood
+// reads them: a liked first person takes 0.2 off the dollar, which moves the sum of the three rates
+// from 10.05 (mood -5) to 9.85 (mood +1).
+TEST_F(SaatTest, TheMoodOfANewDayReadsTheRatesMovedByFeysbok) {
+  host.prefs().SetInt("hakSayisi", 1);
+  host.prefs().SetFloat("iliski0", 100);
+  LoadAt(23, 59, 1);
+  ASSERT_NE(saat->feysbok, nullptr);
+  ASSERT_NE(saat->MoodManager, nullptr);
+  auto* borsa = host.engine().scene()->FindWithTag("BorsaManager")->GetComponent<BorsaManager>();
+  borsa->dolarKuru = 4.05f;
+  borsa->euroKuru = 3;
+  borsa->poundKuru = 3;
+  borsa->altınKuru = 300;
+  if (saat->MoodManager->Hackerlar) saat->MoodManager->Hackerlar->SetActive(false);
+  const float mood = saat->MoodManager->mood;
+  Frames(1);
+  EXPECT_EQ(saat->gunText->text, "Gun: 2");
+  EXPECT_EQ(saat->feysbok->hakSayisi, 5);
+  EXPECT_EQ(host.prefs().GetInt("hakSayisi", -1), 5);
+  EXPECT_FLOAT_EQ(borsa->dolarKuru, 4.05f - 0.2f);
+  EXPECT_EQ(saat->MoodManager->mood, mood + 1);
 }
 
 TEST_F(SaatTest, TheDayCounterIsWrittenInTheCulture) {
