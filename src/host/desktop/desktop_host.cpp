@@ -1,0 +1,452 @@
+// The desktop window: options, the store's place, links, events to input, frames, drawing and scripts.
+#include "host/desktop/desktop_host.hpp"
+
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "host/desktop/font_lookup.hpp"
+#include "platform/button.hpp"
+#include "platform/prefs_sqlite.hpp"
+#include "scenes/game_scenes.hpp"
+
+extern char** environ;
+
+namespace hz {
+namespace {
+
+volatile std::sig_atomic_t gStopSignal = 0;
+
+void OnStopSignal(int) { gStopSignal = 1; }
+
+void InstallStopSignals() {
+  struct sigaction action{};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+bool NeedValue(int argc, char** argv, int& i, std::string& out, std::string& error) {
+  std::string option = argv[i];
+  if (i + 1 >= argc) {
+    error = "option " + option + " needs a value";
+    return false;
+  }
+  out = argv[++i];
+  return true;
+}
+
+}  // namespace
+
+bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    // --option=value reads like --option value.
+    if (arg.rfind("--", 0) == 0 && arg.find('=') != std::string::npos) {
+      std::string name = arg.substr(0, arg.find('=')), value = arg.substr(arg.find('=') + 1);
+      std::string* slot = name == "--culture" ? &o.culture : name == "--store" ? &o.store
+                        : name == "--script" ? &o.script : name == "--screenshot" ? &o.screenshot : nullptr;
+      if (!slot) {
+        error = "unknown option " + name;
+        return false;
+      }
+      *slot = value;
+      continue;
+    }
+    if (arg == "--help" || arg == "-h") o.help = true;
+    else if (arg == "--version" || arg == "-V") o.version = true;
+    else if (arg == "--fullscreen") o.fullscreen = true;
+    else if (arg == "--culture") { if (!NeedValue(argc, argv, i, o.culture, error)) return false; }
+    else if (arg == "--store") { if (!NeedValue(argc, argv, i, o.store, error)) return false; }
+    else if (arg == "--script") { if (!NeedValue(argc, argv, i, o.script, error)) return false; }
+    else if (arg == "--screenshot") { if (!NeedValue(argc, argv, i, o.screenshot, error)) return false; }
+    else {
+      error = (arg.rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") + arg;
+      return false;
+    }
+  }
+  if (!o.screenshot.empty() && o.script.empty()) {
+    error = "--screenshot needs --script (the picture is taken when the script ends)";
+    return false;
+  }
+  if (!o.culture.empty() && !Culture::Find(o.culture)) {
+    error = "unknown culture '" + o.culture + "' (for example tr-TR, en-US, de-DE)";
+    return false;
+  }
+  return true;
+}
+
+std::string DesktopUsage() {
+  return "Usage: hazine [OPTION]...\n"
+         "Hazine: fill the state treasury as its minister. An idle tap-to-earn game.\n"
+         "\n"
+         "  --culture NAME     write numbers as the culture NAME does (tr-TR, en-US, de-DE, ...);\n"
+         "                     by default the culture of LC_ALL, LC_NUMERIC or LANG\n"
+         "  --store FILE       keep the saved game in FILE (default:\n"
+         "                     $XDG_DATA_HOME/hazine/save.db or ~/.local/share/hazine/save.db)\n"
+         "  --fullscreen       start in full screen (F11 switches at any time)\n"
+         "  --script FILE      drive the window with a hazine-sim script; a line\n"
+         "                     'screenshot FILE' saves the window's picture at that point\n"
+         "  --screenshot FILE  save the window's last frame as PNG when the script ends\n"
+         "  -h, --help         show this help and exit\n"
+         "  -V, --version      show the version and exit\n"
+         "\n"
+         "Keys: Tab raises or drops the tablet, Escape opens the settings, F11 full screen.\n"
+         "The exit status of a script run is the script's: 0 done, 1 an expectation failed, 2 an error.\n";
+}
+
+std::string DefaultStorePath() {
+  namespace fs = std::filesystem;
+  fs::path base;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') base = xdg;
+  else if (const char* home = std::getenv("HOME"); home && *home) base = fs::path(home) / ".local" / "share";
+  else base = fs::temp_directory_path();
+  fs::path dir = base / "hazine";
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  return (dir / "save.db").string();
+}
+
+const Culture* ChooseCulture(const std::string& name) {
+  if (!name.empty()) return Culture::Find(name);
+  for (const char* var : {"LC_ALL", "LC_NUMERIC", "LANG"})
+    if (const char* value = std::getenv(var); value && *value) return &Culture::FromLocale(value);
+  return &Culture::FromLocale("");
+}
+
+void DesktopApp::OpenURL(const std::string& url) {
+  AppServices::OpenURL(url);
+  // Only web links; the argument goes to xdg-open as it is, with no shell in between.
+  if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) return;
+  std::string program = "xdg-open";
+  char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0) children_.push_back(pid);
+}
+
+void DesktopApp::Reap() {
+  for (auto it = children_.begin(); it != children_.end();) {
+    int status = 0;
+    if (waitpid(*it, &status, WNOHANG) != 0) it = children_.erase(it);
+    else ++it;
+  }
+}
+
+DesktopHost::DesktopHost(DesktopOptions options) : options_(std::move(options)) {}
+
+DesktopHost::~DesktopHost() {
+  audio_.Close();
+  draw_.reset();
+  builder_.reset();
+  engine_.reset();  // flushes the store
+  if (prefs_) prefs_->Flush();
+  art_.reset();
+  text_.reset();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  if (sdlStarted_) {
+    TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+  }
+}
+
+bool DesktopHost::Init(std::string& error) {
+  bool scripted = !options_.script.empty();
+  // The game stops in order on SIGINT and SIGTERM (saving everything) rather than through SDL's quit.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, scripted ? "0" : "1");
+  SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("no window can be opened: ") + SDL_GetError();
+    return false;
+  }
+  sdlStarted_ = true;
+  InstallStopSignals();
+  if (TTF_Init() != 0) {
+    error = std::string("SDL_ttf: ") + TTF_GetError();
+    return false;
+  }
+  IMG_Init(0);
+
+  // Initialization: the window, 2:1 and no larger than the screen allows.
+  int w = options_.width, h = options_.height;
+  SDL_Rect usable;
+  if (!scripted && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    float fit = std::min(1.0f, std::min(usable.w * 0.95f / w, usable.h * 0.9f / h));
+    w = static_cast<int>(w * fit);
+    h = static_cast<int>(h * fit);
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow("Hazine", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+  if (!window_) {
+    error = std::string("no window can be opened: ") + SDL_GetError();
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, 480, 240);
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    error = std::string("no renderer: ") + SDL_GetError();
+    return false;
+  }
+  SDL_DisplayMode mode;
+  if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 && mode.refresh_rate > 0)
+    refreshRate_ = mode.refresh_rate;
+  SDL_StopTextInput();
+
+  // Fonts, art, the draw list.
+  text_ = std::make_unique<TextCache>();
+  if (!text_->Open(FindGameFonts(), error)) return false;
+  text_->SetRenderer(renderer_);
+  art_ = std::make_unique<ArtCache>(AssetDir() + "/art");
+  art_->SetRenderer(renderer_);
+  builder_ = std::make_unique<DrawListBuilder>(AssetDir() + "/art", *text_);
+  draw_ = std::make_unique<SdlDraw>(renderer_, *art_, *text_);
+  if (SDL_Surface* icon = IMG_Load((AssetDir() + "/art/money/coin.svg").c_str())) {
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+  }
+
+  // Sound: a game without an audio device plays on in silence.
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+    std::string why;
+    if (!audio_.Open(why)) std::cerr << "hazine: no sound: " << why << '\n';
+  } else {
+    std::cerr << "hazine: no sound: " << SDL_GetError() << '\n';
+  }
+
+  // The store, the culture, the services and the engine.
+  storeLog_.SetSink([](LogLevel, std::string_view text) { std::cerr << "hazine: " << text << '\n'; });
+  std::string storePath = options_.store.empty() ? DefaultStorePath() : options_.store;
+  prefs_ = std::make_unique<Prefs>(OpenSqlitePrefs(storePath, &storeLog_), &storeLog_);
+  const Culture* culture = ChooseCulture(options_.culture);
+  ads_.autoPlay = !scripted;  // a script decides about advertisements itself
+  engine_ = std::make_unique<Engine>(*prefs_, ads_, app_, *culture);
+  engine_->log.SetSink([](LogLevel level, std::string_view text) {
+    if (level == LogLevel::Error) std::cerr << "hazine: " << text << '\n';
+  });
+  engine_->SetSceneBuilder(BuildGameScene);
+  UpdateScreenSize();
+  if (!engine_->LoadScene(kMenuScene, &error)) return false;
+  return true;
+}
+
+void DesktopHost::UpdateScreenSize() {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  if (w > 0 && h > 0) engine_->screen = {static_cast<float>(w), static_cast<float>(h)};
+}
+
+Vec2 DesktopHost::ToPixels(float x, float y) const {
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  return {x * engine_->screen.x / static_cast<float>(std::max(1, ww)),
+          y * engine_->screen.y / static_cast<float>(std::max(1, wh))};
+}
+
+void DesktopHost::HandleKey(const SDL_KeyboardEvent& key) {
+  SDL_Keycode k = key.keysym.sym;
+  if (k == SDLK_F11 && !key.repeat) {
+    bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  const char* name = k == SDLK_TAB ? "Tab" : k == SDLK_ESCAPE ? "Escape" : k == SDLK_BACKSPACE ? "Backspace"
+                   : (k == SDLK_RETURN || k == SDLK_KP_ENTER) ? "Return" : nullptr;
+  // Holding Backspace keeps deleting; the other keys act once per press.
+  if (name && (!key.repeat || k == SDLK_BACKSPACE)) engine_->input.QueueKey(name);
+}
+
+void DesktopHost::HandleText(const char* text) {
+  InputField* field = engine_->ui.focused();
+  if (!field) return;
+  if (!field->decimal) {
+    engine_->input.QueueText(text);
+    return;
+  }
+  // An amount takes digits and the culture's decimal separator; either separator key types it.
+  std::string kept;
+  for (const char* p = text; *p; ++p) {
+    if (*p >= '0' && *p <= '9') kept += *p;
+    else if (*p == '.' || *p == ',') kept += engine_->culture->decimalSeparator;
+  }
+  if (!kept.empty()) engine_->input.QueueText(kept);
+}
+
+void DesktopHost::FollowTextInput() {
+  bool wanted = engine_->ui.focused() != nullptr;
+  if (wanted == textInput_) return;
+  textInput_ = wanted;
+  if (wanted) SDL_StartTextInput();
+  else SDL_StopTextInput();
+}
+
+void DesktopHost::PollEvents(bool scripted) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT: quit_ = true; break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+          case SDL_WINDOWEVENT_MINIMIZED:
+          case SDL_WINDOWEVENT_HIDDEN: Flush(); break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESIZED:
+            UpdateScreenSize();
+            draw_->Invalidate();
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_RESTORED: exposed_ = true; break;
+          default: break;
+        }
+        break;
+      default: break;
+    }
+    if (scripted) continue;
+    bool adShowing = !ads_.showing().empty();
+    switch (e.type) {
+      case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID) engine_->input.QueuePointerMove(ToPixels(e.motion.x, e.motion.y));
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        if (adShowing) {
+          if (skipButton_.Contains(ToPixels(e.button.x, e.button.y))) ads_.Skip();
+          break;
+        }
+        engine_->input.QueuePointerDown(ToPixels(e.button.x, e.button.y));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+          engine_->input.QueuePointerUp();
+        break;
+      case SDL_FINGERDOWN: {
+        Vec2 p{e.tfinger.x * engine_->screen.x, e.tfinger.y * engine_->screen.y};
+        if (adShowing) {
+          if (skipButton_.Contains(p)) ads_.Skip();
+          break;
+        }
+        engine_->input.QueueTouchDown(static_cast<int>(e.tfinger.fingerId), p);
+        break;
+      }
+      case SDL_FINGERMOTION:
+        engine_->input.QueueTouchMove(static_cast<int>(e.tfinger.fingerId),
+                                      {e.tfinger.x * engine_->screen.x, e.tfinger.y * engine_->screen.y});
+        break;
+      case SDL_FINGERUP: engine_->input.QueueTouchUp(static_cast<int>(e.tfinger.fingerId)); break;
+      case SDL_KEYDOWN:
+        if (!adShowing) HandleKey(e.key);
+        break;
+      case SDL_TEXTINPUT:
+        if (!adShowing) HandleText(e.text.text);
+        break;
+      default: break;
+    }
+  }
+  if (gStopSignal) quit_ = true;
+}
+
+void DesktopHost::Step(double seconds) {
+  engine_->Frame(seconds);
+  ads_.Tick(seconds);
+  audio_.Sync(engine_->scene());
+  FollowTextInput();
+  app_.Reap();
+  if (engine_->app.quitRequested) quit_ = true;
+}
+
+bool DesktopHost::Draw() {
+  UpdateScreenSize();
+  builder_->Build(*engine_, list_);
+  if (!ads_.showing().empty()) builder_->AddAdCard(list_, ads_.remainingSeconds(), skipButton_);
+  bool force = exposed_;
+  exposed_ = false;
+  return draw_->Present(list_, force);
+}
+
+void DesktopHost::WaitForNextFrame(Uint64 frameStart) const {
+  double frame = 1.0 / std::max(30.0, refreshRate_);
+  double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / SDL_GetPerformanceFrequency();
+  double left = frame - spent;
+  if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000));
+}
+
+bool DesktopHost::quitting() const { return quit_ || gStopSignal; }
+
+void DesktopHost::Flush() {
+  if (prefs_) prefs_->Flush();
+}
+
+void DesktopHost::RunFrame(double seconds) {
+  PollEvents(true);
+  Step(seconds);
+  Draw();
+}
+
+void DesktopHost::SetScreen(float width, float height) {
+  SDL_SetWindowSize(window_, static_cast<int>(width), static_cast<int>(height));
+  UpdateScreenSize();
+  // A window manager may refuse the size; the engine then keeps what the window really has.
+  draw_->Invalidate();
+}
+
+bool DesktopHost::SaveScreenshot(const std::string& path, std::string& error) {
+  SDL_Surface* s = draw_->ReadCanvas();
+  if (!s) {
+    error = std::string("the frame cannot be read: ") + SDL_GetError();
+    return false;
+  }
+  int ok = IMG_SavePNG(s, path.c_str());
+  SDL_FreeSurface(s);
+  if (ok != 0) {
+    error = "cannot write " + path + ": " + IMG_GetError();
+    return false;
+  }
+  return true;
+}
+
+int DesktopHost::RunScript(const std::string& path) {
+  std::ifstream file(path);
+  if (!file) {
+    std::cerr << "hazine: cannot read " << path << '\n';
+    return 2;
+  }
+  ScriptRunner runner(*this, std::cout, std::cerr);
+  std::string line;
+  int number = 0;
+  while (std::getline(file, line)) {
+    ++number;
+    if (quitting()) return 0;
+    std::vector<std::string> args;
+    std::string why;
+    if (ScriptRunner::Tokenize(line, args, why) && args.size() == 2 && args[0] == "screenshot") {
+      // The window's own command: the picture as it is now.
+      Draw();
+      if (!SaveScreenshot(args[1], why)) {
+        std::cerr << "error: line " << number << ": " << why << '\n';
+        return 2;
+      }
+      continue;
+    }
+    if (int status = runner.RunLine(line, number); status != 0) return status;
+  }
+  return 0;
+}
+
+size_t DesktopHost::cacheBytes() const {
+  return art_->rasterBytes() + text_->textureBytes() + draw_->canvasBytes() + audio_.clipBytes();
+}
+
+}  // namespace hz

@@ -1,0 +1,120 @@
+// The desktop host: an SDL2 window with the engine in it. It turns window events into the engine's
+// input, runs the engine's frames, has the engine's draw list executed, makes the sound players
+// audible, keeps the save file and offers what a script needs to drive the window.
+#pragma once
+#include <csignal>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "host/desktop/art_cache.hpp"
+#include "host/desktop/audio.hpp"
+#include "host/desktop/sdl_draw.hpp"
+#include "host/desktop/text_cache.hpp"
+#include "host/sim/script_runner.hpp"
+#include "platform/draw_list.hpp"
+#include "platform/engine.hpp"
+
+namespace hz {
+
+struct DesktopOptions {
+  std::string culture;     // empty: from the locale
+  std::string store;       // empty: the user's data folder
+  std::string script;      // a hazine-sim script that drives the window
+  std::string screenshot;  // PNG of the last frame when the script ends
+  bool fullscreen = false;
+  bool help = false, version = false;
+  int width = 1600, height = 800;  // the window at start, 2:1 like the phones the game is made for
+};
+
+// Reads the command line; false with a message for a malformed one.
+bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& options, std::string& error);
+std::string DesktopUsage();
+
+// The save file: $XDG_DATA_HOME/hazine/save.db, else ~/.local/share/hazine/save.db (folders made).
+std::string DefaultStorePath();
+// The culture named on the command line, else the one of LC_ALL, LC_NUMERIC or LANG.
+const Culture* ChooseCulture(const std::string& name);
+
+// Links open in the user's browser through xdg-open, started without a shell.
+class DesktopApp : public AppServices {
+ public:
+  void OpenURL(const std::string& url) override;
+  void Reap();
+
+ private:
+  std::vector<pid_t> children_;
+};
+
+class DesktopHost : public ScriptHost {
+ public:
+  explicit DesktopHost(DesktopOptions options);
+  ~DesktopHost() override;
+  DesktopHost(const DesktopHost&) = delete;
+  DesktopHost& operator=(const DesktopHost&) = delete;
+
+  // Window, renderer, fonts, sound, store and engine, then the main menu.
+  bool Init(std::string& error);
+
+  // Update: window events into the engine's input (a scripted run takes only quitting from the window).
+  void PollEvents(bool scripted);
+  // One engine frame of the given real seconds, the pretend advertisement and the sound.
+  void Step(double seconds);
+  // Draw: builds the frame's list and has it executed; false when nothing on the screen changed.
+  bool Draw();
+  // Sleeps out the rest of the frame at the display's rate.
+  void WaitForNextFrame(Uint64 frameStartTicks) const;
+
+  bool quitting() const;
+  void Flush();
+  bool SaveScreenshot(const std::string& path, std::string& error);
+  // Runs the script in the window; a line `screenshot FILE` pictures the window at that point.
+  int RunScript(const std::string& path);
+
+  // ScriptHost
+  Engine& engine() override { return *engine_; }
+  TestAdService& ads() override { return ads_; }
+  void RunFrame(double seconds) override;
+  void SetCulture(const Culture& culture) override { engine_->culture = &culture; }
+  void SetScreen(float width, float height) override;
+
+  // For benchmarks and tests.
+  DrawListBuilder& builder() { return *builder_; }
+  SdlDraw& drawer() { return *draw_; }
+  const DrawList& lastList() const { return list_; }
+  size_t cacheBytes() const;
+  SDL_Window* window() const { return window_; }
+  double refreshRate() const { return refreshRate_; }
+
+ private:
+  void UpdateScreenSize();
+  void HandleKey(const SDL_KeyboardEvent& key);
+  void HandleText(const char* text);
+  Vec2 ToPixels(float x, float y) const;
+  void FollowTextInput();
+
+  DesktopOptions options_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  Log storeLog_;
+  std::unique_ptr<Prefs> prefs_;
+  TestAdService ads_;
+  DesktopApp app_;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<TextCache> text_;
+  std::unique_ptr<ArtCache> art_;
+  std::unique_ptr<DrawListBuilder> builder_;
+  std::unique_ptr<SdlDraw> draw_;
+  Audio audio_;
+  DrawList list_;
+  Rect skipButton_;
+  bool exposed_ = true;
+  bool textInput_ = false;
+  bool quit_ = false;
+  bool sdlStarted_ = false;
+  double refreshRate_ = 60;
+};
+
+}  // namespace hz

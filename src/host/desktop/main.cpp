@@ -1,0 +1,54 @@
+// hazine: the game in a desktop window. One skeleton for every run: initialization, then frames of
+// update and draw until the player quits, then everything saved.
+#include <iostream>
+
+#include "host/desktop/desktop_host.hpp"
+
+int main(int argc, char** argv) {
+  hz::DesktopOptions options;
+  std::string error;
+  if (!hz::ParseDesktopOptions(argc, argv, options, error)) {
+    std::cerr << "hazine: " << error << "\nTry 'hazine --help' for more information.\n";
+    return 2;
+  }
+  if (options.help) {
+    std::cout << hz::DesktopUsage();
+    return 0;
+  }
+  if (options.version) {
+    std::cout << "hazine " << HAZINE_VERSION << '\n';
+    return 0;
+  }
+
+  // Initialization
+  hz::DesktopHost host(options);
+  if (!host.Init(error)) {
+    std::cerr << "hazine: " << error << '\n';
+    return 1;
+  }
+  if (!options.script.empty()) {
+    int status = host.RunScript(options.script);
+    if (!options.screenshot.empty() && !host.SaveScreenshot(options.screenshot, error)) {
+      std::cerr << "hazine: " << error << '\n';
+      if (status == 0) status = 2;
+    }
+    host.Flush();
+    return status;
+  }
+
+  Uint64 last = SDL_GetPerformanceCounter();
+  while (!host.quitting()) {
+    Uint64 start = SDL_GetPerformanceCounter();
+    // Update
+    host.PollEvents(false);
+    double seconds = static_cast<double>(start - last) / static_cast<double>(SDL_GetPerformanceFrequency());
+    last = start;
+    // A long stall (a dragged window, a suspended laptop) counts as one ordinary frame.
+    host.Step(seconds > 0.25 ? 1.0 / host.refreshRate() : seconds);
+    // Draw
+    host.Draw();
+    host.WaitForNextFrame(start);
+  }
+  host.Flush();
+  return 0;
+}

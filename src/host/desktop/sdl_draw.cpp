@@ -1,0 +1,373 @@
+// Draw-list execution with SDL: pictures, 9-slices, rounded rectangles, text runs and clips, redrawn
+// only where the list changed.
+#include "host/desktop/sdl_draw.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
+
+namespace hz {
+namespace {
+
+// Dirty areas grow by this much: filtered edges and glyph overhangs reach a little past a rectangle.
+constexpr int kPad = 3;
+constexpr size_t kMaxDirtyRects = 12;
+
+int Round(float v) { return static_cast<int>(std::lround(v)); }
+
+SDL_Rect ToPixels(const Rect& r) {
+  int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
+  int x1 = static_cast<int>(std::ceil(r.x + r.w)), y1 = static_cast<int>(std::ceil(r.y + r.h));
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect out{0, 0, 0, 0};
+  if (!SDL_IntersectRect(&a, &b, &out)) return {0, 0, 0, 0};
+  return out;
+}
+
+bool Empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+
+SDL_Rect Grow(const SDL_Rect& r, int by) { return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by}; }
+
+bool Near(const SDL_Rect& a, const SDL_Rect& b, int gap) {
+  return a.x - gap < b.x + b.w && b.x - gap < a.x + a.w && a.y - gap < b.y + b.h && b.y - gap < a.y + a.h;
+}
+
+SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect out;
+  SDL_UnionRect(&a, &b, &out);
+  return out;
+}
+
+template <class T>
+void Mix(std::uint64_t& h, const T& v) {
+  std::uint64_t bits = 0;
+  std::memcpy(&bits, &v, std::min(sizeof(T), sizeof(bits)));
+  h ^= bits + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+}
+
+std::uint64_t Hash(const DrawCommand& c, const SDL_Rect& clip) {
+  std::uint64_t h = static_cast<std::uint64_t>(c.op);
+  for (float f : {c.rect.x, c.rect.y, c.rect.w, c.rect.h, c.color.r, c.color.g, c.color.b, c.color.a, c.rotation,
+                  c.origin.x, c.origin.y, c.slices.left, c.slices.top, c.slices.right, c.slices.bottom, c.sliceScale,
+                  c.radius})
+    Mix(h, f);
+  Mix(h, static_cast<int>(c.flipX) | static_cast<int>(c.flipY) << 1 | static_cast<int>(c.bold) << 2);
+  Mix(h, c.px);
+  Mix(h, std::hash<std::string_view>{}(c.image));
+  Mix(h, std::hash<std::string_view>{}(c.text));
+  Mix(h, clip.x);
+  Mix(h, clip.y);
+  Mix(h, clip.w);
+  Mix(h, clip.h);
+  return h;
+}
+
+Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+
+void Tint(SDL_Texture* t, const Color& c) {
+  SDL_SetTextureColorMod(t, Byte(c.r), Byte(c.g), Byte(c.b));
+  SDL_SetTextureAlphaMod(t, Byte(c.a));
+}
+
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+
+}  // namespace
+
+SdlDraw::SdlDraw(SDL_Renderer* renderer, ArtCache& art, TextCache& text)
+    : renderer_(renderer), art_(art), text_(text) {}
+
+SdlDraw::~SdlDraw() {
+  for (auto& [r, t] : corners_) SDL_DestroyTexture(t);
+  if (canvas_) SDL_DestroyTexture(canvas_);
+}
+
+bool SdlDraw::EnsureCanvas(int w, int h) {
+  if (canvas_ && w == canvasW_ && h == canvasH_) return true;
+  if (canvas_) SDL_DestroyTexture(canvas_);
+  canvas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  canvasW_ = w;
+  canvasH_ = h;
+  full_ = true;
+  return canvas_ != nullptr;
+}
+
+void SdlDraw::Resolve(const DrawList& list, std::vector<Entry>& out) {
+  out.clear();
+  std::vector<SDL_Rect> clips{{0, 0, canvasW_, canvasH_}};
+  for (size_t i = 0; i < list.commands.size(); ++i) {
+    const DrawCommand& c = list.commands[i];
+    if (c.op == DrawOp::PushClip) {
+      clips.push_back(Intersect(clips.back(), ToPixels(c.rect)));
+      continue;
+    }
+    if (c.op == DrawOp::PopClip) {
+      if (clips.size() > 1) clips.pop_back();
+      continue;
+    }
+    Entry e{i, clips.back(), Intersect(clips.back(), Grow(ToPixels(c.Bounds()), kPad)), 0};
+    if (Empty(e.bounds)) continue;
+    e.hash = Hash(c, e.clip);
+    if (c.op == DrawOp::Image) {
+      const ArtCache::Raster* r = nullptr;
+      if (!c.slices.empty()) {
+        r = art_.GetScaled(c.image, c.sliceScale);
+      } else {
+        bool exact = false;
+        r = art_.Get(c.image, std::max(1, Round(c.rect.w)), std::max(1, Round(c.rect.h)), exact);
+      }
+      if (r) e.texture = r->texture, e.texW = r->w, e.texH = r->h, e.opaque = r->opaque;
+    } else if (c.op == DrawOp::Text) {
+      e.texture = text_.Texture(c.text, c.px, c.bold, e.texW, e.texH);
+    }
+    out.push_back(e);
+  }
+}
+
+void SdlDraw::Diff(const DrawList& list, std::vector<SDL_Rect>& dirty) {
+  // Commands of the last frame matched in order with equal commands of this one; whatever is left over
+  // on either side marks its area for drawing again.
+  std::unordered_map<std::uint64_t, std::vector<size_t>> byHash;
+  for (size_t i = 0; i < previousEntries_.size(); ++i) byHash[previousEntries_[i].hash].push_back(i);
+  std::unordered_map<std::uint64_t, size_t> cursor;
+  std::vector<bool> matched(previousEntries_.size(), false);
+  long last = -1;
+  auto mark = [&](const SDL_Rect& r) {
+    if (!Empty(r)) dirty.push_back(r);
+  };
+  for (const Entry& e : entries_) {
+    bool found = false;
+    auto it = byHash.find(e.hash);
+    if (it != byHash.end()) {
+      size_t& pos = cursor[e.hash];
+      const auto& candidates = it->second;
+      while (pos < candidates.size() && static_cast<long>(candidates[pos]) <= last) ++pos;
+      if (pos < candidates.size()) {
+        const Entry& p = previousEntries_[candidates[pos]];
+        if (list.commands[e.command] == previous_.commands[p.command] && SameRect(p.clip, e.clip)) {
+          found = true;
+          matched[candidates[pos]] = true;
+          last = static_cast<long>(candidates[pos]);
+          ++pos;
+          if (p.texture != e.texture || p.texW != e.texW || p.texH != e.texH) mark(e.bounds);
+        }
+      }
+    }
+    if (!found) mark(e.bounds);
+  }
+  for (size_t i = 0; i < previousEntries_.size(); ++i)
+    if (!matched[i]) mark(previousEntries_[i].bounds);
+}
+
+bool SdlDraw::Present(const DrawList& list, bool force) {
+  int w = std::max(1, Round(list.screen.x)), h = std::max(1, Round(list.screen.y));
+  stats_ = {};
+  stats_.commands = static_cast<int>(list.commands.size());
+  if (!EnsureCanvas(w, h)) return false;
+  Resolve(list, entries_);
+  std::vector<SDL_Rect> dirty;
+  SDL_Rect screen{0, 0, w, h};
+  if (full_) {
+    dirty.push_back(screen);
+  } else {
+    Diff(list, dirty);
+    // Neighbouring areas join, so a few rectangles cover what changed.
+    bool joined = true;
+    while (joined) {
+      joined = false;
+      for (size_t i = 0; i < dirty.size() && !joined; ++i)
+        for (size_t j = i + 1; j < dirty.size() && !joined; ++j)
+          if (Near(dirty[i], dirty[j], 8)) {
+            dirty[i] = Union(dirty[i], dirty[j]);
+            dirty.erase(dirty.begin() + static_cast<long>(j));
+            joined = true;
+          }
+    }
+    double area = 0;
+    for (auto& r : dirty) {
+      r = Intersect(r, screen);
+      area += static_cast<double>(r.w) * r.h;
+    }
+    dirty.erase(std::remove_if(dirty.begin(), dirty.end(), Empty), dirty.end());
+    if (dirty.size() > kMaxDirtyRects || area > 0.6 * w * h) dirty.assign(1, screen);
+  }
+  full_ = false;
+  double area = 0;
+  for (const auto& r : dirty) area += static_cast<double>(r.w) * r.h;
+  stats_.dirtyRects = static_cast<int>(dirty.size());
+  stats_.dirtyShare = static_cast<float>(area / (static_cast<double>(w) * h));
+  if (!dirty.empty()) {
+    SDL_SetRenderTarget(renderer_, canvas_);
+    for (const SDL_Rect& area : dirty) {
+      SDL_RenderSetClipRect(renderer_, &area);
+      currentClip_ = area;
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(renderer_, Byte(list.clear.r), Byte(list.clear.g), Byte(list.clear.b), 255);
+      SDL_RenderFillRect(renderer_, &area);
+      for (const Entry& e : entries_)
+        if (SDL_HasIntersection(&e.bounds, &area)) Draw(list, e, area);
+    }
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+  }
+  previous_ = list;
+  std::swap(previousEntries_, entries_);
+  art_.EndFrame();
+  text_.EndFrame();
+  if (dirty.empty() && !force) return false;
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, canvas_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+  stats_.drawn = true;
+  return true;
+}
+
+void SdlDraw::Draw(const DrawList& list, const Entry& e, const SDL_Rect& area) {
+  SDL_Rect clip = Intersect(e.clip, area);
+  if (Empty(clip)) return;
+  if (!SameRect(clip, currentClip_)) {
+    SDL_RenderSetClipRect(renderer_, &clip);
+    currentClip_ = clip;
+  }
+  const DrawCommand& c = list.commands[e.command];
+  switch (c.op) {
+    case DrawOp::Image:
+      if (!e.texture) return;
+      if (c.slices.empty()) DrawImage(c, e);
+      else DrawSliced(c, e);
+      break;
+    case DrawOp::RoundRect: DrawRoundRect(c); break;
+    case DrawOp::Text: DrawText(c, e); break;
+    default: break;
+  }
+}
+
+void SdlDraw::DrawImage(const DrawCommand& c, const Entry& e) {
+  Tint(e.texture, c.color);
+  SDL_SetTextureBlendMode(e.texture, e.opaque && c.color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_FRect dst{c.rect.x, c.rect.y, c.rect.w, c.rect.h};
+  if (c.rotation == 0 && !c.flipX && !c.flipY) {
+    // Whole pixels, so a picture drawn at its raster's size is copied, not resampled.
+    SDL_FRect snapped{std::round(dst.x), std::round(dst.y), std::round(dst.x + dst.w) - std::round(dst.x),
+                      std::round(dst.y + dst.h) - std::round(dst.y)};
+    SDL_RenderCopyF(renderer_, e.texture, nullptr, &snapped);
+    return;
+  }
+  SDL_FPoint centre{c.origin.x - dst.x, c.origin.y - dst.y};
+  int flip = (c.flipX ? SDL_FLIP_HORIZONTAL : 0) | (c.flipY ? SDL_FLIP_VERTICAL : 0);
+  SDL_RenderCopyExF(renderer_, e.texture, nullptr, &dst, c.rotation, &centre, static_cast<SDL_RendererFlip>(flip));
+}
+
+void SdlDraw::DrawSliced(const DrawCommand& c, const Entry& e) {
+  Tint(e.texture, c.color);
+  SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+  float s = c.sliceScale;
+  int tw = e.texW, th = e.texH;
+  int l = std::min(Round(c.slices.left * s), tw), r = std::min(Round(c.slices.right * s), tw - l);
+  int t = std::min(Round(c.slices.top * s), th), b = std::min(Round(c.slices.bottom * s), th - t);
+  int x0 = Round(c.rect.x), y0 = Round(c.rect.y), x1 = Round(c.rect.x + c.rect.w), y1 = Round(c.rect.y + c.rect.h);
+  int dw = x1 - x0, dh = y1 - y0;
+  if (dw <= 0 || dh <= 0) return;
+  // Borders wider than the rectangle shrink together.
+  int dl = l, dr = r, dt = t, db = b;
+  if (l + r > dw) {
+    dl = l * dw / (l + r);
+    dr = dw - dl;
+  }
+  if (t + b > dh) {
+    dt = t * dh / (t + b);
+    db = dh - dt;
+  }
+  const int sx[4] = {0, l, tw - r, tw}, sy[4] = {0, t, th - b, th};
+  const int dx[4] = {x0, x0 + dl, x1 - dr, x1}, dy[4] = {y0, y0 + dt, y1 - db, y1};
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col) {
+      SDL_Rect src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
+      SDL_Rect dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
+      if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) continue;
+      SDL_RenderCopy(renderer_, e.texture, &src, &dst);
+    }
+}
+
+SDL_Texture* SdlDraw::Corner(int radius) {
+  if (auto it = corners_.find(radius); it != corners_.end()) return it->second;
+  // A quarter disc with a soft edge, white, for the top left corner (flipped for the others).
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, radius, radius, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Texture* t = nullptr;
+  if (s) {
+    SDL_LockSurface(s);
+    for (int y = 0; y < radius; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<char*>(s->pixels) + y * s->pitch);
+      for (int x = 0; x < radius; ++x) {
+        float dxp = static_cast<float>(radius) - (static_cast<float>(x) + 0.5f);
+        float dyp = static_cast<float>(radius) - (static_cast<float>(y) + 0.5f);
+        float coverage = std::clamp(static_cast<float>(radius) - std::sqrt(dxp * dxp + dyp * dyp) + 0.5f, 0.0f, 1.0f);
+        row[x] = (static_cast<std::uint32_t>(std::lround(coverage * 255)) << 24) | 0xFFFFFFu;
+      }
+    }
+    SDL_UnlockSurface(s);
+    t = SDL_CreateTextureFromSurface(renderer_, s);
+    SDL_FreeSurface(s);
+    if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  }
+  corners_[radius] = t;
+  return t;
+}
+
+void SdlDraw::DrawRoundRect(const DrawCommand& c) {
+  int x0 = Round(c.rect.x), y0 = Round(c.rect.y), x1 = Round(c.rect.x + c.rect.w), y1 = Round(c.rect.y + c.rect.h);
+  int w = x1 - x0, h = y1 - y0;
+  if (w <= 0 || h <= 0 || c.color.a <= 0) return;
+  int r = std::min(Round(c.radius), std::min(w, h) / 2);
+  SDL_SetRenderDrawBlendMode(renderer_, c.color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawColor(renderer_, Byte(c.color.r), Byte(c.color.g), Byte(c.color.b), Byte(c.color.a));
+  SDL_Texture* corner = r >= 1 ? Corner(r) : nullptr;
+  if (!corner) {
+    SDL_Rect all{x0, y0, w, h};
+    SDL_RenderFillRect(renderer_, &all);
+    return;
+  }
+  SDL_Rect bands[3] = {{x0 + r, y0, w - 2 * r, r}, {x0, y0 + r, w, h - 2 * r}, {x0 + r, y1 - r, w - 2 * r, r}};
+  for (const auto& band : bands)
+    if (band.w > 0 && band.h > 0) SDL_RenderFillRect(renderer_, &band);
+  Tint(corner, c.color);
+  const SDL_Rect spots[4] = {{x0, y0, r, r}, {x1 - r, y0, r, r}, {x0, y1 - r, r, r}, {x1 - r, y1 - r, r, r}};
+  const SDL_RendererFlip flips[4] = {SDL_FLIP_NONE, SDL_FLIP_HORIZONTAL, SDL_FLIP_VERTICAL,
+                                     static_cast<SDL_RendererFlip>(SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL)};
+  for (int i = 0; i < 4; ++i) SDL_RenderCopyEx(renderer_, corner, nullptr, &spots[i], 0, nullptr, flips[i]);
+}
+
+void SdlDraw::DrawText(const DrawCommand& c, const Entry& e) {
+  if (!e.texture) return;
+  Tint(e.texture, c.color);
+  SDL_FRect dst{std::round(c.rect.x), std::round(c.rect.y), static_cast<float>(e.texW), static_cast<float>(e.texH)};
+  if (c.rotation == 0 && !c.flipX && !c.flipY) {
+    SDL_RenderCopyF(renderer_, e.texture, nullptr, &dst);
+    return;
+  }
+  SDL_FPoint centre{c.origin.x - dst.x, c.origin.y - dst.y};
+  int flip = (c.flipX ? SDL_FLIP_HORIZONTAL : 0) | (c.flipY ? SDL_FLIP_VERTICAL : 0);
+  SDL_RenderCopyExF(renderer_, e.texture, nullptr, &dst, c.rotation, &centre, static_cast<SDL_RendererFlip>(flip));
+}
+
+SDL_Surface* SdlDraw::ReadCanvas() {
+  if (!canvas_) return nullptr;
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, canvasW_, canvasH_, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) return nullptr;
+  SDL_SetRenderTarget(renderer_, canvas_);
+  int ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  if (ok != 0) {
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
+  return s;
+}
+
+}  // namespace hz

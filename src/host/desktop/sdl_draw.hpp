@@ -1,0 +1,74 @@
+// Executes the engine's draw lists with an SDL renderer. The frame is kept in a canvas texture and
+// only the parts of the screen whose commands changed since the last list are drawn again, so an idle
+// office costs almost nothing; the pixels are the same as drawing everything.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include <SDL.h>
+
+#include "host/desktop/art_cache.hpp"
+#include "host/desktop/text_cache.hpp"
+#include "platform/draw_list.hpp"
+
+namespace hz {
+
+class SdlDraw {
+ public:
+  SdlDraw(SDL_Renderer* renderer, ArtCache& art, TextCache& text);
+  ~SdlDraw();
+  SdlDraw(const SdlDraw&) = delete;
+  SdlDraw& operator=(const SdlDraw&) = delete;
+
+  // Draws what changed and shows the frame; false when nothing changed and nothing was shown.
+  // force shows the frame even then (the window was uncovered).
+  bool Present(const DrawList& list, bool force);
+  // The next frame is drawn whole.
+  void Invalidate() { full_ = true; }
+  // The last frame drawn, as a 32-bit ARGB surface (free it with SDL_FreeSurface).
+  SDL_Surface* ReadCanvas();
+
+  struct Stats {
+    int commands = 0;
+    int dirtyRects = 0;
+    float dirtyShare = 0;  // of the screen's area
+    bool drawn = false;
+  };
+  const Stats& stats() const { return stats_; }
+  size_t canvasBytes() const { return static_cast<size_t>(canvasW_) * static_cast<size_t>(canvasH_) * 4; }
+
+ private:
+  struct Entry {
+    size_t command;  // index into the list
+    SDL_Rect clip;   // the clip in force
+    SDL_Rect bounds;  // what it can touch, inside its clip
+    std::uint64_t hash;
+    SDL_Texture* texture = nullptr;  // what it is drawn from (a better raster redraws it)
+    int texW = 0, texH = 0;
+    bool opaque = false;
+  };
+  void Resolve(const DrawList& list, std::vector<Entry>& out);
+  void Diff(const DrawList& list, std::vector<SDL_Rect>& dirty);
+  void Draw(const DrawList& list, const Entry& e, const SDL_Rect& area);
+  void DrawImage(const DrawCommand& c, const Entry& e);
+  void DrawSliced(const DrawCommand& c, const Entry& e);
+  void DrawRoundRect(const DrawCommand& c);
+  void DrawText(const DrawCommand& c, const Entry& e);
+  SDL_Texture* Corner(int radius);
+  bool EnsureCanvas(int w, int h);
+
+  SDL_Renderer* renderer_;
+  ArtCache& art_;
+  TextCache& text_;
+  SDL_Texture* canvas_ = nullptr;
+  int canvasW_ = 0, canvasH_ = 0;
+  bool full_ = true;
+  DrawList previous_;
+  std::vector<Entry> previousEntries_, entries_;
+  std::map<int, SDL_Texture*> corners_;
+  SDL_Rect currentClip_{};
+  Stats stats_;
+};
+
+}  // namespace hz

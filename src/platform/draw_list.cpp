@@ -1,0 +1,524 @@
+// Builds a frame's draw commands from the scene: the world through the main camera, then the widgets.
+#include "platform/draw_list.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "platform/button.hpp"
+#include "platform/camera.hpp"
+#include "platform/engine.hpp"
+#include "platform/label.hpp"
+#include "platform/light2d.hpp"
+#include "platform/particle_system.hpp"
+#include "platform/rect_transform.hpp"
+#include "platform/renderer.hpp"
+#include "platform/scene_object.hpp"
+
+namespace hz {
+namespace {
+
+constexpr float kPi = 3.14159265f;
+// A layout not asked for in this many frames is dropped (old treasury amounts, closed apps).
+constexpr std::uint64_t kLayoutLifetime = 600;
+
+const Color kPaper{0xFF / 255.f, 0xFD / 255.f, 0xF7 / 255.f, 1};
+const Color kInk{0x22 / 255.f, 0x22 / 255.f, 0x22 / 255.f, 1};
+const Color kNavy{0x1E / 255.f, 0x2A / 255.f, 0x44 / 255.f, 1};
+const Color kCream{0xF4 / 255.f, 0xE9 / 255.f, 0xD8 / 255.f, 1};
+const Color kBrass{0xC9 / 255.f, 0xA2 / 255.f, 0x27 / 255.f, 1};
+const Color kGain{0x27 / 255.f, 0xAE / 255.f, 0x60 / 255.f, 1};
+
+bool Overlaps(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+template <class T>
+void AppendBytes(std::string& key, const T& value) {
+  char bytes[sizeof(T)];
+  std::memcpy(bytes, &value, sizeof(T));
+  key.append(bytes, sizeof(T));
+}
+
+// Whether the widget's children are drawn only inside its rectangle (a scrolling list's viewport).
+bool ClipsChildren(const SceneObject& o) {
+  for (const auto& c : o.components()) {
+    std::string_view type = c->TypeName();
+    if (type == "RectMask2D" || type == "ScrollRect" || type == "Mask") return c->enabled;
+  }
+  return false;
+}
+
+// A widget mirrored by the scales above it (the floor button turns upside down on the lower floor).
+void MirrorOf(const SceneObject* o, bool& flipX, bool& flipY) {
+  flipX = flipY = false;
+  for (; o && o->GetComponent<RectTransform>(); o = o->parent()) {
+    if (o->localScale.x < 0) flipX = !flipX;
+    if (o->localScale.y < 0) flipY = !flipY;
+  }
+}
+
+DrawCommand PushClip(Rect r) {
+  DrawCommand cmd;
+  cmd.op = DrawOp::PushClip;
+  cmd.rect = r;
+  return cmd;
+}
+
+DrawCommand PopClip() {
+  DrawCommand cmd;
+  cmd.op = DrawOp::PopClip;
+  return cmd;
+}
+
+DrawCommand Shape(Rect r, Color color, float radius = 0) {
+  DrawCommand cmd;
+  cmd.op = DrawOp::RoundRect;
+  cmd.rect = r;
+  cmd.color = color;
+  cmd.radius = radius;
+  return cmd;
+}
+
+Color Dimmed(Color c, float light) { return {c.r * light, c.g * light, c.b * light, c.a}; }
+
+float GlobalLight(const Scene& scene) {
+  for (auto* o : scene.objects()) {
+    auto* light = o->GetComponent<Light2D>();
+    if (light && light->global && light->enabled && o->ActiveInHierarchy())
+      return std::clamp(light->intensity, 0.0f, 1.0f);
+  }
+  return 1;
+}
+
+// The world as the main camera sees it.
+struct View {
+  Vec3 eye;
+  float ppu = 100;
+  Vec2 screen;
+  Vec2 ToScreen(float x, float y) const {
+    return {screen.x / 2 + (x - eye.x) * ppu, screen.y / 2 - (y - eye.y) * ppu};
+  }
+};
+
+// An object's world transform as an axis-aligned scale (signed) and a turn.
+struct Pose {
+  Vec2 origin;  // screen point of the object
+  float scaleX = 1, scaleY = 1;
+  float degrees = 0;  // clockwise on the screen
+};
+
+Pose PoseOf(const SceneObject& o, const View& view) {
+  Affine m = o.LocalToWorld();
+  Pose pose;
+  pose.origin = view.ToScreen(m.tx, m.ty);
+  if (std::fabs(m.b) < 1e-6f && std::fabs(m.c) < 1e-6f) {
+    pose.scaleX = m.a;
+    pose.scaleY = m.d;
+  } else {
+    float len = std::hypot(m.a, m.b);
+    pose.scaleX = len;
+    pose.scaleY = len > 0 ? (m.a * m.d - m.b * m.c) / len : 0;
+    pose.degrees = -std::atan2(m.b, m.a) * 180 / kPi;
+  }
+  return pose;
+}
+
+// The screen rectangle of a picture `size` world units large with its pivot on the pose's origin.
+Rect PlaceOnPose(const Pose& pose, Vec2 size, Vec2 pivot, float ppu, bool& flipX, bool& flipY) {
+  float x0 = -pivot.x * size.x * pose.scaleX, x1 = (1 - pivot.x) * size.x * pose.scaleX;
+  float y0 = -pivot.y * size.y * pose.scaleY, y1 = (1 - pivot.y) * size.y * pose.scaleY;
+  flipX = pose.scaleX < 0;
+  flipY = pose.scaleY < 0;
+  float left = std::min(x0, x1), right = std::max(x0, x1);
+  float bottom = std::min(y0, y1), top = std::max(y0, y1);
+  return {pose.origin.x + left * ppu, pose.origin.y - top * ppu, (right - left) * ppu, (top - bottom) * ppu};
+}
+
+}  // namespace
+
+Rect DrawCommand::Bounds() const {
+  if (rotation == 0) return rect;
+  float rad = rotation * kPi / 180, c = std::cos(rad), s = std::sin(rad);
+  float xs[4] = {rect.x, rect.x + rect.w, rect.x + rect.w, rect.x};
+  float ys[4] = {rect.y, rect.y, rect.y + rect.h, rect.y + rect.h};
+  float minX = 1e30f, minY = 1e30f, maxX = -1e30f, maxY = -1e30f;
+  for (int i = 0; i < 4; ++i) {
+    float dx = xs[i] - origin.x, dy = ys[i] - origin.y;
+    float x = origin.x + dx * c - dy * s, y = origin.y + dx * s + dy * c;
+    minX = std::min(minX, x), maxX = std::max(maxX, x);
+    minY = std::min(minY, y), maxY = std::max(maxY, y);
+  }
+  return {minX, minY, maxX - minX, maxY - minY};
+}
+
+bool operator==(const DrawCommand& a, const DrawCommand& b) {
+  auto same = [](const Rect& p, const Rect& q) { return p.x == q.x && p.y == q.y && p.w == q.w && p.h == q.h; };
+  return a.op == b.op && same(a.rect, b.rect) && a.color == b.color && a.rotation == b.rotation &&
+         a.origin == b.origin && a.flipX == b.flipX && a.flipY == b.flipY && a.image == b.image &&
+         a.slices == b.slices && a.sliceScale == b.sliceScale && a.radius == b.radius && a.text == b.text &&
+         a.px == b.px && a.bold == b.bold;
+}
+
+int SortingLayerIndex(std::string_view layer) {
+  int index = 0;
+  for (const char* name : kSortingLayers) {
+    if (layer == name) return index;
+    ++index;
+  }
+  return 1;  // "Default"
+}
+
+DrawListBuilder::DrawListBuilder(std::string artDir, TextMeasurer& measurer)
+    : art_(std::move(artDir)), measurer_(measurer) {}
+
+void DrawListBuilder::Build(const Engine& engine, DrawList& out) {
+  ++frame_;
+  out.screen = engine.screen;
+  out.commands.clear();
+  Camera* cam = engine.MainCamera();
+  out.clear = cam ? cam->background : Color{0, 0, 0, 1};
+  out.clear.a = 1;
+  if (engine.scene()) {
+    BuildWorld(engine, out);
+    BuildUi(engine, out);
+  }
+  if (frame_ % kLayoutLifetime == 0) Forget();
+}
+
+void DrawListBuilder::BuildWorld(const Engine& engine, DrawList& out) {
+  Camera* cam = engine.MainCamera();
+  if (!cam) return;
+  const Scene& scene = *engine.scene();
+  View view{cam->gameObject->WorldPosition(), cam->PixelsPerUnit(), engine.screen};
+  Rect screen{0, 0, engine.screen.x, engine.screen.y};
+  float light = GlobalLight(scene);
+  scratch_.clear();
+  items_.clear();
+  const auto& objects = scene.objects();
+  for (size_t i = 0; i < objects.size(); ++i) {
+    SceneObject* o = objects[i];
+    if (o->destroyed || !o->ActiveInHierarchy()) continue;
+    size_t sub = 0;
+    for (const auto& component : o->components()) {
+      if (!component->enabled) continue;
+      size_t first = scratch_.size();
+      int layer = 0, order = 0;
+      if (auto* sprite = dynamic_cast<SpriteRenderer*>(component.get())) {
+        if (sprite->sprite.empty() || sprite->color.a <= 0) continue;
+        Pose pose = PoseOf(*o, view);
+        DrawCommand cmd;
+        cmd.op = DrawOp::Image;
+        cmd.image = sprite->sprite;
+        cmd.rect = PlaceOnPose(pose, sprite->size, sprite->pivot, view.ppu, cmd.flipX, cmd.flipY);
+        cmd.rotation = pose.degrees;
+        cmd.origin = pose.origin;
+        cmd.color = Dimmed(sprite->color, light);
+        if (!Overlaps(cmd.Bounds(), screen)) continue;
+        scratch_.push_back(std::move(cmd));
+        layer = SortingLayerIndex(sprite->sortingLayer);
+        order = sprite->sortingOrder;
+      } else if (auto* text = dynamic_cast<WorldText*>(component.get())) {
+        if (text->text.empty() || text->color.a <= 0) continue;
+        Pose pose = PoseOf(*o, view);
+        float em = text->characterSize * static_cast<float>(text->fontSize) / 10 * std::fabs(pose.scaleY);
+        TextBox box;
+        box.width = box.height = 0;
+        box.px = static_cast<int>(std::lround(em * view.ppu));
+        box.alignment = std::clamp(text->alignment, 0, 2);
+        box.wrap = false;
+        box.lineSpacing = text->lineSpacing;
+        if (box.px < 2 || box.px > 1000) continue;
+        Color base = text->color;
+        base.a = 1;
+        const TextLayout& layout = Layout(text->text, text->richText, base, text->fontStyle == 1 || text->fontStyle == 3, box);
+        int col = std::clamp(text->anchor, 0, 8) % 3, row = std::clamp(text->anchor, 0, 8) / 3;
+        Vec2 topLeft{pose.origin.x - layout.width * static_cast<float>(col) / 2,
+                     pose.origin.y - layout.height * static_cast<float>(row) / 2};
+        Rect block{topLeft.x, topLeft.y, layout.width, layout.height};
+        if (!Overlaps(block, {-block.w - block.h, -block.w - block.h, screen.w + 2 * (block.w + block.h), screen.h + 2 * (block.w + block.h)}))
+          continue;
+        DrawList sink;
+        EmitText(layout, topLeft, text->color.a, false, false, sink, pose.degrees, pose.origin);
+        for (auto& c : sink.commands) scratch_.push_back(std::move(c));
+        layer = SortingLayerIndex(text->sortingLayer);
+        order = text->sortingOrder;
+      } else if (auto* particles = dynamic_cast<ParticleSystem*>(component.get())) {
+        if (particles->particles().empty() || particles->sprites.empty()) continue;
+        Vec3 at = o->WorldPosition();
+        for (const Particle& p : particles->particles()) {
+          size_t index = static_cast<size_t>(p.sprite) < particles->sprites.size() ? static_cast<size_t>(p.sprite) : 0;
+          const std::string& name = particles->sprites[index];
+          Vec2 natural = art_.Size(name);
+          float longer = std::max(natural.x, natural.y);
+          Vec2 size = longer > 0 ? Vec2{particles->size * natural.x / longer, particles->size * natural.y / longer}
+                                 : Vec2{particles->size, particles->size};
+          // A particle fades out over the last third of its life.
+          float life = particles->lifetime > 0 ? particles->lifetime : 1;
+          float alpha = std::clamp((life - p.age) / (life / 3), 0.0f, 1.0f);
+          if (alpha <= 0) continue;
+          Vec2 centre = view.ToScreen(at.x + p.position.x, at.y + p.position.y);
+          DrawCommand cmd;
+          cmd.op = DrawOp::Image;
+          cmd.image = name;
+          cmd.rect = {centre.x - size.x * view.ppu / 2, centre.y - size.y * view.ppu / 2, size.x * view.ppu,
+                      size.y * view.ppu};
+          cmd.rotation = -p.rotation;
+          cmd.origin = centre;
+          cmd.color = {1, 1, 1, alpha};
+          if (Overlaps(cmd.Bounds(), screen)) scratch_.push_back(std::move(cmd));
+        }
+        layer = SortingLayerIndex(particles->sortingLayer);
+        order = particles->sortingOrder;
+      } else {
+        continue;
+      }
+      if (scratch_.size() > first) items_.push_back({layer, order, i, sub++, first, scratch_.size() - first});
+    }
+  }
+  std::stable_sort(items_.begin(), items_.end(), [](const WorldItem& a, const WorldItem& b) {
+    if (a.layer != b.layer) return a.layer < b.layer;
+    if (a.order != b.order) return a.order < b.order;
+    if (a.sceneIndex != b.sceneIndex) return a.sceneIndex < b.sceneIndex;
+    return a.sub < b.sub;
+  });
+  for (const auto& item : items_)
+    for (size_t k = 0; k < item.count; ++k) out.commands.push_back(std::move(scratch_[item.first + k]));
+}
+
+void DrawListBuilder::BuildUi(const Engine& engine, DrawList& out) {
+  clipDepths_.clear();
+  areaRects_.clear();
+  engine.ui.Walk([&](const UiNode& node) {
+    while (!clipDepths_.empty() && node.depth <= clipDepths_.back()) {
+      out.commands.push_back(PopClip());
+      clipDepths_.pop_back();
+    }
+    if (node.alpha <= 0.001f) return;
+    DrawUiNode(engine, node, out);
+    if (ClipsChildren(*node.object)) {
+      out.commands.push_back(PushClip(node.screenRect));
+      clipDepths_.push_back(node.depth);
+    }
+  });
+  while (!clipDepths_.empty()) {
+    out.commands.push_back(PopClip());
+    clipDepths_.pop_back();
+  }
+  DrawOpenDropdown(engine, out);
+}
+
+void DrawListBuilder::DrawUiNode(const Engine& engine, const UiNode& node, DrawList& out) {
+  const SceneObject& o = *node.object;
+  float k = engine.ui.CanvasScale();
+  bool flipX, flipY;
+  MirrorOf(&o, flipX, flipY);
+  Rect rect = node.screenRect;
+  if (o.name == "Fill Area" || o.name == "Handle Slide Area") areaRects_[&o] = rect;
+  // The fill and handle of a slider built as Background / Fill Area / Fill / Handle Slide Area / Handle
+  // follow its value.
+  if (SceneObject* area = o.parent(); area && area->parent()) {
+    if (auto* slider = area->parent()->GetComponent<Slider>()) {
+      auto found = areaRects_.find(area);
+      if (found != areaRects_.end()) {
+        float t = slider->NormalizedValue();
+        const Rect& a = found->second;
+        if (o.name == "Fill" && area->name == "Fill Area") {
+          rect = {a.x, rect.y, a.w * t, rect.h};
+        } else if (o.name == "Handle" && area->name == "Handle Slide Area") {
+          rect.x = a.x + a.w * t - rect.w / 2;
+        }
+      }
+    }
+  }
+  for (const auto& component : o.components()) {
+    if (!component->enabled) continue;
+    if (auto* image = dynamic_cast<Image*>(component.get())) {
+      Color color = image->color;
+      color.a *= node.alpha;
+      if (color.a <= 0.001f || rect.w <= 0 || rect.h <= 0) continue;
+      Rect r = rect;
+      if (image->preserveAspect && !image->sprite.empty()) {
+        Vec2 natural = art_.Size(image->sprite);
+        if (natural.x > 0 && natural.y > 0) {
+          float s = std::min(r.w / natural.x, r.h / natural.y);
+          r = {r.x + (r.w - natural.x * s) / 2, r.y + (r.h - natural.y * s) / 2, natural.x * s, natural.y * s};
+        }
+      }
+      float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
+      if (fill <= 0) continue;
+      if (fill < 1) out.commands.push_back(PushClip({r.x, r.y, r.w * fill, r.h}));
+      if (image->sprite.empty()) {
+        float radius = std::min(image->cornerRadius * k, std::min(r.w, r.h) / 2);
+        out.commands.push_back(Shape(r, color, radius));
+      } else {
+        EmitImage(image->sprite, r, color, k, flipX, flipY, out);
+      }
+      if (fill < 1) out.commands.push_back(PopClip());
+    } else if (auto* label = dynamic_cast<Label*>(component.get())) {
+      InputField* focused = engine.ui.focused();
+      bool caret = focused && focused->textComponent == label;
+      if ((label->text.empty() && !caret) || label->color.a * node.alpha <= 0.001f) continue;
+      TextBox box;
+      box.width = rect.w;
+      box.height = rect.h;
+      box.px = std::max(1, static_cast<int>(std::lround(label->fontSize * k)));
+      box.alignment = std::clamp(label->alignment, 0, 8);
+      box.wrap = label->wrap;
+      box.shrinkToFit = label->shrinkToFit;
+      Color base = label->color;
+      base.a = 1;
+      const TextLayout& layout = Layout(label->text, label->richText, base, label->bold, box);
+      float alpha = label->color.a * node.alpha;
+      EmitText(layout, {rect.x, rect.y}, alpha, flipX, flipY, out);
+      // The caret blinks after the typed text of the focused field.
+      if (caret && std::fmod(engine.time.unscaledTime, 1.0) < 0.5) {
+        Color c = label->color;
+        c.a = alpha;
+        float w = std::max(2.0f, 2 * k);
+        out.commands.push_back(Shape({rect.x + layout.end.x + w / 2, rect.y + layout.end.y, w, layout.lineHeight}, c));
+      }
+    } else if (auto* slider = dynamic_cast<Slider*>(component.get())) {
+      if (!o.FindChild("Fill Area") && !o.FindChild("Handle Slide Area")) DrawSlider(*slider, rect, k, node.alpha, out);
+    }
+  }
+}
+
+// A slider without parts of its own: the game's track, a green fill up to the value and a knob.
+void DrawListBuilder::DrawSlider(const Slider& slider, Rect rect, float k, float alpha, DrawList& out) {
+  float t = slider.NormalizedValue();
+  float trackH = std::min(rect.h, 28 * k);
+  Rect track{rect.x, rect.y + (rect.h - trackH) / 2, rect.w, trackH};
+  EmitImage("ui/slider_track", track, {1, 1, 1, alpha}, k, false, false, out);
+  float knob = slider.interactable ? std::min(rect.h, 44 * k) : 0;
+  float centre = rect.x + knob / 2 + (rect.w - knob) * t;
+  if (t > 0) {
+    Rect fill{track.x, track.y, std::max(trackH, centre - track.x), trackH};
+    Color green = kGain;
+    green.a = alpha;
+    EmitImage("ui/slider_fill", fill, green, k, false, false, out);
+  }
+  if (knob > 0)
+    EmitImage("ui/slider_knob", {centre - knob / 2, rect.y + (rect.h - knob) / 2, knob, knob}, {1, 1, 1, alpha}, k,
+              false, false, out);
+}
+
+void DrawListBuilder::DrawOpenDropdown(const Engine& engine, DrawList& out) {
+  Dropdown* dropdown = engine.ui.openDropdown();
+  if (!dropdown) return;
+  auto rects = engine.ui.DropdownOptionRects();
+  if (rects.empty()) return;
+  float k = engine.ui.CanvasScale();
+  Rect all{rects.front().x, rects.front().y, rects.front().w, rects.back().y + rects.back().h - rects.front().y};
+  out.commands.push_back(Shape({all.x + 4 * k, all.y + 6 * k, all.w, all.h}, {0, 0, 0, 0.25f}, 10 * k));
+  out.commands.push_back(Shape(all, kPaper, 10 * k));
+  float fontSize = dropdown->captionText ? dropdown->captionText->fontSize : 24;
+  for (size_t i = 0; i < rects.size() && i < dropdown->options.size(); ++i) {
+    const Rect& r = rects[i];
+    if (static_cast<int>(i) == dropdown->value())
+      out.commands.push_back(Shape({r.x + 4 * k, r.y + 3 * k, r.w - 8 * k, r.h - 6 * k}, kCream, 8 * k));
+    TextBox box;
+    box.width = r.w - 36 * k;
+    box.height = r.h;
+    box.px = std::max(1, static_cast<int>(std::lround(fontSize * k)));
+    box.alignment = 3;
+    box.wrap = false;
+    box.shrinkToFit = true;
+    EmitText(Layout(dropdown->options[i], false, kInk, false, box), {r.x + 18 * k, r.y}, 1, false, false, out);
+  }
+}
+
+void DrawListBuilder::AddAdCard(DrawList& out, float remainingSeconds, Rect& skipButton) {
+  Vec2 s = out.screen;
+  float k = s.y / 800;
+  out.commands.push_back(Shape({0, 0, s.x, s.y}, kNavy));
+  Rect card{s.x / 2 - 360 * k, s.y / 2 - 200 * k, 720 * k, 400 * k};
+  out.commands.push_back(Shape(card, kPaper, 28 * k));
+  TextBox title;
+  title.width = card.w;
+  title.height = 120 * k;
+  title.px = static_cast<int>(std::lround(64 * k));
+  title.alignment = 4;
+  EmitText(Layout("Reklam", false, kNavy, true, title), {card.x, card.y + 30 * k}, 1, false, false, out);
+  int seconds = static_cast<int>(std::ceil(std::max(0.0f, remainingSeconds)));
+  TextBox count = title;
+  count.px = static_cast<int>(std::lround(96 * k));
+  count.height = 140 * k;
+  Color brass = kBrass;
+  EmitText(Layout(std::to_string(seconds), false, brass, true, count), {card.x, card.y + 140 * k}, 1, false, false,
+           out);
+  skipButton = {card.x + card.w - 200 * k, card.y + card.h - 90 * k, 160 * k, 64 * k};
+  EmitImage("ui/skip_button", skipButton, {1, 1, 1, 1}, k, false, false, out);
+  TextBox skip;
+  skip.width = skipButton.w;
+  skip.height = skipButton.h;
+  skip.px = static_cast<int>(std::lround(28 * k));
+  skip.alignment = 4;
+  EmitText(Layout("Gec", false, kPaper, true, skip), {skipButton.x, skipButton.y}, 1, false, false, out);
+}
+
+const TextLayout& DrawListBuilder::Layout(std::string_view text, bool rich, Color base, bool bold, const TextBox& box) {
+  std::string key(text);
+  key.push_back('\0');
+  AppendBytes(key, rich);
+  AppendBytes(key, base);
+  AppendBytes(key, bold);
+  AppendBytes(key, box.width);
+  AppendBytes(key, box.height);
+  AppendBytes(key, box.px);
+  AppendBytes(key, box.alignment);
+  AppendBytes(key, box.wrap);
+  AppendBytes(key, box.shrinkToFit);
+  AppendBytes(key, box.lineSpacing);
+  auto it = layouts_.find(key);
+  if (it == layouts_.end()) {
+    auto runs = rich ? ParseRichText(text, base, bold) : PlainText(text, base, bold);
+    it = layouts_.emplace(std::move(key), LayoutEntry{LayOutText(runs, box, measurer_), 0}).first;
+  }
+  it->second.lastFrame = frame_;
+  return it->second.layout;
+}
+
+void DrawListBuilder::EmitText(const TextLayout& layout, Vec2 topLeft, float alpha, bool flipX, bool flipY,
+                               DrawList& out, float rotation, Vec2 origin) {
+  for (const auto& run : layout.runs) {
+    DrawCommand cmd;
+    cmd.op = DrawOp::Text;
+    float x = flipX ? layout.width - run.x - run.width : run.x;
+    float y = flipY ? layout.height - run.y - layout.lineHeight : run.y;
+    cmd.rect = {topLeft.x + x, topLeft.y + y, run.width, measurer_.LineHeight(layout.px)};
+    cmd.color = run.color;
+    cmd.color.a *= alpha;
+    cmd.text = run.text;
+    cmd.px = layout.px;
+    cmd.bold = run.bold;
+    cmd.flipX = flipX;
+    cmd.flipY = flipY;
+    cmd.rotation = rotation;
+    cmd.origin = origin;
+    out.commands.push_back(std::move(cmd));
+  }
+}
+
+void DrawListBuilder::EmitImage(const std::string& sprite, Rect rect, Color color, float uiScale, bool flipX,
+                                bool flipY, DrawList& out) {
+  DrawCommand cmd;
+  cmd.op = DrawOp::Image;
+  cmd.image = sprite;
+  cmd.rect = rect;
+  cmd.color = color;
+  cmd.flipX = flipX;
+  cmd.flipY = flipY;
+  cmd.slices = ArtInfo::Slices(sprite);
+  cmd.sliceScale = uiScale;
+  out.commands.push_back(std::move(cmd));
+}
+
+void DrawListBuilder::Forget() {
+  for (auto it = layouts_.begin(); it != layouts_.end();) {
+    if (it->second.lastFrame + kLayoutLifetime < frame_) it = layouts_.erase(it);
+    else ++it;
+  }
+}
+
+}  // namespace hz

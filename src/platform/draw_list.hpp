@@ -1,0 +1,114 @@
+// A frame as a list of draw commands: pictures, rounded rectangles, text runs and clip rectangles in
+// screen pixels, with colour and alpha already worked out. The engine builds the list from the scene
+// (world objects by sorting layer through the main camera, dimmed by the office light, then the widgets
+// by canvas order); a host only executes it, so the desktop window and a browser canvas show the same.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/draw_art.hpp"
+#include "platform/draw_text.hpp"
+#include "platform/vec.hpp"
+
+namespace hz {
+
+class Engine;
+class Label;
+class SceneObject;
+class Slider;
+struct UiNode;
+
+enum class DrawOp : std::uint8_t {
+  Image,      // a picture by name, stretched (or 9-sliced) into rect
+  RoundRect,  // a filled rectangle with rounded corners
+  Text,       // one run of text in one style, its top left at rect's corner
+  PushClip,   // later commands draw only inside rect (within the clip already open)
+  PopClip,
+};
+
+struct DrawCommand {
+  DrawOp op = DrawOp::Image;
+  Rect rect;        // screen pixels, before rotation
+  Color color;      // tint (multiplies the picture) or fill colour, alpha included
+  float rotation = 0;  // degrees clockwise on the screen, about origin
+  Vec2 origin;         // screen point the rotation turns about
+  bool flipX = false, flipY = false;
+  std::string image;   // Image: art name below assets/art without ".svg"
+  Insets slices;       // Image: 9-slice borders in 1x picture pixels (none: plain stretch)
+  float sliceScale = 1;  // Image: screen pixels per picture pixel of the borders
+  float radius = 0;      // RoundRect: corner radius in pixels
+  std::string text;      // Text: UTF-8, one line
+  int px = 0;            // Text: font size in pixels
+  bool bold = false;     // Text
+  friend bool operator==(const DrawCommand& a, const DrawCommand& b);
+  // The screen area the command can touch (its rectangle, turned).
+  Rect Bounds() const;
+};
+
+struct DrawList {
+  Vec2 screen;
+  Color clear{0, 0, 0, 1};  // the camera's background
+  std::vector<DrawCommand> commands;
+  friend bool operator==(const DrawList& a, const DrawList& b) {
+    return a.screen == b.screen && a.clear == b.clear && a.commands == b.commands;
+  }
+};
+
+// Sorting layers of the world, back to front. A layer the table does not name draws with "Default".
+inline constexpr const char* kSortingLayers[] = {"Background", "Default", "Furniture", "Actors", "Effects"};
+int SortingLayerIndex(std::string_view layer);
+
+// World conventions: a SpriteRenderer's picture fills `size` world units with its `pivot` (fractions of
+// the picture, (0, 0) its bottom left) on the object; a WorldText's letters are characterSize x
+// fontSize / 10 world units high; particles are `size` units across their picture's longer side.
+class DrawListBuilder {
+ public:
+  DrawListBuilder(std::string artDir, TextMeasurer& measurer);
+
+  // The frame of the engine's current scene at engine.screen.
+  void Build(const Engine& engine, DrawList& out);
+  // The full-screen card of a playing advertisement, on top of everything: its skip button's screen
+  // rectangle comes back in skipButton.
+  void AddAdCard(DrawList& out, float remainingSeconds, Rect& skipButton);
+
+  ArtInfo& art() { return art_; }
+  // Text layouts are kept between frames; a layout not used for a while is forgotten.
+  size_t cachedLayouts() const { return layouts_.size(); }
+
+ private:
+  struct WorldItem {
+    int layer, order;
+    size_t sceneIndex, sub;
+    size_t first, count;  // commands in scratch_
+  };
+  struct LayoutEntry {
+    TextLayout layout;
+    std::uint64_t lastFrame = 0;
+  };
+
+  void BuildWorld(const Engine& engine, DrawList& out);
+  void BuildUi(const Engine& engine, DrawList& out);
+  void DrawUiNode(const Engine& engine, const UiNode& node, DrawList& out);
+  void DrawSlider(const Slider& slider, Rect rect, float k, float alpha, DrawList& out);
+  void DrawOpenDropdown(const Engine& engine, DrawList& out);
+  // The layout of a text in a box, kept between frames (the base colour's alpha is applied when drawn).
+  const TextLayout& Layout(std::string_view text, bool rich, Color base, bool bold, const TextBox& box);
+  void EmitText(const TextLayout& layout, Vec2 topLeft, float alpha, bool flipX, bool flipY, DrawList& out,
+                float rotation = 0, Vec2 origin = {});
+  void EmitImage(const std::string& sprite, Rect rect, Color color, float uiScale, bool flipX, bool flipY,
+                 DrawList& out);
+  void Forget();
+
+  ArtInfo art_;
+  TextMeasurer& measurer_;
+  std::unordered_map<std::string, LayoutEntry> layouts_;
+  std::uint64_t frame_ = 0;
+  std::vector<DrawCommand> scratch_;
+  std::vector<WorldItem> items_;
+  std::vector<int> clipDepths_;
+  std::unordered_map<const SceneObject*, Rect> areaRects_;  // slider areas seen in this walk
+};
+
+}  // namespace hz
