@@ -78,6 +78,7 @@ TEST_F(WalkerTest, AWalkerFacesItsTargetAndStepsTowardsIt) {
     EXPECT_EQ(body->localScale.x, c.scaleX);
     EXPECT_EQ(body->localScale.y, 1);
     EXPECT_TRUE(body->GetComponent<Animator>()->GetBool("isWalking"));
+    EXPECT_EQ(body->GetComponent<Animator>()->state(), "Yuru");
   }
 }
 
@@ -100,6 +101,7 @@ TEST_F(WalkerTest, OnArrivalItRestsOneToThreeSecondsFacingATargetAUnitAway) {
   float stopX = body->localPosition.x;
   EXPECT_LT(std::fabs(stopX), 1);
   EXPECT_FALSE(body->GetComponent<Animator>()->GetBool("isWalking"));
+  EXPECT_EQ(body->GetComponent<Animator>()->state(), "Dur");
   EXPECT_GE(std::fabs(minister->selectedX - stopX), 1);
   EXPECT_GE(minister->selectedX, minister->minX);
   EXPECT_LE(minister->selectedX, minister->maxX);
@@ -138,6 +140,7 @@ TEST_F(WalkerTest, TheChickenLaysAtMostOneEggEveryThirtySeconds) {
       EXPECT_GE(egg->rotationZ, -30);
       EXPECT_LE(egg->rotationZ, 29);
       EXPECT_TRUE(Waiting(chicken));
+      EXPECT_EQ(chicken->gameObject->GetComponent<Animator>()->state(), "Yumurtla");
       seen = eggs.size();
       // The cluck comes with the squat, the plop with the egg.
       EXPECT_EQ(sounds->Tavuk->plays(), static_cast<int>(seen));

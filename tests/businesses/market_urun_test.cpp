@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "actors/tavuk_controller.hpp"
+#include "exchange/borsa_manager.hpp"
 #include "host/sim/sim_host.hpp"
 #include "platform/button.hpp"
 #include "platform/label.hpp"
@@ -164,6 +165,61 @@ TEST_F(MarketUrunTest, CashYieldIsTheBaseIncomeTimesTheMultiplier) {
     PayOnce(card);
     ASSERT_EQ(StepsUntilPaid(card, 40), 30);
     EXPECT_EQ(tap->mainMoney, 2 * c.paid);
+  }
+}
+
+// The exchange businesses pay into the holdings or lower a rate; only the rate board ignores the
+// multiplier. Each pays on the frame after its bar is full, before the exchange's next tick.
+TEST_F(MarketUrunTest, ExchangeBusinessesPayHoldingsOrLowerARate) {
+  struct Case {
+    int type, level;
+    float multiplier, low, high;
+    bool gold, rate;
+  };
+  const Case cases[] = {
+      {0, 1, 1.201f, 4000 * 1.201f, 7500 * 1.201f, false, false},
+      {0, 2, 1, 8000, 15000, false, false},
+      {7, 2, 1.201f, 2 * 400 * 1.201f, 2 * 700 * 1.201f, true, false},
+      {8, 1, 1.201f, 275 * 1.201f, 325 * 1.201f, true, false},
+      {2, 1, 1.201f, 0.1f, 1 / 7.5f, false, true},
+      {2, 3, 1, 0.3f, 3 / 7.5f, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "type " << c.type << " level " << c.level);
+    host.prefs().DeleteAll();
+    host.engine().random.Seed(c.type * 10 + c.level);
+    Load();
+    auto* borsa = host.engine().scene()->FindWithTag("BorsaManager")->GetComponent<BorsaManager>();
+    MarketUrun* card = Card(c.type);
+    ASSERT_EQ(card->borsaManager, borsa);
+    Buy(card);
+    for (int l = 1; l < c.level; ++l) {
+      tap->mainMoney = card->fiyat;
+      card->LevelUP();
+    }
+    tap->haliEtkisi = c.multiplier;
+    float currencies[] = {borsa->toplamDolar, borsa->toplamEuro, borsa->toplamPound};
+    float rates[] = {borsa->dolarKuru, borsa->euroKuru, borsa->poundKuru};
+    float gold = borsa->toplamAltın;
+    card->slider->SetValue(card->baslangicYuklenmeSuresi);
+    Frames(1);
+    float after[] = {borsa->toplamDolar, borsa->toplamEuro, borsa->toplamPound};
+    float ratesAfter[] = {borsa->dolarKuru, borsa->euroKuru, borsa->poundKuru};
+    int moved = 0;
+    float change = borsa->toplamAltın - gold;
+    for (int i = 0; i < 3; ++i) {
+      float d = c.rate ? rates[i] - ratesAfter[i] : after[i] - currencies[i];
+      if (d != 0) {
+        ++moved;
+        change = d;
+      }
+    }
+    EXPECT_EQ(moved, c.gold ? 0 : 1);
+    EXPECT_EQ(borsa->toplamAltın != gold, c.gold);
+    // A sum or a difference of floats may miss the drawn amount in its last place.
+    EXPECT_GE(change, c.low * 0.9999f);
+    EXPECT_LE(change, c.high * 1.0001f);
+    EXPECT_EQ(tap->mainMoney, 0);
   }
 }
 
