@@ -1,6 +1,5 @@
-// The office clock: game minutes, hours and days, and the light that follows them. A game minute
-// passes every SaatHızı seconds of scaled game time; each new day restores the Feysbok moves and then
-// recomputes the mood.
+// The office clock: a game minute every SaatHızı seconds of scaled game time, hours and days, and the
+// light that follows them; each new day restores the Feysbok moves and then recomputes the mood.
 #pragma once
 #include <string>
 
