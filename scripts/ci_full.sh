@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# The full CI run after the normal suite (scripts/test.sh runs it when HAZINE_CI_FULL=1): sanitizer
+# build of every test, short fuzz runs, crash harness and short soak, ARM64 cross build with the tests
+# and scenarios under qemu. Each step runs even when an earlier one failed; the run fails if any did.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/ci_setup.sh || exit 1
+
+steps=(robustness sanitize fuzz aarch64)
+passed=0 failed=0 summary=()
+for step in "${steps[@]}"; do
+  echo "=== ci: $step"
+  start=$SECONDS
+  if bash "scripts/ci_$step.sh"; then result=passed; passed=$((passed + 1)); else result=FAILED; failed=$((failed + 1)); fi
+  summary+=("$(printf '%-11s %-7s %4d s' "$step" "$result" $((SECONDS - start)))")
+done
+echo "=== ci: summary"
+printf '%s\n' "${summary[@]}"
+echo "ci steps: $passed passed, $failed failed"
+[ "$failed" -eq 0 ]

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, ASan + UBSan) and runs each for HAZINE_FUZZ_SECONDS (30 by
+# default). Seeds come from the repository: texts, the scenario scripts, the scene files and a save
+# file written by hazine-sim. A crash, a sanitizer report or a broken property fails the run; the input
+# that did it is kept in build/fuzz/artifacts/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${HAZINE_FUZZ_SECONDS:-30}
+out=build/fuzz
+CC=clang CXX=clang++ cmake -S fuzz -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$out" --target fuzz_decimal fuzz_money fuzz_script fuzz_scene fuzz_save hazine-sim
+
+corpus=$out/corpus
+mkdir -p "$corpus"/{decimal,money,script,scene,save} "$out/artifacts"
+i=0
+for text in "0" "1.5" "-1e38" "1,234.56" "1.234,56" " 12 " "+3e5" "1e39" "NaN" "-0" "0,5" "9.999.999" "1E-45"; do
+  for culture in 0 1 2; do printf "\\x0${culture}%s" "$text" >"$corpus/decimal/seed$((i++))"; done
+done
+# Amounts as raw floats: 0, -0, 1, 999.99, 1e6, 1e15, -1e38, NaN, infinity, the smallest subnormal.
+printf '\x00\x00\x00\x00\x00\x00\x00\x00\x80\x00\x00\x80\x3f\x5c\xff\x79\x44' >"$corpus/money/seed0"
+printf '\x01\x00\x24\x74\x49\x80\x9f\x62\x58\x99\x76\x96\xfe\x00\x00\xc0\x7f\x00\x00\x80\x7f\x01\x00\x00\x00' >"$corpus/money/seed1"
+find tests/scenarios -name '*.hsim' -exec cp {} "$corpus/script/" \;
+cp assets/scenes/*.json "$corpus/scene/"
+cp assets/scenes/office/*.json "$corpus/scene/" 2>/dev/null || true
+rm -f "$corpus/save/game.db"
+printf 'load 1\ntap free\ntap free\npref string isim "Sayin Bakan"\nwait 2\n' |
+  "$out/hazine/src/host/sim/hazine-sim" --store "$corpus/save/game.db" >/dev/null
+: >"$corpus/save/empty"
+
+status=0
+for name in decimal money script scene save; do
+  case $name in
+    script) len=4096 ;; scene) len=65536 ;; save) len=65536 ;; *) len=256 ;;
+  esac
+  log=$out/fuzz_$name.log
+  if "$out/fuzz_$name" -max_total_time="$seconds" -max_len=$len -timeout=25 -rss_limit_mb=3072 \
+      -print_final_stats=1 -artifact_prefix="$out/artifacts/$name-" "$corpus/$name" >"$log" 2>&1; then
+    runs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
+    echo "fuzz_$name: $runs inputs in ${seconds} s, no crash, no sanitizer report"
+  else
+    echo "fuzz_$name: FAILED (see $log)"
+    grep -E "ERROR|runtime error|SUMMARY|Test unit written" "$log" | head -20
+    status=1
+  fi
+done
+exit $status
