@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include "host/desktop/art_cache.hpp"
+#include "host/desktop/desktop_options.hpp"
 #include "host/desktop/audio.hpp"
 #include "host/desktop/sdl_draw.hpp"
 #include "host/desktop/text_cache.hpp"
@@ -18,25 +19,6 @@
 #include "platform/engine.hpp"
 
 namespace hz {
-
-struct DesktopOptions {
-  std::string culture;     // empty: from the locale
-  std::string store;       // empty: the user's data folder
-  std::string script;      // a hazine-sim script that drives the window
-  std::string screenshot;  // PNG of the last frame when the script ends
-  bool fullscreen = false;
-  bool help = false, version = false;
-  int width = 1600, height = 800;  // the window at start, 2:1 like the phones the game is made for
-};
-
-// Reads the command line; false with a message for a malformed one.
-bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& options, std::string& error);
-std::string DesktopUsage();
-
-// The save file: $XDG_DATA_HOME/hazine/save.db, else ~/.local/share/hazine/save.db (folders made).
-std::string DefaultStorePath();
-// The culture named on the command line, else the one of LC_ALL, LC_NUMERIC or LANG.
-const Culture* ChooseCulture(const std::string& name);
 
 // Links open in the user's browser through xdg-open, started without a shell.
 class DesktopApp : public AppServices {

@@ -40,8 +40,9 @@ void AddGlide(Buffer& b, double start, double length, double f0, double f1, floa
     double t = static_cast<double>(i) / kSampleRate;
     double f = f0 * std::pow(f1 / f0, t / length);
     phase += kTau * f / kSampleRate;
-    double attack = std::min(1.0, t / 0.002);
-    b[s + i] += static_cast<float>(amp * attack * std::exp(-t * decay) * std::sin(phase));
+    // A few milliseconds of fade at both ends keep the cut from clicking.
+    double edge = std::min(1.0, std::min(t, length - t) / 0.004);
+    b[s + i] += static_cast<float>(amp * edge * std::exp(-t * decay) * std::sin(phase));
   }
 }
 
@@ -90,7 +91,8 @@ void AddNoiseBurst(Buffer& b, double start, double length, float amp, double dec
   for (size_t i = 0; i < n; ++i) {
     double t = static_cast<double>(i) / kSampleRate;
     low += k * (noise.Next() - low);
-    b[s + i] += static_cast<float>(amp * std::exp(-t * decay)) * low;
+    double edge = std::min(1.0, (length - t) / 0.003);
+    b[s + i] += static_cast<float>(amp * edge * std::exp(-t * decay)) * low;
   }
 }
 

@@ -1,0 +1,98 @@
+// Command-line options, the save file's folder and the culture.
+#include "host/desktop/desktop_options.hpp"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace hz {
+namespace {
+
+bool NeedValue(int argc, char** argv, int& i, std::string& out, std::string& error) {
+  std::string option = argv[i];
+  if (i + 1 >= argc) {
+    error = "option " + option + " needs a value";
+    return false;
+  }
+  out = argv[++i];
+  return true;
+}
+
+}  // namespace
+
+bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& error) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    // --option=value reads like --option value.
+    if (arg.rfind("--", 0) == 0 && arg.find('=') != std::string::npos) {
+      std::string name = arg.substr(0, arg.find('=')), value = arg.substr(arg.find('=') + 1);
+      std::string* slot = name == "--culture" ? &o.culture : name == "--store" ? &o.store
+                        : name == "--script" ? &o.script : name == "--screenshot" ? &o.screenshot : nullptr;
+      if (!slot) {
+        error = "unknown option " + name;
+        return false;
+      }
+      *slot = value;
+      continue;
+    }
+    if (arg == "--help" || arg == "-h") o.help = true;
+    else if (arg == "--version" || arg == "-V") o.version = true;
+    else if (arg == "--fullscreen") o.fullscreen = true;
+    else if (arg == "--culture") { if (!NeedValue(argc, argv, i, o.culture, error)) return false; }
+    else if (arg == "--store") { if (!NeedValue(argc, argv, i, o.store, error)) return false; }
+    else if (arg == "--script") { if (!NeedValue(argc, argv, i, o.script, error)) return false; }
+    else if (arg == "--screenshot") { if (!NeedValue(argc, argv, i, o.screenshot, error)) return false; }
+    else {
+      error = (arg.rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") + arg;
+      return false;
+    }
+  }
+  if (!o.screenshot.empty() && o.script.empty()) {
+    error = "--screenshot needs --script (the picture is taken when the script ends)";
+    return false;
+  }
+  if (!o.culture.empty() && !Culture::Find(o.culture)) {
+    error = "unknown culture '" + o.culture + "' (for example tr-TR, en-US, de-DE)";
+    return false;
+  }
+  return true;
+}
+
+std::string DesktopUsage() {
+  return "Usage: hazine [OPTION]...\n"
+         "Hazine: fill the state treasury as its minister. An idle tap-to-earn game.\n"
+         "\n"
+         "  --culture NAME     write numbers as the culture NAME does (tr-TR, en-US, de-DE, ...);\n"
+         "                     by default the culture of LC_ALL, LC_NUMERIC or LANG\n"
+         "  --store FILE       keep the saved game in FILE (default:\n"
+         "                     $XDG_DATA_HOME/hazine/save.db or ~/.local/share/hazine/save.db)\n"
+         "  --fullscreen       start in full screen (F11 switches at any time)\n"
+         "  --script FILE      drive the window with a hazine-sim script; a line\n"
+         "                     'screenshot FILE' saves the window's picture at that point\n"
+         "  --screenshot FILE  save the window's last frame as PNG when the script ends\n"
+         "  -h, --help         show this help and exit\n"
+         "  -V, --version      show the version and exit\n"
+         "\n"
+         "Keys: Tab raises or drops the tablet, Escape opens the settings, F11 full screen.\n"
+         "The exit status of a script run is the script's: 0 done, 1 an expectation failed, 2 an error.\n";
+}
+
+std::string DefaultStorePath() {
+  namespace fs = std::filesystem;
+  fs::path base;
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') base = xdg;
+  else if (const char* home = std::getenv("HOME"); home && *home) base = fs::path(home) / ".local" / "share";
+  else base = fs::temp_directory_path();
+  fs::path dir = base / "hazine";
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  return (dir / "save.db").string();
+}
+
+const Culture* ChooseCulture(const std::string& name) {
+  if (!name.empty()) return Culture::Find(name);
+  for (const char* var : {"LC_ALL", "LC_NUMERIC", "LANG"})
+    if (const char* value = std::getenv(var); value && *value) return &Culture::FromLocale(value);
+  return &Culture::FromLocale("");
+}
+
+}  // namespace hz

@@ -1,0 +1,28 @@
+// The command line of the desktop game, where its save file lives and which culture writes its numbers.
+#pragma once
+#include <string>
+
+#include "platform/culture.hpp"
+
+namespace hz {
+
+struct DesktopOptions {
+  std::string culture;     // empty: from the locale
+  std::string store;       // empty: the user's data folder
+  std::string script;      // a hazine-sim script that drives the window
+  std::string screenshot;  // PNG of the last frame when the script ends
+  bool fullscreen = false;
+  bool help = false, version = false;
+  int width = 1600, height = 800;  // the window at start, 2:1 like the phones the game is made for
+};
+
+// Reads the command line; false with a message for a malformed one.
+bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& options, std::string& error);
+std::string DesktopUsage();
+
+// The save file: $XDG_DATA_HOME/hazine/save.db, else ~/.local/share/hazine/save.db (folders made).
+std::string DefaultStorePath();
+// The culture named on the command line, else the one of LC_ALL, LC_NUMERIC or LANG.
+const Culture* ChooseCulture(const std::string& name);
+
+}  // namespace hz

@@ -1,0 +1,114 @@
+// The desktop game's command line, its save file's place and its culture.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+
+#include "host/desktop/desktop_options.hpp"
+
+namespace hz {
+namespace {
+
+struct OptionCase {
+  std::vector<std::string> args;
+  bool ok;
+  std::string culture, store, script, screenshot;
+  bool fullscreen = false;
+};
+
+bool Parse(std::vector<std::string> args, DesktopOptions& o, std::string& error) {
+  args.insert(args.begin(), "hazine");
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  return ParseDesktopOptions(static_cast<int>(argv.size()), argv.data(), o, error);
+}
+
+TEST(DesktopOptionsTest, ReadsTheCommandLine) {
+  const OptionCase cases[] = {
+      {{}, true, "", "", "", ""},
+      {{"--culture", "de-DE", "--fullscreen"}, true, "de-DE", "", "", "", true},
+      {{"--store=/tmp/a.db", "--script", "s.hsim", "--screenshot", "x.png"}, true, "", "/tmp/a.db", "s.hsim", "x.png"},
+      {{"--culture", "xx-YY"}, false},
+      {{"--culture"}, false},
+      {{"--screenshot", "x.png"}, false},  // a picture is taken when a script ends
+      {{"--frobnicate"}, false},
+      {{"extra"}, false},
+  };
+  for (const auto& c : cases) {
+    DesktopOptions o;
+    std::string error;
+    std::string shown;
+    for (const auto& a : c.args) shown += a + " ";
+    ASSERT_EQ(Parse(c.args, o, error), c.ok) << shown << error;
+    if (!c.ok) {
+      EXPECT_FALSE(error.empty());
+      continue;
+    }
+    EXPECT_EQ(o.culture, c.culture) << shown;
+    EXPECT_EQ(o.store, c.store) << shown;
+    EXPECT_EQ(o.script, c.script) << shown;
+    EXPECT_EQ(o.screenshot, c.screenshot) << shown;
+    EXPECT_EQ(o.fullscreen, c.fullscreen) << shown;
+  }
+  DesktopOptions o;
+  std::string error;
+  ASSERT_TRUE(Parse({"--help"}, o, error));
+  EXPECT_TRUE(o.help);
+  EXPECT_NE(DesktopUsage().find("--store FILE"), std::string::npos);
+}
+
+class EnvironmentTest : public ::testing::Test {
+ protected:
+  void Set(const char* name, const char* value) {
+    if (const char* old = std::getenv(name)) saved_.emplace_back(name, old);
+    else saved_.emplace_back(name, std::nullopt);
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  void TearDown() override {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+      if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
+      else unsetenv(it->first.c_str());
+    }
+  }
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_F(EnvironmentTest, TheSaveLivesInTheUsersDataFolder) {
+  auto dir = std::filesystem::temp_directory_path() / "hazine_store_test";
+  std::filesystem::remove_all(dir);
+  Set("XDG_DATA_HOME", (dir / "data").c_str());
+  EXPECT_EQ(DefaultStorePath(), (dir / "data" / "hazine" / "save.db").string());
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "data" / "hazine"));
+  // A relative XDG_DATA_HOME is ignored, as the base directory rules say.
+  Set("XDG_DATA_HOME", "relative");
+  Set("HOME", (dir / "home").c_str());
+  EXPECT_EQ(DefaultStorePath(), (dir / "home" / ".local" / "share" / "hazine" / "save.db").string());
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(EnvironmentTest, TheCultureFollowsTheLocaleUnlessNamed) {
+  struct Case {
+    const char *all, *numeric, *lang, *named, *expected;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, "tr_TR.UTF-8", "", "tr-TR"},
+      {nullptr, "de_DE.UTF-8", "en_US.UTF-8", "", "de-DE"},
+      {"en_US.UTF-8", "de_DE.UTF-8", "tr_TR.UTF-8", "", "en-US"},
+      {nullptr, nullptr, "C", "", "tr-TR"},
+      {nullptr, nullptr, nullptr, "", "tr-TR"},
+      {"de_DE.UTF-8", nullptr, nullptr, "en-US", "en-US"},
+  };
+  for (const auto& c : cases) {
+    Set("LC_ALL", c.all);
+    Set("LC_NUMERIC", c.numeric);
+    Set("LANG", c.lang);
+    const Culture* culture = ChooseCulture(c.named);
+    ASSERT_NE(culture, nullptr);
+    EXPECT_EQ(culture->name, c.expected) << (c.lang ? c.lang : "-");
+  }
+}
+
+}  // namespace
+}  // namespace hz

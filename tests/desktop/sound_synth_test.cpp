@@ -1,0 +1,69 @@
+// The synthesized sounds: every clip the scene names exists, nothing clips, the music sits about 10 dB
+// under the effects and loops without a click.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "host/desktop/sound_synth.hpp"
+
+namespace hz {
+namespace {
+
+class SoundSynthTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    effects = SynthesizeEffects();
+    music = SynthesizeMusic();
+  }
+  static inline std::vector<SynthClip> effects, music;
+};
+
+TEST_F(SoundSynthTest, EveryClipOfTheGameIsMadeAsShortStereo) {
+  std::set<std::string> names;
+  for (const auto& c : effects) {
+    names.insert(c.name);
+    EXPECT_FALSE(c.loop) << c.name;
+    EXPECT_EQ(c.samples.size() % 2, 0u);
+    EXPECT_GT(c.frames(), kSampleRate / 500u) << c.name;  // at least 2 ms
+    EXPECT_LT(c.frames(), kSampleRate * 1u) << c.name;    // effects are short
+  }
+  for (const auto& c : music) {
+    names.insert(c.name);
+    EXPECT_TRUE(c.loop);
+    EXPECT_GT(c.frames(), kSampleRate * 4u) << c.name;
+  }
+  for (const char* wanted : {"coin", "click", "tabletOn", "tabletOff", "home", "buy", "sell", "news", "chicken", "egg",
+                             "fall", "floor", "officeMusic", "danceMusic"})
+    EXPECT_TRUE(names.count(wanted)) << wanted;
+}
+
+TEST_F(SoundSynthTest, NoClipReachesFullScaleAndTheMusicSitsUnderTheEffects) {
+  double effectLoudness = 0;
+  for (const auto& c : effects) {
+    EXPECT_LE(PeakLevel(c), 0.51f) << c.name;
+    EXPECT_GE(PeakLevel(c), 0.49f) << c.name;  // one peak level for every effect
+    effectLoudness += RmsLevel(c);
+  }
+  effectLoudness /= static_cast<double>(effects.size());
+  for (const auto& c : music) {
+    EXPECT_LE(PeakLevel(c), 0.51f) << c.name;
+    double under = 20 * std::log10(effectLoudness / RmsLevel(c));
+    EXPECT_GT(under, 8.5) << c.name;
+    EXPECT_LT(under, 13) << c.name;
+  }
+}
+
+TEST_F(SoundSynthTest, LoopsJoinWithoutAJumpAndTheEffectsEndInSilence) {
+  for (const auto& c : music) {
+    int first = c.samples.front(), last = c.samples[c.samples.size() - 2];
+    EXPECT_LT(std::abs(first - last), 2000) << c.name;  // about 3% of full scale from one sample to the next
+  }
+  for (const auto& c : effects) {
+    int tail = std::abs(static_cast<int>(c.samples[c.samples.size() - 2]));
+    EXPECT_LT(tail, 1200) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace hz

@@ -1,0 +1,322 @@
+// Draw lists: rich-text runs, text layout, and the commands a small scene turns into (world order,
+// camera, pivots, mirroring, the light, widgets, canvas groups, sliders, clips, particles).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine_fixture.hpp"
+#include "platform/draw_list.hpp"
+#include "platform/draw_text.hpp"
+#include "platform/label.hpp"
+#include "platform/light2d.hpp"
+#include "platform/particle_system.hpp"
+#include "platform/renderer.hpp"
+#include "platform/scene_object.hpp"
+
+namespace hz::testing {
+namespace {
+
+// Every character is half the size wide; a line is 1.25 sizes high.
+class FixedMeasurer : public TextMeasurer {
+ public:
+  float Width(std::string_view utf8, int px, bool bold) override {
+    float n = 0;
+    for (unsigned char c : utf8)
+      if ((c & 0xC0) != 0x80) n += 1;
+    return n * static_cast<float>(px) / 2;
+  }
+  float LineHeight(int px) override { return static_cast<float>(px) * 1.25f; }
+};
+
+const Color kBase{0.1f, 0.2f, 0.3f, 1};
+Color Named(const char* name) {
+  Color c;
+  Color::Parse(name, c);
+  return c;
+}
+
+struct RichCase {
+  const char* text;
+  std::vector<StyledRun> runs;
+};
+
+TEST(RichTextTest, TagsBecomeStylesAndAnythingElseStaysAsTyped) {
+  const Color red = Named("red"), green = Named("green");
+  const RichCase cases[] = {
+      {"a<color=red>b</color>c", {{"a", kBase, false}, {"b", red, false}, {"c", kBase, false}}},
+      {"<b>x</b>y", {{"x", kBase, true}, {"y", kBase, false}}},
+      {"<color=#27AE60>open", {{"open", Named("#27AE60"), false}}},
+      {"<color=\"red\">q</color>", {{"q", red, false}}},
+      {"<color=red>a<color=green>b</color>c</color>", {{"a", red, false}, {"b", green, false}, {"c", red, false}}},
+      {"<i>x</i>", {{"<i>x</i>", kBase, false}}},
+      {"</color></b>x", {{"</color></b>x", kBase, false}}},
+      {"<color=plum>x</color>", {{"<color=plum>x</color>", kBase, false}}},
+      {"1 < 2 > 0", {{"1 < 2 > 0", kBase, false}}},
+      {"<b></b>", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseRichText(c.text, kBase, false), c.runs) << c.text;
+}
+
+TEST(RichTextTest, ColourAlphaMultipliesTheBaseAlpha) {
+  Color half = kBase;
+  half.a = 0.5f;
+  auto runs = ParseRichText("<color=#FF000080>x</color>", half, false);
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_NEAR(runs[0].color.a, 0.5f * 128 / 255, 1e-6);
+  // A label without rich text shows the tags themselves.
+  EXPECT_EQ(PlainText("<b>x</b>", kBase, false), (std::vector<StyledRun>{{"<b>x</b>", kBase, false}}));
+}
+
+class LayoutTest : public ::testing::Test {
+ protected:
+  TextLayout Lay(const std::string& text, TextBox box) { return LayOutText(PlainText(text, kBase, false), box, m); }
+  FixedMeasurer m;
+};
+
+TEST_F(LayoutTest, WrapsAtSpacesAndAlignsEachLine) {
+  TextBox box{.width = 100, .height = 200, .px = 20, .alignment = 4};
+  // Each word is 20 wide and each space 10: "aa bb cc dd" wraps after the third word.
+  auto layout = Lay("aa bb cc dd", box);
+  ASSERT_EQ(layout.runs.size(), 2u);
+  EXPECT_EQ(layout.runs[0].text, "aa bb cc");
+  EXPECT_EQ(layout.runs[1].text, "dd");
+  EXPECT_FLOAT_EQ(layout.runs[0].x, 10);  // (100 - 80) / 2
+  EXPECT_FLOAT_EQ(layout.runs[1].x, 40);
+  // Two lines of 25 centred in 200.
+  EXPECT_FLOAT_EQ(layout.runs[0].y, 75);
+  EXPECT_FLOAT_EQ(layout.runs[1].y, 100);
+}
+
+TEST_F(LayoutTest, HardBreaksTrailingSpacesAndTheCaret) {
+  TextBox box{.width = 400, .height = 100, .px = 20, .alignment = 0, .wrap = false};
+  auto layout = Lay("UST\nKAT  ", box);
+  ASSERT_EQ(layout.runs.size(), 2u);
+  EXPECT_EQ(layout.runs[1].text, "KAT");
+  EXPECT_FLOAT_EQ(layout.runs[1].y, 25);
+  // The caret stands after the typed spaces.
+  EXPECT_FLOAT_EQ(layout.end.x, 50);
+  EXPECT_FLOAT_EQ(layout.end.y, 25);
+  auto empty = Lay("", {.width = 100, .height = 50, .px = 20, .alignment = 4});
+  EXPECT_TRUE(empty.runs.empty());
+  EXPECT_FLOAT_EQ(empty.end.x, 50);
+}
+
+TEST_F(LayoutTest, ShrinksToFitAndCutsWordsWiderThanTheBox) {
+  // 10 characters at 40 px are 200 wide: the largest size that fits 120 is 24.
+  auto shrunk = Lay("abcdefghij", {.width = 120, .height = 60, .px = 40, .alignment = 3, .wrap = false, .shrinkToFit = true});
+  EXPECT_EQ(shrunk.px, 24);
+  ASSERT_EQ(shrunk.runs.size(), 1u);
+  auto kept = Lay("abcdefghij", {.width = 120, .height = 60, .px = 40, .alignment = 3, .wrap = false});
+  EXPECT_EQ(kept.px, 40);
+  auto cut = Lay("abcdefghij", {.width = 100, .height = 0, .px = 20, .alignment = 0});
+  ASSERT_EQ(cut.runs.size(), 1u);  // exactly 100 wide still fits
+  auto cut2 = Lay("abcdefghijk", {.width = 100, .height = 0, .px = 20, .alignment = 0});
+  ASSERT_EQ(cut2.runs.size(), 2u);
+  EXPECT_EQ(cut2.runs[1].text, "k");
+}
+
+TEST_F(LayoutTest, StylesOfOneLineShareRunsAndKeepTheirOrder) {
+  auto runs = ParseRichText("<color=red>Al</color> 5 <b>USD</b>", kBase, false);
+  auto layout = LayOutText(runs, {.width = 0, .height = 0, .px = 20, .alignment = 0}, m);
+  ASSERT_EQ(layout.runs.size(), 3u);
+  EXPECT_EQ(layout.runs[0].text, "Al");
+  EXPECT_EQ(layout.runs[1].text, " 5");  // spaces at a run's end draw nothing
+  EXPECT_EQ(layout.runs[2].text, "USD");
+  EXPECT_TRUE(layout.runs[2].bold);
+  EXPECT_FLOAT_EQ(layout.runs[2].x, 50);
+  EXPECT_FLOAT_EQ(layout.width, 80);
+}
+
+TEST(ArtInfoTest, ReadsSizesFromTheSvgRoot) {
+  Vec2 size;
+  EXPECT_TRUE(ArtInfo::ParseSvgSize(R"(<?xml version="1.0"?><svg xmlns="x" stroke-width="3" width="120" height="60px">)", size));
+  EXPECT_FLOAT_EQ(size.x, 120);
+  EXPECT_FLOAT_EQ(size.y, 60);
+  EXPECT_FALSE(ArtInfo::ParseSvgSize(R"(<svg viewBox="0 0 10 10">)", size));
+  EXPECT_FALSE(ArtInfo::ParseSvgSize(R"(<svg width="100%" height="100%">)", size));
+  EXPECT_EQ(ArtInfo::Slices("ui/dropdown"), (Insets{24, 24, 70, 24}));
+  EXPECT_TRUE(ArtInfo::Slices("office/desk").empty());
+}
+
+// A camera showing 16 x 8 units on 1600 x 800 pixels: 100 pixels a unit, world (0, 0) at (800, 400).
+constexpr const char* kScene = R"({"objects": [
+  {"name": "Cam", "components": [{"type": "Camera", "orthographicSize": 4, "background": "#1E2A44"}]},
+  {"name": "Light", "components": [{"type": "Light2D", "intensity": 1}]},
+  {"name": "Front", "position": [1, 0], "components": [{"type": "SpriteRenderer", "sprite": "a/front", "size": [2, 1], "sortingLayer": "Actors"}]},
+  {"name": "Back", "components": [{"type": "SpriteRenderer", "sprite": "a/back", "size": [16, 8], "sortingLayer": "Background", "sortingOrder": 2}]},
+  {"name": "Backer", "components": [{"type": "SpriteRenderer", "sprite": "a/backer", "size": [16, 8], "sortingLayer": "Background", "sortingOrder": 1}]},
+  {"name": "Desk", "position": [-2, -1], "components": [{"type": "SpriteRenderer", "sprite": "a/desk", "size": [3, 2], "pivot": [0.5, 0], "sortingLayer": "Furniture"}]},
+  {"name": "Walker", "position": [3, -2], "scale": [-1, 1, 1], "components": [{"type": "SpriteRenderer", "sprite": "a/walker", "size": [1, 2], "pivot": [0.25, 0], "sortingLayer": "Actors", "sortingOrder": 5}]},
+  {"name": "Hidden", "active": false, "components": [{"type": "SpriteRenderer", "sprite": "a/hidden", "sortingLayer": "Effects"}]},
+  {"name": "Far", "position": [40, 0], "components": [{"type": "SpriteRenderer", "sprite": "a/far", "sortingLayer": "Effects"}]},
+  {"name": "Word", "position": [0, 2], "components": [{"type": "WorldText", "text": "+ 5", "fontSize": 50, "characterSize": 0.08, "anchor": 4, "sortingLayer": "Effects", "color": "#27AE60"}]},
+  {"name": "Top", "components": [{"type": "Canvas", "sortingOrder": 5}], "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+   "children": [
+     {"name": "Badge", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [100, 50]}, "position": [10, 10],
+      "components": [{"type": "Image", "color": "#FF0000", "cornerRadius": 8}]}
+   ]},
+  {"name": "Hud", "components": [{"type": "Canvas", "sortingOrder": 0}], "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+   "children": [
+     {"name": "Plate", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [400, 60]}, "position": [40, 20],
+      "components": [{"type": "Image", "sprite": "ui/panel"}, {"type": "CanvasGroup", "alpha": 0.5}],
+      "children": [
+        {"name": "Money", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+         "components": [{"type": "Label", "text": "Hazine: <color=green>5</color>", "richText": true, "fontSize": 20, "alignment": 3, "color": "#222222"}]}
+      ]},
+     {"name": "Volume", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [200, 40]}, "position": [40, 700],
+      "components": [{"type": "Slider", "min": 0, "max": 1, "value": 0.5}]},
+     {"name": "Bar", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [200, 20]}, "position": [600, 700],
+      "components": [{"type": "Image", "fillAmount": 0.25}]}
+   ]}
+]})";
+
+class DrawListTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    f.engine.screen = {1600, 800};
+    std::string error;
+    ASSERT_TRUE(f.Load(kScene, &error)) << error;
+    builder.Build(f.engine, list);
+  }
+  const DrawCommand* Find(const std::string& image) const {
+    for (const auto& c : list.commands)
+      if (c.image == image) return &c;
+    return nullptr;
+  }
+  std::vector<std::string> WorldImages() const {
+    std::vector<std::string> names;
+    for (const auto& c : list.commands)
+      if (c.op == DrawOp::Image && c.image.rfind("a/", 0) == 0) names.push_back(c.image);
+    return names;
+  }
+  static void ExpectRect(const Rect& r, float x, float y, float w, float h) {
+    EXPECT_FLOAT_EQ(r.x, x);
+    EXPECT_FLOAT_EQ(r.y, y);
+    EXPECT_FLOAT_EQ(r.w, w);
+    EXPECT_FLOAT_EQ(r.h, h);
+  }
+  EngineFixture f;
+  FixedMeasurer m;
+  DrawListBuilder builder{"/nonexistent-art", m};
+  DrawList list;
+};
+
+TEST_F(DrawListTest, WorldDrawsByLayerThenOrderThenSceneOrderAndSkipsWhatIsNotSeen) {
+  EXPECT_EQ(WorldImages(), (std::vector<std::string>{"a/backer", "a/back", "a/desk", "a/front", "a/walker"}));
+  EXPECT_EQ(Find("a/hidden"), nullptr);
+  EXPECT_EQ(Find("a/far"), nullptr);  // off the screen
+  EXPECT_EQ(list.clear, Named("#1E2A44"));
+}
+
+TEST_F(DrawListTest, CameraPivotsAndMirrorsPlacePictures) {
+  ExpectRect(Find("a/front")->rect, 800, 350, 200, 100);  // centred on (1, 0)
+  ExpectRect(Find("a/desk")->rect, 450, 300, 300, 200);   // bottom centre on (-2, -1)
+  // Mirrored about its foot: the pivot a quarter from the left becomes a quarter from the right.
+  const DrawCommand* walker = Find("a/walker");
+  ExpectRect(walker->rect, 1025, 400, 100, 200);
+  EXPECT_TRUE(walker->flipX);
+  EXPECT_FALSE(Find("a/front")->flipX);
+  // The camera moving down one unit moves the world up on the screen.
+  f.Find("Cam")->localPosition.y = -1;
+  builder.Build(f.engine, list);
+  ExpectRect(Find("a/front")->rect, 800, 250, 200, 100);
+}
+
+TEST_F(DrawListTest, TheLightDimsTheWorldButNotTheWidgets) {
+  f.Find("Light")->GetComponent<Light2D>()->intensity = 0.5f;
+  builder.Build(f.engine, list);
+  const DrawCommand* front = Find("a/front");
+  EXPECT_FLOAT_EQ(front->color.r, 0.5f);
+  EXPECT_FLOAT_EQ(front->color.a, 1);
+  EXPECT_FLOAT_EQ(Find("ui/panel")->color.r, 1);
+}
+
+TEST_F(DrawListTest, WidgetsFollowCanvasOrderGroupsAndRichText) {
+  size_t panel = 0, badge = 0;
+  std::vector<const DrawCommand*> texts;
+  for (size_t i = 0; i < list.commands.size(); ++i) {
+    const auto& c = list.commands[i];
+    if (c.image == "ui/panel") panel = i;
+    if (c.op == DrawOp::RoundRect && c.color == Named("#FF0000")) badge = i;
+    if (c.op == DrawOp::Text && c.rect.y < 100) texts.push_back(&c);
+  }
+  EXPECT_LT(panel, badge);  // the canvas of order 5 draws over the one of order 0
+  EXPECT_FLOAT_EQ(list.commands[badge].radius, 8);
+  EXPECT_FLOAT_EQ(Find("ui/panel")->color.a, 0.5f);
+  EXPECT_EQ(Find("ui/panel")->slices, (Insets{24, 24, 24, 24}));
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[0]->text, "Hazine:");
+  EXPECT_EQ(texts[1]->text, "5");
+  EXPECT_EQ(texts[1]->color.g, Named("green").g);
+  EXPECT_FLOAT_EQ(texts[1]->color.a, 0.5f);
+  EXPECT_FLOAT_EQ(texts[1]->rect.x, 40 + 8 * 10);  // after "Hazine: " at 10 px a character
+  EXPECT_EQ(texts[0]->px, 20);
+  // A larger window scales the canvas, and its texts, with its height.
+  f.engine.screen = {2000, 1000};
+  builder.Build(f.engine, list);
+  for (const auto& c : list.commands)
+    if (c.op == DrawOp::Text && c.text == "5") EXPECT_EQ(c.px, 25);
+}
+
+TEST_F(DrawListTest, SlidersFillToTheirValueAndImagesClipTheirFill) {
+  const DrawCommand* track = Find("ui/slider_track");
+  const DrawCommand* fill = Find("ui/slider_fill");
+  const DrawCommand* knob = Find("ui/slider_knob");
+  ASSERT_TRUE(track && fill && knob);
+  ExpectRect(track->rect, 40, 706, 200, 28);
+  EXPECT_FLOAT_EQ(knob->rect.x + knob->rect.w / 2, 140);  // half way
+  EXPECT_FLOAT_EQ(fill->rect.w, 100);
+  // fillAmount draws the left part of the image inside a clip.
+  bool clipped = false;
+  for (size_t i = 0; i + 2 < list.commands.size(); ++i)
+    if (list.commands[i].op == DrawOp::PushClip && list.commands[i + 2].op == DrawOp::PopClip) {
+      ExpectRect(list.commands[i].rect, 600, 700, 50, 20);
+      ExpectRect(list.commands[i + 1].rect, 600, 700, 200, 20);
+      clipped = true;
+    }
+  EXPECT_TRUE(clipped);
+}
+
+TEST_F(DrawListTest, WorldTextsAreCentredOnTheirAnchorAndTheSameSceneGivesTheSameList) {
+  const DrawCommand* word = nullptr;
+  for (const auto& c : list.commands)
+    if (c.op == DrawOp::Text && c.text == "+ 5") word = &c;
+  ASSERT_NE(word, nullptr);
+  EXPECT_EQ(word->px, 40);  // 0.08 x 50 / 10 units at 100 pixels a unit
+  ExpectRect(word->rect, 800 - 30, 200 - 25, 60, 50);
+  DrawList again;
+  builder.Build(f.engine, again);
+  EXPECT_TRUE(again == list);
+  f.Find("Word")->GetComponent<WorldText>()->color.a = 0.25f;
+  builder.Build(f.engine, again);
+  EXPECT_FALSE(again == list);
+}
+
+TEST(DrawListParticlesTest, ParticlesKeepTheirPictureShapeAndFadeAtTheEnd) {
+  auto dir = std::filesystem::temp_directory_path() / "hazine_draw_list_art";
+  std::filesystem::create_directories(dir / "money");
+  std::ofstream(dir / "money" / "note.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" width="120" height="60"></svg>)";
+  EngineFixture f;
+  f.engine.screen = {1600, 800};
+  ASSERT_TRUE(f.Load(R"({"objects": [
+    {"name": "Cam", "components": [{"type": "Camera", "orthographicSize": 4}]},
+    {"name": "Burst", "components": [{"type": "ParticleSystem", "minCount": 3, "maxCount": 3, "lifetime": 0.9, "minSpeed": 0,
+      "maxSpeed": 0, "gravity": 0, "size": 0.5, "sprites": ["money/note"], "destroyWhenDone": false}]}]})"));
+  FixedMeasurer m;
+  DrawListBuilder builder(dir.string(), m);
+  DrawList list;
+  builder.Build(f.engine, list);
+  ASSERT_EQ(list.commands.size(), 3u);
+  EXPECT_FLOAT_EQ(list.commands[0].rect.w, 50);
+  EXPECT_FLOAT_EQ(list.commands[0].rect.h, 25);
+  EXPECT_FLOAT_EQ(list.commands[0].color.a, 1);
+  f.Frames(45);  // 0.75 s of 0.9: half of the last third is left
+  builder.Build(f.engine, list);
+  ASSERT_EQ(list.commands.size(), 3u);
+  EXPECT_NEAR(list.commands[0].color.a, 0.5f, 0.02f);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace hz::testing
