@@ -1,0 +1,195 @@
+// The main menu: the panel swap, a new game with whatever a keyboard or a paste puts in the name
+// field, continuing, quitting, and the way back from the name panel.
+#include "shell/ana_menu.hpp"
+
+#include <cctype>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "host/sim/sim_host.hpp"
+#include "platform/animator.hpp"
+#include "platform/button.hpp"
+#include "platform/label.hpp"
+#include "platform/scene_object.hpp"
+#include "platform/utf8.hpp"
+#include "shell/ui_manager.hpp"
+#include "treasury/tap.hpp"
+
+namespace hz {
+namespace {
+
+class AnaMenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override { LoadMenu(); }
+  void LoadMenu() {
+    ASSERT_TRUE(host.engine().LoadScene(0));
+    menu = host.engine().scene()->FindByPath("AnaMenu")->GetComponent<AnaMenu>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_NE(menu->name, nullptr);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) host.RunFrame(1.0 / 60);
+  }
+  // Starts the game from the menu and returns the office's treasury once the office has loaded.
+  Tap* Office() {
+    Frames(1);
+    EXPECT_EQ(host.engine().scene()->index(), 1);
+    return host.engine().scene()->FindWithTag("TapManager")->GetComponent<Tap>();
+  }
+  SceneObject* Find(const char* path) { return host.engine().scene()->FindByPath(path); }
+  void Click(const char* path) { Find(path)->GetComponent<Button>()->Click(); }
+
+  SimHost host;
+  AnaMenu* menu = nullptr;
+};
+
+TEST_F(AnaMenuTest, NewGameSwapsThePanelsHalfASecondApart) {
+  EXPECT_EQ(menu->Gidis->state(), "Bekle");
+  EXPECT_EQ(menu->Gelis->state(), "Bekle");
+  Click("Canvas/Gidis/Icerik/YeniOyun");
+  EXPECT_EQ(menu->Gidis->state(), "Gidis");
+  Frames(29);
+  EXPECT_EQ(menu->Gelis->state(), "Bekle");
+  Frames(1);
+  EXPECT_EQ(menu->Gelis->state(), "Gelis");
+  Frames(30);
+  EXPECT_FALSE(Find("Canvas/Gidis/Icerik")->activeSelf());
+  EXPECT_TRUE(Find("Canvas/Gelis/Icerik")->activeSelf());
+  EXPECT_EQ(Find("Canvas/Gelis/Icerik")->localPosition.x, 0);
+
+  // Back: the first panel returns where it was.
+  Click("Canvas/Gelis/Icerik/Geri");
+  EXPECT_FALSE(Find("Canvas/Gelis/Icerik")->activeSelf());
+  EXPECT_TRUE(Find("Canvas/Gidis/Icerik")->activeSelf());
+  EXPECT_EQ(Find("Canvas/Gidis/Icerik")->localPosition.x, 0);
+}
+
+TEST_F(AnaMenuTest, NewGameEmptiesTheStoreAndKeepsAnEmptyNameEmpty) {
+  host.prefs().SetFloat("para", 12345);
+  host.prefs().SetFloat("ses", 0.2f);
+  host.prefs().SetFloat("music", 0.3f);
+  host.prefs().SetString("isim", "Eski Bakan");
+  menu->StartNewGame2();
+  auto entries = host.prefs().Entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].first, "isim");
+  EXPECT_EQ(entries[0].second.type, PrefType::String);
+  EXPECT_EQ(entries[0].second.s, "");
+
+  Tap* tap = Office();
+  EXPECT_EQ(tap->name->text, "") << "not the default name, which is for a missing key";
+  EXPECT_EQ(tap->mainMoney, 0);
+  auto* ui = host.engine().scene()->FindWithTag("UImanager")->GetComponent<UIManager>();
+  SimHost fresh;
+  ASSERT_TRUE(fresh.engine().LoadScene(1));
+  auto* freshUi = fresh.engine().scene()->FindWithTag("UImanager")->GetComponent<UIManager>();
+  EXPECT_EQ(ui->AyarlarSes->value(), freshUi->AyarlarSes->value());
+  EXPECT_EQ(ui->AyarlarMuzik->value(), freshUi->AyarlarMuzik->value());
+  EXPECT_EQ(host.prefs().GetFloat("ses", -1), fresh.prefs().GetFloat("ses", -1));
+}
+
+TEST_F(AnaMenuTest, ContinueKeepsTheGameAndAnEmptyStoreStartsFromTheDefaults) {
+  host.prefs().SetFloat("para", 4321);
+  host.prefs().SetString("isim", "Bakan Bey");
+  menu->ContinueGame();
+  Tap* tap = Office();
+  EXPECT_EQ(tap->mainMoney, 4321);
+  EXPECT_EQ(tap->name->text, "Bakan Bey");
+
+  host.prefs().DeleteAll();
+  LoadMenu();
+  menu->ContinueGame();
+  tap = Office();
+  EXPECT_EQ(tap->mainMoney, 0);
+  EXPECT_EQ(tap->name->text, "Sayin Bakan");
+}
+
+TEST_F(AnaMenuTest, BackToTheMenuKeepingTheGameThenContinue) {
+  host.prefs().SetFloat("para", 99);
+  menu->ContinueGame();
+  Office();
+  host.engine().scene()->FindWithTag("UImanager")->GetComponent<UIManager>()->LoadMenuWithoutDeletePrefs();
+  Frames(1);
+  ASSERT_EQ(host.engine().scene()->index(), 0);
+  LoadMenu();
+  menu->ContinueGame();
+  EXPECT_EQ(Office()->mainMoney, 99);
+}
+
+struct Typed {
+  const char* what;
+  std::string typed;
+  std::string stored;
+};
+
+class AnaMenuNameTest : public AnaMenuTest, public ::testing::WithParamInterface<Typed> {};
+
+TEST_P(AnaMenuNameTest, NameIsStoredAsTheFieldHoldsItAndShownUnchanged) {
+  const Typed& t = GetParam();
+  EXPECT_EQ(menu->name->characterLimit, 24);
+  // As a paste: the whole text arrives at once.
+  Binder b;
+  menu->name->Bind(b);
+  ASSERT_TRUE(b.FindField("text")->SetText(t.typed));
+  EXPECT_EQ(menu->name->text(), t.stored);
+  menu->StartNewGame2();
+  EXPECT_EQ(host.prefs().GetString("isim", "?"), t.stored);
+  Tap* tap = Office();
+  EXPECT_EQ(tap->name->text, t.stored);
+  EXPECT_FALSE(tap->name->richText) << "tags in a name are shown as typed";
+  EXPECT_FALSE(tap->name->wrap);
+}
+
+std::string Repeat(const std::string& piece, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += piece;
+  return s;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, AnaMenuNameTest,
+    ::testing::Values(Typed{"plain", "Ali Veli", "Ali Veli"},
+                      Typed{"Turkish letters", "Şükrü Öztürk Ağaoğlu", "Şükrü Öztürk Ağaoğlu"},
+                      Typed{"rich-text tags", "<b>Bakan</b><color=red>!", "<b>Bakan</b><color=red>!"},
+                      Typed{"right to left", "\u05E9\u05DC\u05D5\u05DD \u0645\u0631\u062D\u0628\u0627",
+                            "\u05E9\u05DC\u05D5\u05DD \u0645\u0631\u062D\u0628\u0627"},
+                      Typed{"control characters", "A\x01li\tVe\nli\x7F", "AliVeli"},
+                      Typed{"invalid UTF-8", "Ali\xFF\xC3(Veli\xED\xA0\x80", "Ali(Veli"},
+                      Typed{"paste of 10000", Repeat("x", 10000), Repeat("x", 24)},
+                      Typed{"long Turkish paste", Repeat("ş", 5000), Repeat("ş", 24)},
+                      Typed{"spaces only", "   ", "   "}),
+    [](const ::testing::TestParamInfo<Typed>& info) {
+      std::string name;
+      for (char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
+
+TEST_F(AnaMenuTest, TypingIntoTheFieldThroughTheKeyboard) {
+  Click("Canvas/Gidis/Icerik/YeniOyun");
+  Frames(60);
+  Rect field;
+  ASSERT_TRUE(host.engine().ui.ScreenRect(menu->name->gameObject, field));
+  host.engine().input.QueuePointerDown(field.Center());
+  Frames(1);
+  host.engine().input.QueuePointerUp();
+  Frames(1);
+  ASSERT_EQ(host.engine().ui.focused(), menu->name);
+  host.engine().input.QueueText("Ayse\x02 Hanim");
+  Frames(1);
+  host.engine().input.QueueKey("Backspace");
+  Frames(1);
+  EXPECT_EQ(menu->name->text(), "Ayse Hani");
+  EXPECT_TRUE(menu->name->placeholder->enabled == false);
+  Click("Canvas/Gelis/Icerik/Basla");
+  EXPECT_EQ(Office()->name->text, "Ayse Hani");
+}
+
+TEST_F(AnaMenuTest, QuitAsksThePlatformToEnd) {
+  EXPECT_FALSE(host.app().quitRequested);
+  Click("Canvas/Gidis/Icerik/Cikis");
+  EXPECT_TRUE(host.app().quitRequested);
+}
+
+}  // namespace
+}  // namespace hz
