@@ -220,10 +220,8 @@ void BorsaManager::RandomAltın(float min, float max) {
 
 // ---- trading ----
 
-void BorsaManager::Play(int which) const {
-  if (!manager_UI) return;
-  SoundPlayer* sound = which == 0 ? manager_UI->Al : manager_UI->Sat;
-  if (sound) sound->Play();
+void BorsaManager::Play(SoundPlayer* UIManager::*sound) const {
+  if (manager_UI && manager_UI->*sound) (manager_UI->*sound)->Play();
 }
 
 int BorsaManager::ChosenAsset() const {
@@ -245,7 +243,7 @@ void BorsaManager::RefuseUnreadableConfirm() {
   // A confirm press without a usable amount trades nothing: the quote is dropped and the refusal
   // sound says so, the quote text stays on screen.
   engine().log.Info("o ne la, sayi gir!");
-  Play(1);
+  Play(&UIManager::Sat);
   alInfoGiven = false;
   satInfoGiven = false;
 }
@@ -304,12 +302,12 @@ void BorsaManager::BuyConfirm(int index) {
   if (!std::isfinite(cost) || !std::isfinite(*a.toplam + amount)) return RefuseUnreadableConfirm();
   if (!tap) return;
   if (tap->mainMoney < cost) {
-    Play(1);
+    Play(&UIManager::Sat);
     if (InfoText) InfoText->text = "<color=red><b> YETERLI PARANIZ YOK.</b></color>";
     alInfoGiven = false;
     return;
   }
-  Play(0);
+  Play(&UIManager::Al);
   ShowHolding(index, *a.toplam + amount);
   *a.toplam += amount;
   SaveHolding(index);
@@ -343,7 +341,7 @@ void BorsaManager::SellConfirm(int index) {
   float amount = 0;
   if (!ReadAmount(amount)) return RefuseUnreadableConfirm();
   if (*a.toplam < amount) {
-    Play(1);
+    Play(&UIManager::Sat);
     if (InfoText)
       InfoText->text = std::string("<color=red><b> YETERLI ") + terms.tradeName + " YOK.</b></color>";
     satInfoGiven = false;
@@ -352,7 +350,7 @@ void BorsaManager::SellConfirm(int index) {
   float proceeds = amount * (*a.cur - terms.deduction);
   if (!std::isfinite(proceeds)) return RefuseUnreadableConfirm();
   if (!tap) return;
-  Play(0);
+  Play(&UIManager::Al);
   ShowHolding(index, *a.toplam - amount);
   tap->AddMoney(proceeds, false, false, true);
   *a.toplam -= amount;

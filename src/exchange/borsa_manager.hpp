@@ -16,6 +16,7 @@ class Label;
 class Animator;
 class InputField;
 class Dropdown;
+class SoundPlayer;
 
 class BorsaManager : public ComponentOf<BorsaManager> {
  public:
@@ -115,11 +116,12 @@ class BorsaManager : public ComponentOf<BorsaManager> {
   void BuyConfirm(int index);
   void SellQuote(int index, float amount);
   void SellConfirm(int index);
-  // The amount the player typed, if it is a finite number; nullopt-like false when it is none.
+  // The amount the player typed, when it is a finite number in the device's culture.
   bool ReadAmount(float& amount) const;
   int ChosenAsset() const;
   void RefuseUnreadableConfirm();
-  void Play(int which) const;
+  // Plays one of the shared sound players (Al, Sat) of the navigation.
+  void Play(SoundPlayer* UIManager::*sound) const;
 
   std::string Yuvarla(float moneyf) const;
   static std::string MiktarHesapla(float mainMoney);
