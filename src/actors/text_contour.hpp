@@ -1,6 +1,5 @@
-// An outline around a world text: eight copies of the text in the outline colour, a fixed number of
-// screen pixels around it in the eight directions, whatever the camera's zoom. The text's object must
-// have the copies as its only children.
+// An outline around a world text: eight copies in the outline colour a fixed number of screen pixels
+// around it, whatever the zoom. The copies must be the text object's only children.
 #pragma once
 #include "platform/component.hpp"
 #include "platform/vec.hpp"

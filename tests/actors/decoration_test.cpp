@@ -1,6 +1,5 @@
-// The office decorations: outline copies a fixed number of screen pixels around a world text (doubled
-// on large screens), their colour and content on the same frame, the lift to order 10, the tilt, the
-// timed removal and the camera shake of a falling item.
+// The decorations: outline copies a fixed number of pixels around a world text (doubled on large
+// screens) with its content on the same frame, the lift to order 10, the tilt, removal, camera shake.
 #include <cmath>
 #include <string>
 

@@ -1,6 +1,5 @@
-// Feysbok in the office scene: moves and the warning panel, the chances of each action at their edges
-// (with seeds chosen for the draws they give), bars held within 0..100, bribes and the daily push of
-// the relationships on the rates.
+// Feysbok in the office: moves and the warning panel, each action's chances at their edges (by seeds
+// chosen for their draws), bars within 0..100, bribes, and the relationships' daily push on the rates.
 #include "daylife/feysbok.hpp"
 
 #include <cstdint>

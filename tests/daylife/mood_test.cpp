@@ -1,6 +1,5 @@
-// The mood meter in the office scene: the daily change by the rates at every edge of its table, the
-// gold and hacker bonuses, the states after a day and after a restart, and the bankruptcy, whose
-// delete of the saved game outlasts the clock step that caused it.
+// The mood meter in the office: the daily change at every edge of its table, the gold and hacker
+// bonuses, both sets of state bounds, and a bankruptcy whose delete outlasts the clock step behind it.
 #include "daylife/mood.hpp"
 
 #include <ostream>
