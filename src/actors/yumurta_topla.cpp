@@ -22,8 +22,11 @@ bool YumurtaTopla::Kendisi(const SceneObject* hit) const {
 }
 
 void YumurtaTopla::Update() {
+  // The button is tested before the point query: eggs pile up in an idle office, and asking the
+  // physics world on every frame for every egg would grow with the square of their number.
+  if (!engine().input.GetMouseButton()) return;
   Collider2D* under = engine().ColliderUnderPointer();
-  if (!under || !engine().input.GetMouseButton() || under->gameObject->tag != "Yumurta") return;
+  if (!under || under->gameObject->tag != "Yumurta") return;
   if (!Kendisi(under->gameObject)) return;
   float amount = engine().random.Range(verilcekPara, verilcekPara * 1.5f);
   engine().log.Error("verilcekParatavuk: " + numtext::General(amount, *engine().culture));
