@@ -10,7 +10,7 @@ cmake -S . -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/tools/aarch64-toolcha
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHAZINE_BUILD_DESKTOP=OFF -DHAZINE_BUILD_BENCH=OFF >/dev/null
 cmake --build "$out"
 # The scenario tests of that build would start the arm64 runner directly; they are run below instead.
-ctest --test-dir "$out" --output-on-failure -j"$(nproc)" -E '^scenario/'
+HAZINE_SIM_WRAPPER=qemu-aarch64 ctest --test-dir "$out" --output-on-failure -j"$(nproc)" -E "^scenario/"
 
 x86=build/default/src/host/sim/hazine-sim
 arm=$out/src/host/sim/hazine-sim

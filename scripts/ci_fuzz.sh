@@ -27,14 +27,26 @@ printf 'load 1\ntap free\ntap free\npref string isim "Sayin Bakan"\nwait 2\n' |
   "$out/hazine/src/host/sim/hazine-sim" --store "$corpus/save/game.db" >/dev/null
 : >"$corpus/save/empty"
 
+# One fuzzer per core at a time; each gets the whole time.
+run_one() {
+  local name=$1 len=256
+  case $name in script) len=4096 ;; scene | save) len=65536 ;; esac
+  "$out/fuzz_$name" -max_total_time="$seconds" -max_len=$len -timeout=25 -rss_limit_mb=3072 \
+    -print_final_stats=1 -artifact_prefix="$out/artifacts/$name-" "$corpus/$name" >"$out/fuzz_$name.log" 2>&1
+  echo $? >"$out/fuzz_$name.status"
+}
+names=(decimal money script scene save)
+jobs=$(nproc)
+for name in "${names[@]}"; do
+  run_one "$name" &
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do sleep 1; done
+done
+wait
+
 status=0
-for name in decimal money script scene save; do
-  case $name in
-    script) len=4096 ;; scene) len=65536 ;; save) len=65536 ;; *) len=256 ;;
-  esac
+for name in "${names[@]}"; do
   log=$out/fuzz_$name.log
-  if "$out/fuzz_$name" -max_total_time="$seconds" -max_len=$len -timeout=25 -rss_limit_mb=3072 \
-      -print_final_stats=1 -artifact_prefix="$out/artifacts/$name-" "$corpus/$name" >"$log" 2>&1; then
+  if [ "$(cat "$out/fuzz_$name.status")" = 0 ]; then
     runs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
     echo "fuzz_$name: $runs inputs in ${seconds} s, no crash, no sanitizer report"
   else

@@ -146,9 +146,12 @@ void Send(int fd, Msg type, const std::string& payload) {
 // The save file as the game opens it, telling the harness what each flush writes.
 class ReportingBackend final : public hz::PrefsBackend {
  public:
-  ReportingBackend(std::unique_ptr<hz::PrefsBackend> inner, int fd) : inner_(std::move(inner)), fd_(fd) {}
+  // deleted is set when a batch deletes the whole save (a bankruptcy or a new game).
+  ReportingBackend(std::unique_ptr<hz::PrefsBackend> inner, int fd, bool& deleted)
+      : inner_(std::move(inner)), fd_(fd), deleted_(deleted) {}
   std::vector<std::pair<std::string, hz::PrefValue>> LoadAll() override { return inner_->LoadAll(); }
   bool Write(const hz::PrefChanges& changes) override {
+    if (changes.deletedAll) deleted_ = true;
     Send(fd_, Msg::Begin, EncodeChanges(changes));
     const bool ok = inner_->Write(changes);
     Send(fd_, Msg::Done, std::string(1, ok ? '\1' : '\0'));
@@ -158,6 +161,7 @@ class ReportingBackend final : public hz::PrefsBackend {
  private:
   std::unique_ptr<hz::PrefsBackend> inner_;
   int fd_;
+  bool& deleted_;
 };
 
 // A host like hazine-sim's, with the reporting save; each frame also saves the play time reached.
@@ -166,7 +170,7 @@ class PlayerHost final : public hz::ScriptHost {
   PlayerHost(const std::string& path, int fd) : fd_(fd) {
     log_.SetSink([](hz::LogLevel, std::string_view text) { std::fprintf(stderr, "player: %.*s\n", int(text.size()), text.data()); });
     prefs_ = std::make_unique<hz::Prefs>(
-        std::make_unique<ReportingBackend>(hz::OpenSqlitePrefs(path, &log_), fd), &log_);
+        std::make_unique<ReportingBackend>(hz::OpenSqlitePrefs(path, &log_), fd, deleted_), &log_);
     engine_ = std::make_unique<hz::Engine>(*prefs_, ads_, app_, *hz::Culture::Find("tr-TR"));
     engine_->SetSceneBuilder(hz::BuildGameScene);
     playMs_ = prefs_->GetInt(kPlayKey, 0);
@@ -178,9 +182,16 @@ class PlayerHost final : public hz::ScriptHost {
   void RunFrame(double seconds) override {
     // The play time reached at the end of this frame is written during it, as the game's own keys are.
     playSeconds_ += seconds;
-    const auto ms = static_cast<std::int32_t>(std::lround(playSeconds_ * 1000)) + playMs_;
+    auto ms = static_cast<std::int32_t>(std::lround(playSeconds_ * 1000)) + playMs_;
     prefs_->SetInt(kPlayKey, ms);
     engine_->Frame(seconds);
+    // The game deleted its save: the progress it keeps starts again from nothing.
+    if (deleted_) {
+      deleted_ = false;
+      playMs_ = 0;
+      playSeconds_ = 0;
+      ms = 0;
+    }
     Send(fd_, Msg::Play, std::to_string(ms));
     if (hz::StopSignal() != 0) hz::FinishStop(*prefs_);
   }
@@ -195,6 +206,7 @@ class PlayerHost final : public hz::ScriptHost {
   int fd_;
   std::int32_t playMs_ = 0;
   double playSeconds_ = 0;
+  bool deleted_ = false;
 };
 
 [[noreturn]] void RunPlayer(const std::string& path, std::uint32_t seed, int fd) {
@@ -210,6 +222,8 @@ class PlayerHost final : public hz::ScriptHost {
   // The game's own writes: "para" at every tap, the clock every game minute, the rates every 3 s. Now and
   // then a longer text, and a whole minute of waiting (a flush always falls inside it).
   for (;;) {
+    // A bankruptcy empties the save and seals it until the office loads again: the player starts over.
+    if (host.prefs().Sealed()) run("load 1");
     const int pick = static_cast<int>(rng() % 100);
     if (pick < 70) {
       run("tap free");
@@ -285,6 +299,7 @@ struct Transcript {
   State committed;                       // the file's contents after the last completed flush
   std::optional<hz::PrefChanges> begun;  // a flush that started and did not report its end
   std::int32_t lastPlayMs = -1;          // the play time of the last frame that ended
+  bool deleted = false;                  // the game deleted its whole save during this life
   int flushes = 0;
   bool garbled = false;
 
@@ -302,6 +317,7 @@ struct Transcript {
         case Msg::Begin: {
           hz::PrefChanges changes;
           if (!DecodeChanges(payload, changes)) garbled = true;
+          if (changes.deletedAll) deleted = true;
           begun = std::move(changes);
           break;
         }
@@ -450,7 +466,10 @@ int Run(const Options& o) {
     auto stored = reopened.state.find(kPlayKey);
     const std::int32_t storedMs = stored != reopened.state.end() ? stored->second.i : 0;
     const std::int32_t beforeMs = onFile.count(kPlayKey) ? onFile.at(kPlayKey).i : 0;
-    const double loss = std::max(0, std::max(t.lastPlayMs, beforeMs) - storedMs) / 1000.0;
+    // Play reached in this life, or before it when the player died at once; a save the game deleted
+    // itself counts from the delete.
+    const std::int32_t reachedMs = t.deleted ? t.lastPlayMs : std::max(t.lastPlayMs, beforeMs);
+    const double loss = std::max(0, reachedMs - storedMs) / 1000.0;
 
     if (stop) {
       ++stops;

@@ -208,7 +208,7 @@ TEST_P(CorruptSave, HazineSimStarts) {
   c.make(path);
   if (::testing::Test::HasFatalFailure()) return;
   WriteFile(folder.File("play.hsim"), kScript);
-  const std::string command = "'" + sim + "' --store '" + path + "' '" + folder.File("play.hsim") + "' >'" +
+  const std::string command = SimCommand(sim) + " --store '" + path + "' '" + folder.File("play.hsim") + "' >'" +
                               folder.File("out") + "' 2>'" + folder.File("err") + "'";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status)) << command;

@@ -3,6 +3,7 @@
 #pragma once
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -40,13 +41,30 @@ inline void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// What starts a program of this build: nothing, or an emulator (HAZINE_SIM_WRAPPER=qemu-aarch64 when the
+// tests of a cross build run under qemu-user, where the system cannot start the other machine's programs).
+inline std::string SimWrapper() {
+  const char* wrapper = std::getenv("HAZINE_SIM_WRAPPER");
+  return wrapper != nullptr ? wrapper : "";
+}
+
 // hazine-sim of this build: the test programs sit in <build>/tests, the runner in <build>/src/host/sim.
+// Empty when it is not there or cannot be started here.
 inline std::string SimPath() {
   std::error_code ec;
   const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
   if (ec) return {};
   const fs::path sim = exe.parent_path().parent_path() / "src" / "host" / "sim" / "hazine-sim";
-  return fs::exists(sim) ? sim.string() : std::string();
+  if (!fs::exists(sim)) return {};
+  const std::string wrapper = SimWrapper();
+  const std::string probe = (wrapper.empty() ? "" : wrapper + " ") + "'" + sim.string() + "' --help >/dev/null 2>&1";
+  return std::system(probe.c_str()) == 0 ? sim.string() : std::string();
+}
+
+// The shell's start of hazine-sim, with the wrapper when there is one.
+inline std::string SimCommand(const std::string& sim) {
+  const std::string wrapper = SimWrapper();
+  return (wrapper.empty() ? "" : wrapper + " ") + "'" + sim + "'";
 }
 
 }  // namespace hz::robustness

@@ -41,7 +41,12 @@ class SimProcess {
       dup2(devnull, STDERR_FILENO);
       close(in[1]);
       close(terminal);
-      execl(sim.c_str(), sim.c_str(), "--store", store.c_str(), static_cast<char*>(nullptr));
+      const std::string wrapper = SimWrapper();
+      if (wrapper.empty()) {
+        execl(sim.c_str(), sim.c_str(), "--store", store.c_str(), static_cast<char*>(nullptr));
+      } else {
+        execlp(wrapper.c_str(), wrapper.c_str(), sim.c_str(), "--store", store.c_str(), static_cast<char*>(nullptr));
+      }
       _exit(127);
     }
     close(in[0]);
