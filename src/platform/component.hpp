@@ -67,17 +67,21 @@ constexpr unsigned HookMaskOf() {
   return mask;
 }
 
+// A copy of a component for a template's instance: the same fields, no object yet, no hooks run.
+template <class T>
+std::unique_ptr<Component> CloneComponent(const T& original) {
+  auto copy = std::make_unique<T>(original);
+  copy->gameObject = nullptr;
+  copy->awoken = copy->started = false;
+  return copy;
+}
+
 // Gives a component its type name and its copy.
 template <class Derived>
 class ComponentOf : public Component {
  public:
   const char* TypeName() const override { return Derived::kTypeName; }
-  std::unique_ptr<Component> Clone() const override {
-    auto copy = std::make_unique<Derived>(static_cast<const Derived&>(*this));
-    copy->gameObject = nullptr;
-    copy->awoken = copy->started = false;
-    return copy;
-  }
+  std::unique_ptr<Component> Clone() const override { return CloneComponent(static_cast<const Derived&>(*this)); }
   unsigned HookMask() const override { return HookMaskOf<Derived>(); }
 };
 

@@ -9,12 +9,7 @@ void Graphic::BindGraphic(Binder& b) {
   b.Field("enabled", &enabled);
 }
 
-std::unique_ptr<Component> Label::Clone() const {
-  auto copy = std::make_unique<Label>(*this);
-  copy->gameObject = nullptr;
-  copy->awoken = copy->started = false;
-  return copy;
-}
+std::unique_ptr<Component> Label::Clone() const { return CloneComponent(*this); }
 
 void Label::Bind(Binder& b) {
   b.Field("text", &text);
@@ -27,12 +22,7 @@ void Label::Bind(Binder& b) {
   BindGraphic(b);
 }
 
-std::unique_ptr<Component> Image::Clone() const {
-  auto copy = std::make_unique<Image>(*this);
-  copy->gameObject = nullptr;
-  copy->awoken = copy->started = false;
-  return copy;
-}
+std::unique_ptr<Component> Image::Clone() const { return CloneComponent(*this); }
 
 void Image::Bind(Binder& b) {
   b.Field("sprite", &sprite);

@@ -10,16 +10,8 @@ void Renderer::BindRenderer(Binder& b) {
   b.Field("enabled", &enabled);
 }
 
-template <class T>
-static std::unique_ptr<Component> CopyOf(const T& original) {
-  auto copy = std::make_unique<T>(original);
-  copy->gameObject = nullptr;
-  copy->awoken = copy->started = false;
-  return copy;
-}
-
-std::unique_ptr<Component> SpriteRenderer::Clone() const { return CopyOf(*this); }
-std::unique_ptr<Component> WorldText::Clone() const { return CopyOf(*this); }
+std::unique_ptr<Component> SpriteRenderer::Clone() const { return CloneComponent(*this); }
+std::unique_ptr<Component> WorldText::Clone() const { return CloneComponent(*this); }
 
 void SpriteRenderer::Bind(Binder& b) {
   b.Field("sprite", &sprite);
