@@ -9,6 +9,7 @@
 // lists included) or in any float key of the store; no exchange rate below zero; the number of scene
 // objects and of timed tasks stays bounded (floating texts, particles and eggs go away); memory stays
 // flat from day to day.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -389,6 +390,11 @@ class Soak {
     std::printf("resident memory: %.1f MB after day 1, %.1f MB after the last day, peak %.1f MB\n", firstDayMb_,
                 lastDayMb_, peakMb_);
     std::printf("wall time: %.1f s (%.2f game days per second)\n", wall, wall > 0 ? days / wall : 0);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("peak resident memory = %.1f MB (target < 30 MB)\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+    std::printf("resident memory growth from day 1 = %.1f MB (target < %.0f MB)\n", lastDayMb_ - firstDayMb_,
+                kMemorySlackMb);
     // Flat: the last day holds no more than a few MB above the first.
     if (firstDayMb_ > 0 && lastDayMb_ - firstDayMb_ > kMemorySlackMb) {
       ++failures_;
