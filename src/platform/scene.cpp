@@ -2,6 +2,7 @@
 #include "platform/scene.hpp"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "platform/animator.hpp"
 #include "platform/camera.hpp"
@@ -78,19 +79,38 @@ SceneObject* Scene::FindByNameOrTag(std::string_view name, bool shownOnly) const
   return nullptr;
 }
 
-void Scene::RebuildHooks() const {
-  hooks_ = {};
-  for (auto* o : objects_) {
-    for (const auto& c : o->components()) {
+void Scene::AddHooksOf(size_t firstObject) const {
+  for (size_t i = firstObject; i < objects_.size(); ++i) {
+    for (const auto& c : objects_[i]->components()) {
       unsigned mask = c->HookMask();
       if (mask & Component::kUpdate) hooks_.update.push_back(c.get());
       if (mask & Component::kFixedUpdate) hooks_.fixedUpdate.push_back(c.get());
       if (mask & Component::kLateUpdate) hooks_.lateUpdate.push_back(c.get());
-      if (dynamic_cast<Animator*>(c.get())) hooks_.animators.push_back(c.get());
-      if (dynamic_cast<Collider2D*>(c.get())) hooks_.colliders.push_back(c.get());
+      // The exact type: nothing derives from these two, and a failing dynamic_cast costs far more.
+      const std::type_info& type = typeid(*c);
+      if (type == typeid(Animator)) hooks_.animators.push_back(c.get());
+      if (type == typeid(Collider2D)) hooks_.colliders.push_back(c.get());
     }
   }
+}
+
+void Scene::RebuildHooks() const {
+  hooks_ = {};
+  AddHooksOf(0);
   hooksDirty_ = false;
+}
+
+// New objects go to the end of the scene order, so their hooks go to the end of the lists, as a
+// rebuild would put them; a frame that instantiates a floating text need not walk the whole scene.
+void Scene::ObjectsAdded(size_t firstObject) {
+  if (!hooksDirty_) AddHooksOf(firstObject);
+}
+
+void Scene::ObjectRemoved(const SceneObject* object) {
+  if (hooksDirty_) return;
+  auto ofObject = [object](Component* c) { return c->gameObject == object; };
+  for (auto* list : {&hooks_.update, &hooks_.fixedUpdate, &hooks_.lateUpdate, &hooks_.animators, &hooks_.colliders})
+    list->erase(std::remove_if(list->begin(), list->end(), ofObject), list->end());
 }
 
 void Scene::Register(SceneObject* object) {
@@ -280,12 +300,13 @@ bool Scene::RemapReferences(const std::vector<std::pair<const SceneObject*, Scen
 SceneObject* Scene::Instantiate(Prefab& prefab, Vec3 position, float rotationZ, SceneObject* parent) {
   if (!prefab.root) return nullptr;
   std::vector<std::pair<const SceneObject*, SceneObject*>> map;
+  const size_t firstNew = objects_.size();
   SceneObject* root = CloneTree(*prefab.root, parent, map);
   root->localPosition = position;
   if (parent) root->SetWorldPosition(position);
   root->rotationZ = rotationZ;
   if (prefab.needsRemap != 0) prefab.needsRemap = RemapReferences(map) ? 1 : 0;
-  hooksDirty_ = true;
+  ObjectsAdded(firstNew);
   Register(root);
   // Load hooks of the copy run at once, as a template's instance expects.
   std::vector<Component*> pending;
@@ -322,7 +343,7 @@ void Scene::RemoveNow(SceneObject* object) {
     roots_.erase(std::remove(roots_.begin(), roots_.end(), object), roots_.end());
   }
   objects_.erase(std::remove(objects_.begin(), objects_.end(), object), objects_.end());
-  hooksDirty_ = true;
+  ObjectRemoved(object);
 }
 
 void Scene::ProcessDestroys(double scaledTime) {

@@ -72,6 +72,9 @@ class Scene {
   bool RemapReferences(const std::vector<std::pair<const SceneObject*, SceneObject*>>& map);
   void Register(SceneObject* object);
   void RebuildHooks() const;
+  void AddHooksOf(size_t firstObject) const;
+  void ObjectsAdded(size_t firstObject);
+  void ObjectRemoved(const SceneObject* object);
   void RemoveNow(SceneObject* object);
 
   Engine& engine_;
