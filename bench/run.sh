@@ -26,7 +26,7 @@ run() {  # name, command...: keeps the figure lines "NAME = VALUE (target ...)"
 }
 # Google Benchmark's --benchmark_min_time takes plain seconds in this version.
 run store "$bin/bench/prefs_bench" --benchmark_min_time=$min_time
-run office taskset -c 0 "$bin/bench/office_bench" --benchmark_min_time=$min_time
+run office "$bin/bench/office_bench" --benchmark_min_time=$min_time
 run soak "$bin/tools/hazine-soak" --days $days --quiet
 if [ -x "$bin/bench/desktop_bench" ]; then
   run desktop env SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-dummy}" "$bin/bench/desktop_bench" --benchmark_min_time=$min_time
