@@ -5,10 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
-
-#include "platform/draw_art.hpp"
 
 namespace hz {
 namespace {
@@ -16,18 +15,57 @@ namespace {
 constexpr std::uint64_t kRasterLifetime = 600;  // frames without use before a raster is dropped
 constexpr int kMaxSide = 4096;
 
-std::uint64_t SizeKey(int w, int h) { return (static_cast<std::uint64_t>(w) << 32) | static_cast<std::uint32_t>(h); }
+std::uint64_t SizeKey(int w, int h, bool sliced, float scale) {
+  std::uint32_t scaleBits = 0;
+  if (sliced) std::memcpy(&scaleBits, &scale, sizeof scaleBits);
+  std::uint64_t key = (static_cast<std::uint64_t>(w) << 40) ^ (static_cast<std::uint64_t>(h) << 20) ^ scaleBits;
+  return sliced ? key ^ (1ull << 63) : key;
+}
+
+int Round(float v) { return static_cast<int>(std::lround(v)); }
+
+SDL_Surface* NewSurface(int w, int h) { return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888); }
+
+// Copies src into dst, stretched smoothly when the sizes differ (the raw pixels, no blending).
+void Put(SDL_Surface* src, SDL_Rect from, SDL_Surface* dst, SDL_Rect to) {
+  if (from.w <= 0 || from.h <= 0 || to.w <= 0 || to.h <= 0) return;
+  if (from.w == to.w && from.h == to.h) {
+    SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(src, &from, dst, &to);
+  } else {
+    SDL_SoftStretchLinear(src, &from, dst, &to);
+  }
+}
+
+bool Opaque(SDL_Surface* s) {
+  SDL_LockSurface(s);
+  bool opaque = true;
+  for (int y = 0; y < s->h && opaque; ++y) {
+    auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x)
+      if ((row[x] >> 24) != 0xFF) {
+        opaque = false;
+        break;
+      }
+  }
+  SDL_UnlockSurface(s);
+  return opaque;
+}
 
 }  // namespace
 
 ArtCache::~ArtCache() { SetRenderer(nullptr); }
 
 void ArtCache::SetRenderer(SDL_Renderer* renderer) {
-  for (auto& [name, p] : pictures_)
-    for (auto& [key, r] : p.rasters) SDL_DestroyTexture(r.texture);
-  for (auto& [name, p] : pictures_) p.rasters.clear();
+  for (auto& [name, p] : pictures_) {
+    for (auto& [key, r] : p.rasters) Free(r);
+    p.rasters.clear();
+  }
   bytes_ = 0;
   renderer_ = renderer;
+  SDL_RendererInfo info{};
+  smooth_ = renderer && SDL_GetRendererInfo(renderer, &info) == 0 && !(info.flags & SDL_RENDERER_SOFTWARE) &&
+            std::strcmp(info.name, "software") != 0;
 }
 
 ArtCache::Picture& ArtCache::Load(const std::string& name) {
@@ -42,60 +80,79 @@ ArtCache::Picture& ArtCache::Load(const std::string& name) {
     SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "hazine: the picture %s is missing or has no size", name.c_str());
     return p;
   }
-  p.width = static_cast<int>(std::lround(size.x));
-  p.height = static_cast<int>(std::lround(size.y));
+  p.width = std::max(1, Round(size.x));
+  p.height = std::max(1, Round(size.y));
   return p;
 }
 
-ArtCache::Raster* ArtCache::Rasterize(Picture& p, int w, int h, std::uint64_t key) {
-  // One scale for both sides (the picture keeps its shape); it is stretched the last pixel when drawn.
-  float scale = std::max(static_cast<float>(w) / static_cast<float>(p.width),
-                         static_cast<float>(h) / static_cast<float>(p.height));
-  int width = std::clamp(static_cast<int>(std::ceil(static_cast<float>(p.width) * scale - 0.01f)), 1, kMaxSide);
+SDL_Surface* ArtCache::RenderSvg(const Picture& p, int width) const {
   SDL_RWops* rw = SDL_RWFromConstMem(p.svg.data(), static_cast<int>(p.svg.size()));
-  SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, width, 0) : nullptr;
+  SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, std::clamp(width, 1, kMaxSide), 0) : nullptr;
   if (rw) SDL_RWclose(rw);
+  if (!surface) return nullptr;
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(surface);
+  return argb;
+}
+
+// The picture at exactly w x h: drawn at the scale that covers both sides, then fitted; a 9-slice
+// picture is drawn at the border scale and its nine parts laid out over w x h.
+SDL_Surface* ArtCache::Compose(const Picture& p, int w, int h, const Insets& slices, float scale) const {
+  SDL_Surface* out = NewSurface(w, h);
+  if (!out) return nullptr;
+  if (slices.empty()) {
+    float s = std::max(static_cast<float>(w) / static_cast<float>(p.width), static_cast<float>(h) / static_cast<float>(p.height));
+    SDL_Surface* art = RenderSvg(p, static_cast<int>(std::ceil(static_cast<float>(p.width) * s - 0.01f)));
+    if (art) Put(art, {0, 0, art->w, art->h}, out, {0, 0, w, h});
+    SDL_FreeSurface(art);
+    return out;
+  }
+  SDL_Surface* art = RenderSvg(p, std::max(1, Round(static_cast<float>(p.width) * scale)));
+  if (!art) return out;
+  int tw = art->w, th = art->h;
+  int l = std::min(Round(slices.left * scale), tw), r = std::min(Round(slices.right * scale), tw - l);
+  int t = std::min(Round(slices.top * scale), th), b = std::min(Round(slices.bottom * scale), th - t);
+  // Borders wider than the picture shrink together.
+  int dl = l, dr = r, dt = t, db = b;
+  if (l + r > w) {
+    dl = l * w / (l + r);
+    dr = w - dl;
+  }
+  if (t + b > h) {
+    dt = t * h / (t + b);
+    db = h - dt;
+  }
+  const int sx[4] = {0, l, tw - r, tw}, sy[4] = {0, t, th - b, th};
+  const int dx[4] = {0, dl, w - dr, w}, dy[4] = {0, dt, h - db, h};
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col)
+      Put(art, {sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]}, out,
+          {dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]});
+  SDL_FreeSurface(art);
+  return out;
+}
+
+ArtCache::Raster* ArtCache::Rasterize(Picture& p, int w, int h, const Insets& slices, float scale, std::uint64_t key) {
   Raster r;
-  if (surface) {
-    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(surface);
-    if (argb) {
-      bool opaque = true;
-      SDL_LockSurface(argb);
-      for (int y = 0; y < argb->h && opaque; ++y) {
-        auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const char*>(argb->pixels) + y * argb->pitch);
-        for (int x = 0; x < argb->w; ++x)
-          if ((row[x] >> 24) != 0xFF) {
-            opaque = false;
-            break;
-          }
-      }
-      SDL_UnlockSurface(argb);
-      r.texture = SDL_CreateTextureFromSurface(renderer_, argb);
-      r.w = argb->w;
-      r.h = argb->h;
-      r.opaque = opaque;
-      SDL_FreeSurface(argb);
-      if (r.texture) {
-        SDL_SetTextureBlendMode(r.texture, SDL_BLENDMODE_BLEND);
-        SDL_SetTextureScaleMode(r.texture, SDL_ScaleModeLinear);
-      }
-      bytes_ += static_cast<size_t>(r.w) * static_cast<size_t>(r.h) * 4;
+  if (SDL_Surface* s = Compose(p, w, h, slices, scale)) {
+    r.opaque = Opaque(s);
+    r.texture = SDL_CreateTextureFromSurface(renderer_, s);
+    r.w = s->w;
+    r.h = s->h;
+    SDL_FreeSurface(s);
+    if (r.texture) {
+      SDL_SetTextureBlendMode(r.texture, SDL_BLENDMODE_BLEND);
+      SDL_SetTextureScaleMode(r.texture, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
     }
+    bytes_ += static_cast<size_t>(r.w) * static_cast<size_t>(r.h) * 4;
   }
   ++rasterizedThisFrame_;
   r.lastFrame = frame_;
   return &(p.rasters[key] = r);
 }
 
-const ArtCache::Raster* ArtCache::Get(const std::string& name, int w, int h, bool& exact) {
-  exact = false;
-  if (!renderer_ || w < 1 || h < 1) return nullptr;
-  Picture& p = Load(name);
-  if (p.missing) return nullptr;
-  w = std::min(w, kMaxSide);
-  h = std::min(h, kMaxSide);
-  std::uint64_t key = SizeKey(w, h);
+const ArtCache::Raster* ArtCache::Untinted(Picture& p, int w, int h, const Insets& slices, float scale, bool& exact) {
+  std::uint64_t key = SizeKey(w, h, !slices.empty(), scale);
   if (auto it = p.rasters.find(key); it != p.rasters.end()) {
     it->second.lastFrame = frame_;
     exact = true;
@@ -105,13 +162,14 @@ const ArtCache::Raster* ArtCache::Get(const std::string& name, int w, int h, boo
   bool settled = p.rasters.empty() || (p.wanted == key && p.wantedFrame + 1 >= frame_);
   if (settled) {
     exact = true;
-    return Rasterize(p, w, h, key);
+    return Rasterize(p, w, h, slices, scale, key);
   }
   p.wanted = key;
   p.wantedFrame = frame_;
   Raster* nearest = nullptr;
   long best = 0;
   for (auto& [k, r] : p.rasters) {
+    if ((k >> 63) != (key >> 63) || k != SizeKey(r.w, r.h, (k >> 63) != 0, scale)) continue;  // untinted ones only
     long d = std::labs(static_cast<long>(r.w) - w) + std::labs(static_cast<long>(r.h) - h);
     if (!nearest || d < best) nearest = &r, best = d;
   }
@@ -119,17 +177,70 @@ const ArtCache::Raster* ArtCache::Get(const std::string& name, int w, int h, boo
   return nearest;
 }
 
-const ArtCache::Raster* ArtCache::GetScaled(const std::string& name, float scale) {
+// A tinted copy is drawn once from the untinted raster into a texture of its own (the tint applied
+// by the renderer), so no pixels need to be kept on the side.
+ArtCache::Raster* ArtCache::Tinted(Picture& p, const Raster& base, std::uint32_t tint, std::uint64_t key) {
+  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, base.w, base.h);
+  if (!t) return nullptr;
+  SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
+  SDL_SetRenderTarget(renderer_, t);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetTextureBlendMode(base.texture, SDL_BLENDMODE_NONE);
+  SDL_SetTextureColorMod(base.texture, static_cast<Uint8>(tint >> 24), static_cast<Uint8>(tint >> 16),
+                         static_cast<Uint8>(tint >> 8));
+  SDL_SetTextureAlphaMod(base.texture, static_cast<Uint8>(tint));
+  SDL_RenderCopy(renderer_, base.texture, nullptr, nullptr);
+  SDL_SetTextureColorMod(base.texture, 255, 255, 255);
+  SDL_SetTextureAlphaMod(base.texture, 255);
+  SDL_SetTextureBlendMode(base.texture, SDL_BLENDMODE_BLEND);
+  SDL_SetRenderTarget(renderer_, previous);
+  Raster r;
+  r.texture = t;
+  r.w = base.w;
+  r.h = base.h;
+  r.opaque = base.opaque && (tint & 255) == 255;
+  r.lastFrame = frame_;
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(t, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  bytes_ += static_cast<size_t>(r.w) * static_cast<size_t>(r.h) * 4;
+  return &(p.rasters[key] = r);
+}
+
+const ArtCache::Raster* ArtCache::Get(const std::string& name, int w, int h, const Insets& slices, float scale,
+                                      std::uint32_t tint, bool& exact, bool& tinted) {
+  exact = tinted = false;
+  if (!renderer_ || w < 1 || h < 1) return nullptr;
   Picture& p = Load(name);
-  if (p.missing || !renderer_) return nullptr;
-  int w = std::max(1, static_cast<int>(std::lround(static_cast<float>(p.width) * scale)));
-  int h = std::max(1, static_cast<int>(std::lround(static_cast<float>(p.height) * scale)));
-  std::uint64_t key = SizeKey(w, h);
+  if (p.missing) return nullptr;
+  w = std::min(w, kMaxSide);
+  h = std::min(h, kMaxSide);
+  const Raster* base = Untinted(p, w, h, slices, scale, exact);
+  if (!base || !exact || tint == 0xFFFFFFFFu) {
+    tinted = tint == 0xFFFFFFFFu;
+    return base;
+  }
+  std::uint64_t key = SizeKey(w, h, !slices.empty(), scale) ^ (static_cast<std::uint64_t>(tint) * 0x9E3779B97F4A7C15ull);
   if (auto it = p.rasters.find(key); it != p.rasters.end()) {
     it->second.lastFrame = frame_;
+    tinted = true;
     return &it->second;
   }
-  return Rasterize(p, w, h, key);
+  // A fade changes the tint every frame: it is applied while drawing until it rests.
+  if (p.wantedTint == key && p.wantedTintFrame + 1 >= frame_) {
+    if (const Raster* r = Tinted(p, *base, tint, key)) {
+      tinted = true;
+      return r;
+    }
+  }
+  p.wantedTint = key;
+  p.wantedTintFrame = frame_;
+  return base;
+}
+
+void ArtCache::Free(Raster& r) {
+  SDL_DestroyTexture(r.texture);
+  bytes_ -= static_cast<size_t>(r.w) * static_cast<size_t>(r.h) * 4;
+  r = {};
 }
 
 void ArtCache::EndFrame() {
@@ -139,8 +250,7 @@ void ArtCache::EndFrame() {
   for (auto& [name, p] : pictures_)
     for (auto it = p.rasters.begin(); it != p.rasters.end();) {
       if (it->second.lastFrame + kRasterLifetime < frame_) {
-        SDL_DestroyTexture(it->second.texture);
-        bytes_ -= static_cast<size_t>(it->second.w) * static_cast<size_t>(it->second.h) * 4;
+        Free(it->second);
         it = p.rasters.erase(it);
       } else {
         ++it;

@@ -1,6 +1,7 @@
 // The game's SVG art rasterized with SDL2_image at the size it is drawn, once per size, so it is crisp
-// in every window. A picture whose size is still changing (an animation) borrows its nearest raster
-// until the size settles.
+// in every window and drawing it is a plain copy. 9-slice pictures are put together at their size too,
+// their borders at the window's scale. A picture whose size is still changing (an animation) borrows its
+// nearest raster until the size settles.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include <SDL.h>
+
+#include "platform/draw_art.hpp"
 
 namespace hz {
 
@@ -26,10 +29,12 @@ class ArtCache {
   ArtCache& operator=(const ArtCache&) = delete;
   void SetRenderer(SDL_Renderer* renderer);
 
-  // A raster of the picture for drawing at w x h pixels; `exact` says whether it was made for that size.
-  const Raster* Get(const std::string& name, int w, int h, bool& exact);
-  // A raster at scale times the picture's 1x size (9-slice pictures, whose borders keep that scale).
-  const Raster* GetScaled(const std::string& name, float scale);
+  // A raster of the picture for drawing at w x h; with slices, their borders are scale times their 1x
+  // size. `exact` says whether it was made for that size (else it is borrowed and must be stretched).
+  // A tint (0xRRGGBBAA) that stays the same for two frames is baked into a raster of its own, so it is
+  // copied without tinting; `tinted` says whether the raster has the tint in it already.
+  const Raster* Get(const std::string& name, int w, int h, const Insets& slices, float scale, std::uint32_t tint,
+                    bool& exact, bool& tinted);
   void EndFrame();
   size_t rasterCount() const;
   size_t rasterBytes() const { return bytes_; }
@@ -42,11 +47,18 @@ class ArtCache {
     int width = 0, height = 0;  // 1x
     std::unordered_map<std::uint64_t, Raster> rasters;
     std::uint64_t wanted = 0, wantedFrame = 0;  // last size asked for that had no raster
+    std::uint64_t wantedTint = 0, wantedTintFrame = 0;
   };
+  const Raster* Untinted(Picture& p, int w, int h, const Insets& slices, float scale, bool& exact);
+  Raster* Tinted(Picture& p, const Raster& base, std::uint32_t tint, std::uint64_t key);
+  void Free(Raster& r);
   Picture& Load(const std::string& name);
-  Raster* Rasterize(Picture& p, int w, int h, std::uint64_t key);
+  SDL_Surface* RenderSvg(const Picture& p, int width) const;
+  SDL_Surface* Compose(const Picture& p, int w, int h, const Insets& slices, float scale) const;
+  Raster* Rasterize(Picture& p, int w, int h, const Insets& slices, float scale, std::uint64_t key);
 
   SDL_Renderer* renderer_ = nullptr;
+  bool smooth_ = false;  // borrowed rasters are stretched smoothly (a GPU does it for free)
   std::string artDir_;
   std::unordered_map<std::string, Picture> pictures_;
   std::uint64_t frame_ = 0;

@@ -3,6 +3,7 @@
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -79,6 +80,12 @@ bool DesktopHost::Init(std::string& error) {
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, scripted ? "0" : "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+  // The software renderer shows its frames straight through the window system; by default SDL would
+  // bring up OpenGL just to copy them (on a machine without a GPU: LLVM, tens of megabytes, slower).
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  // Rasters and sounds are large blocks made and dropped now and then: they go straight back to the
+  // system instead of leaving the heap grown for hours.
+  mallopt(M_MMAP_THRESHOLD, 256 * 1024);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("no window can be opened: ") + SDL_GetError();
     return false;

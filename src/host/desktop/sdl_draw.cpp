@@ -24,6 +24,13 @@ SDL_Rect ToPixels(const Rect& r) {
   return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+// Whole pixels for a rectangle, its size rounded on its own so a picture keeps one raster wherever it
+// stands.
+SDL_Rect Snap(const Rect& r) {
+  return {static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)), static_cast<int>(std::lround(r.w)),
+          static_cast<int>(std::lround(r.h))};
+}
+
 SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
   SDL_Rect out{0, 0, 0, 0};
   if (!SDL_IntersectRect(&a, &b, &out)) return {0, 0, 0, 0};
@@ -75,6 +82,11 @@ void Tint(SDL_Texture* t, const Color& c) {
   SDL_SetTextureAlphaMod(t, Byte(c.a));
 }
 
+std::uint32_t PackedTint(const Color& c) {
+  return static_cast<std::uint32_t>(Byte(c.r)) << 24 | static_cast<std::uint32_t>(Byte(c.g)) << 16 |
+         static_cast<std::uint32_t>(Byte(c.b)) << 8 | Byte(c.a);
+}
+
 bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 
 }  // namespace
@@ -114,16 +126,15 @@ void SdlDraw::Resolve(const DrawList& list, std::vector<Entry>& out) {
     if (Empty(e.bounds)) continue;
     e.hash = Hash(c, e.clip);
     if (c.op == DrawOp::Image) {
-      const ArtCache::Raster* r = nullptr;
-      if (!c.slices.empty()) {
-        r = art_.GetScaled(c.image, c.sliceScale);
-      } else {
-        bool exact = false;
-        r = art_.Get(c.image, std::max(1, Round(c.rect.w)), std::max(1, Round(c.rect.h)), exact);
-      }
-      if (r) e.texture = r->texture, e.texW = r->w, e.texH = r->h, e.opaque = r->opaque;
+      // The raster is made at the size the picture covers on the screen, so it is copied pixel for pixel.
+      SDL_Rect at = Snap(c.rect);
+      bool exact = false, tinted = false;
+      const ArtCache::Raster* r = art_.Get(c.image, std::max(1, at.w), std::max(1, at.h), c.slices, c.sliceScale,
+                                           PackedTint(c.color), exact, tinted);
+      if (r) e.texture = r->texture, e.texW = r->w, e.texH = r->h, e.opaque = r->opaque, e.tinted = tinted;
     } else if (c.op == DrawOp::Text) {
-      e.texture = text_.Texture(c.text, c.px, c.bold, e.texW, e.texH);
+      e.texture = text_.Texture(c.text, c.px, c.bold, PackedTint(c.color) >> 8, e.texW, e.texH);
+      e.tinted = true;
     }
     out.push_back(e);
   }
@@ -220,8 +231,6 @@ bool SdlDraw::Present(const DrawList& list, bool force) {
   art_.EndFrame();
   text_.EndFrame();
   if (dirty.empty() && !force) return false;
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, canvas_, nullptr, nullptr);
   SDL_RenderPresent(renderer_);
   stats_.drawn = true;
@@ -238,9 +247,7 @@ void SdlDraw::Draw(const DrawList& list, const Entry& e, const SDL_Rect& area) {
   const DrawCommand& c = list.commands[e.command];
   switch (c.op) {
     case DrawOp::Image:
-      if (!e.texture) return;
-      if (c.slices.empty()) DrawImage(c, e);
-      else DrawSliced(c, e);
+      if (e.texture) DrawImage(c, e);
       break;
     case DrawOp::RoundRect: DrawRoundRect(c); break;
     case DrawOp::Text: DrawText(c, e); break;
@@ -249,50 +256,21 @@ void SdlDraw::Draw(const DrawList& list, const Entry& e, const SDL_Rect& area) {
 }
 
 void SdlDraw::DrawImage(const DrawCommand& c, const Entry& e) {
-  Tint(e.texture, c.color);
-  SDL_SetTextureBlendMode(e.texture, e.opaque && c.color.a >= 1 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_FRect dst{c.rect.x, c.rect.y, c.rect.w, c.rect.h};
-  if (c.rotation == 0 && !c.flipX && !c.flipY) {
-    // Whole pixels, so a picture drawn at its raster's size is copied, not resampled.
-    SDL_FRect snapped{std::round(dst.x), std::round(dst.y), std::round(dst.x + dst.w) - std::round(dst.x),
-                      std::round(dst.y + dst.h) - std::round(dst.y)};
-    SDL_RenderCopyF(renderer_, e.texture, nullptr, &snapped);
+  // A raster with the tint baked in is copied as it is: the fast path of a software renderer.
+  Tint(e.texture, e.tinted ? Color{1, 1, 1, 1} : c.color);
+  bool solid = e.opaque && (e.tinted || c.color.a >= 1);
+  SDL_SetTextureBlendMode(e.texture, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  if (c.rotation == 0) {
+    SDL_Rect at = Snap(c.rect);
+    int flip = (c.flipX ? SDL_FLIP_HORIZONTAL : 0) | (c.flipY ? SDL_FLIP_VERTICAL : 0);
+    if (flip) SDL_RenderCopyEx(renderer_, e.texture, nullptr, &at, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    else SDL_RenderCopy(renderer_, e.texture, nullptr, &at);
     return;
   }
+  SDL_FRect dst{c.rect.x, c.rect.y, c.rect.w, c.rect.h};
   SDL_FPoint centre{c.origin.x - dst.x, c.origin.y - dst.y};
   int flip = (c.flipX ? SDL_FLIP_HORIZONTAL : 0) | (c.flipY ? SDL_FLIP_VERTICAL : 0);
   SDL_RenderCopyExF(renderer_, e.texture, nullptr, &dst, c.rotation, &centre, static_cast<SDL_RendererFlip>(flip));
-}
-
-void SdlDraw::DrawSliced(const DrawCommand& c, const Entry& e) {
-  Tint(e.texture, c.color);
-  SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
-  float s = c.sliceScale;
-  int tw = e.texW, th = e.texH;
-  int l = std::min(Round(c.slices.left * s), tw), r = std::min(Round(c.slices.right * s), tw - l);
-  int t = std::min(Round(c.slices.top * s), th), b = std::min(Round(c.slices.bottom * s), th - t);
-  int x0 = Round(c.rect.x), y0 = Round(c.rect.y), x1 = Round(c.rect.x + c.rect.w), y1 = Round(c.rect.y + c.rect.h);
-  int dw = x1 - x0, dh = y1 - y0;
-  if (dw <= 0 || dh <= 0) return;
-  // Borders wider than the rectangle shrink together.
-  int dl = l, dr = r, dt = t, db = b;
-  if (l + r > dw) {
-    dl = l * dw / (l + r);
-    dr = dw - dl;
-  }
-  if (t + b > dh) {
-    dt = t * dh / (t + b);
-    db = dh - dt;
-  }
-  const int sx[4] = {0, l, tw - r, tw}, sy[4] = {0, t, th - b, th};
-  const int dx[4] = {x0, x0 + dl, x1 - dr, x1}, dy[4] = {y0, y0 + dt, y1 - db, y1};
-  for (int row = 0; row < 3; ++row)
-    for (int col = 0; col < 3; ++col) {
-      SDL_Rect src{sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]};
-      SDL_Rect dst{dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]};
-      if (src.w <= 0 || src.h <= 0 || dst.w <= 0 || dst.h <= 0) continue;
-      SDL_RenderCopy(renderer_, e.texture, &src, &dst);
-    }
 }
 
 SDL_Texture* SdlDraw::Corner(int radius) {
@@ -345,7 +323,7 @@ void SdlDraw::DrawRoundRect(const DrawCommand& c) {
 
 void SdlDraw::DrawText(const DrawCommand& c, const Entry& e) {
   if (!e.texture) return;
-  Tint(e.texture, c.color);
+  Tint(e.texture, {1, 1, 1, c.color.a});  // the run was rendered in its colour
   SDL_FRect dst{std::round(c.rect.x), std::round(c.rect.y), static_cast<float>(e.texW), static_cast<float>(e.texH)};
   if (c.rotation == 0 && !c.flipX && !c.flipY) {
     SDL_RenderCopyF(renderer_, e.texture, nullptr, &dst);

@@ -47,12 +47,12 @@ class SdlDraw {
     SDL_Texture* texture = nullptr;  // what it is drawn from (a better raster redraws it)
     int texW = 0, texH = 0;
     bool opaque = false;
+    bool tinted = false;  // the texture already has the command's colour (and, for pictures, its alpha)
   };
   void Resolve(const DrawList& list, std::vector<Entry>& out);
   void Diff(const DrawList& list, std::vector<SDL_Rect>& dirty);
   void Draw(const DrawList& list, const Entry& e, const SDL_Rect& area);
   void DrawImage(const DrawCommand& c, const Entry& e);
-  void DrawSliced(const DrawCommand& c, const Entry& e);
   void DrawRoundRect(const DrawCommand& c);
   void DrawText(const DrawCommand& c, const Entry& e);
   SDL_Texture* Corner(int radius);

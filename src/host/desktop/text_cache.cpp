@@ -46,11 +46,12 @@ void TextCache::SetRenderer(SDL_Renderer* renderer) {
   renderer_ = renderer;
 }
 
-std::string TextCache::Key(std::string_view text, int px, bool bold) {
+std::string TextCache::Key(std::string_view text, int px, bool bold, std::uint32_t rgb) {
   std::string key(text);
   key.push_back('\0');
   key += std::to_string(px);
   key.push_back(bold ? 'b' : 'r');
+  key += std::to_string(rgb);
   return key;
 }
 
@@ -87,14 +88,15 @@ float TextCache::LineHeight(int px) {
   return font ? static_cast<float>(TTF_FontHeight(font)) : static_cast<float>(px);
 }
 
-SDL_Texture* TextCache::Texture(const std::string& text, int px, bool bold, int& w, int& h) {
+SDL_Texture* TextCache::Texture(const std::string& text, int px, bool bold, std::uint32_t rgb, int& w, int& h) {
   if (text.empty() || !renderer_) return nullptr;
-  std::string key = Key(text, px, bold);
+  std::string key = Key(text, px, bold, rgb);
   auto it = textures_.find(key);
   if (it == textures_.end()) {
     Entry e;
     if (TTF_Font* font = Font(px, bold)) {
-      SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), SDL_Color{255, 255, 255, 255});
+      SDL_Color colour{static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb), 255};
+      SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), colour);
       if (surface) {
         e.texture = SDL_CreateTextureFromSurface(renderer_, surface);
         e.w = surface->w;

@@ -1,5 +1,6 @@
 // Text with SDL2_ttf: the font at every pixel size the frame asks for, widths for the engine's text
-// layout, and each run rendered once into a white texture that is tinted when drawn.
+// layout, and each run rendered once in its colour into a texture (only a fade is applied when drawn,
+// since tinting while copying is several times slower in the software renderer).
 #pragma once
 #include <cstdint>
 #include <map>
@@ -28,8 +29,8 @@ class TextCache : public TextMeasurer {
   float Width(std::string_view utf8, int px, bool bold) override;
   float LineHeight(int px) override;
 
-  // The texture of a run (white; tint it with its colour). nullptr for an empty run.
-  SDL_Texture* Texture(const std::string& text, int px, bool bold, int& w, int& h);
+  // The texture of a run in the colour rgb (0xRRGGBB). nullptr for an empty run.
+  SDL_Texture* Texture(const std::string& text, int px, bool bold, std::uint32_t rgb, int& w, int& h);
   // Forgets textures and widths not used for a while.
   void EndFrame();
   size_t textureCount() const { return textures_.size(); }
@@ -42,7 +43,7 @@ class TextCache : public TextMeasurer {
     std::uint64_t lastFrame = 0;
   };
   TTF_Font* Font(int px, bool bold);
-  static std::string Key(std::string_view text, int px, bool bold);
+  static std::string Key(std::string_view text, int px, bool bold, std::uint32_t rgb = 0);
 
   SDL_Renderer* renderer_ = nullptr;
   std::vector<char> regularData_, boldData_;
