@@ -162,6 +162,8 @@ class Soak {
       TapObject();
     } else if (pick < 700) {
       TypeAmount();
+    } else if (pick < 740) {
+      OpenApp();
     } else if (pick < 996) {
       static const char* kWaits[] = {"0.2", "1", "3", "10", "30", "60", "120", "120"};
       Do(std::string("wait ") + kWaits[rng_() % 8]);
@@ -230,6 +232,20 @@ class Soak {
     }
     Do("tap " + Point(points[rng_() % points.size()]));
     ++objectTaps_;
+  }
+
+  // Raises the tablet and opens one of its apps, as the handle and an app icon would (the exchange,
+  // the market and Feysbok most often, so their fields and buttons get played).
+  void OpenApp() {
+    static const char* kApps[] = {"BorsaMenuButton", "BorsaMenuButton", "MarketMenuButton", "MarketMenuButton",
+                                  "FeysbokMenuButton", "FeysbokMenuButton", "AyarlarMenuButton", "KaraMarketMenuButton",
+                                  "WPMenuButton", "DCMenuButton", "RedditMenuButton", "YutupMenuButton",
+                                  "InstaMenuButton", "HomeButton", "TabletDown", "ChangeRoom"};
+    if (host_.engine().scene()->index() != 1) return;
+    Do("call UIManager.TabletUp", true);
+    Do("wait 1", true);
+    if (Do(std::string("call UIManager.") + kApps[rng_() % std::size(kApps)], true)) ++apps_;
+    Do("wait 0.5", true);
   }
 
   // Types an amount into a shown input field that a component reads, as the player types it.
@@ -382,9 +398,9 @@ class Soak {
   void Summary(double wall) {
     const double days = static_cast<double>(hours_) / 24.0;
     std::printf("soak: %.1f game days, %ld hourly checks, %d script lines, seed %u\n", days, checks_, lines_, o_.seed);
-    std::printf("actions: %ld taps, %ld widget presses, %ld object taps, %ld typed amounts, %ld reloads, %ld menu "
-                "trips, %ld office loads from the menu, %ld mood drops, %ld bankruptcies\n",
-                taps_, presses_, objectTaps_, typed_, reloads_, menus_, officeFromMenu_, moodDrops_, bankruptcies_);
+    std::printf("actions: %ld taps, %ld widget presses, %ld object taps, %ld typed amounts, %ld apps opened, %ld "
+                "reloads, %ld menu trips, %ld office loads from the menu, %ld mood drops, %ld bankruptcies\n",
+                taps_, presses_, objectTaps_, typed_, apps_, reloads_, menus_, officeFromMenu_, moodDrops_, bankruptcies_);
     std::printf("non-finite floats: %ld; rates below zero: %ld\n", nonFinite_, negativeRates_);
     std::printf("scene objects: at most %zu; timed tasks: at most %zu\n", maxObjects_, maxTasks_);
     std::printf("resident memory: %.1f MB after day 1, %.1f MB after the last day, peak %.1f MB\n", firstDayMb_,
@@ -415,7 +431,7 @@ class Soak {
   std::ostringstream script_;
   int lines_ = 0;
   long failures_ = 0, hours_ = 0, checks_ = 0, nonFinite_ = 0, negativeRates_ = 0;
-  long taps_ = 0, presses_ = 0, objectTaps_ = 0, typed_ = 0, reloads_ = 0, menus_ = 0, officeFromMenu_ = 0,
+  long taps_ = 0, presses_ = 0, objectTaps_ = 0, typed_ = 0, apps_ = 0, reloads_ = 0, menus_ = 0, officeFromMenu_ = 0,
        moodDrops_ = 0, bankruptcies_ = 0;
   int stuck_ = 0;
   int sceneIndex_ = -2;
