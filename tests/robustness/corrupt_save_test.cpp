@@ -215,7 +215,9 @@ TEST_P(CorruptSave, HazineSimStarts) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(folder.File("err"));
   const std::string out = ReadFile(folder.File("out"));
   for (const auto& line : c.expect) EXPECT_NE(out.find(line + "\n"), std::string::npos) << line << "\n" << out;
-  if (*c.logged) EXPECT_NE(ReadFile(folder.File("err")).find(c.logged), std::string::npos);
+  if (*c.logged) {
+    EXPECT_NE(ReadFile(folder.File("err")).find(c.logged), std::string::npos);
+  }
   EXPECT_EQ(Backups(folder).size(), c.setAside ? 1u : 0u);
 }
 

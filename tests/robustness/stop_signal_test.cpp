@@ -143,7 +143,9 @@ TEST_P(OrderlyStop, SavesWhatWasWrittenJustBefore) {
   EXPECT_EQ(saved.GetInt("probe", 0), c.inLongWait ? 8 : 7);
   EXPECT_EQ(saved.GetString("isim", ""), "Son Kayit");
   EXPECT_EQ(saved.GetFloat("para", -1), 1) << "the tap's credit was saved";
-  if (c.inLongWait) EXPECT_TRUE(saved.Has("dakika")) << "the clock of the long wait was saved";
+  if (c.inLongWait) {
+    EXPECT_TRUE(saved.Has("dakika")) << "the clock of the long wait was saved";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, OrderlyStop,
