@@ -390,7 +390,8 @@ void DrawListBuilder::DrawSlider(const Slider& slider, Rect rect, float k, float
   float trackH = std::min(rect.h, 28 * k);
   Rect track{rect.x, rect.y + (rect.h - trackH) / 2, rect.w, trackH};
   EmitImage("ui/slider_track", track, {1, 1, 1, alpha}, k, false, false, out);
-  float knob = slider.interactable ? std::min(rect.h, 44 * k) : 0;
+  // The knob stands out of the track so a finger finds it.
+  float knob = slider.interactable ? std::max(trackH * 1.5f, std::min(rect.h, 44 * k)) : 0;
   float centre = rect.x + knob / 2 + (rect.w - knob) * t;
   if (t > 0) {
     Rect fill{track.x, track.y, std::max(trackH, centre - track.x), trackH};
