@@ -448,14 +448,17 @@ void DrawListBuilder::AddAdCard(DrawList& out, float remainingSeconds, Rect& ski
   Color brass = kBrass;
   EmitText(Layout(std::to_string(seconds), false, brass, true, count), {card.x, card.y + 140 * k}, 1, false, false,
            out);
-  skipButton = {card.x + card.w - 200 * k, card.y + card.h - 90 * k, 160 * k, 64 * k};
-  EmitImage("ui/skip_button", skipButton, {1, 1, 1, 1}, k, false, false, out);
+  // The skip picture carries its own symbol; the word stands beside it and is part of the button.
+  Rect picture{card.x + card.w - 200 * k, card.y + card.h - 90 * k, 160 * k, 64 * k};
+  EmitImage("ui/skip_button", picture, {1, 1, 1, 1}, k, false, false, out);
   TextBox skip;
-  skip.width = skipButton.w;
-  skip.height = skipButton.h;
-  skip.px = static_cast<int>(std::lround(28 * k));
-  skip.alignment = 4;
-  EmitText(Layout("Gec", false, kPaper, true, skip), {skipButton.x, skipButton.y}, 1, false, false, out);
+  skip.width = 120 * k;
+  skip.height = picture.h;
+  skip.px = static_cast<int>(std::lround(30 * k));
+  skip.alignment = 5;
+  Rect word{picture.x - skip.width - 12 * k, picture.y, skip.width, picture.h};
+  EmitText(Layout("Gec", false, kNavy, true, skip), {word.x, word.y}, 1, false, false, out);
+  skipButton = {word.x, picture.y, picture.x + picture.w - word.x, picture.h};
 }
 
 const TextLayout& DrawListBuilder::Layout(std::string_view text, bool rich, Color base, bool bold, const TextBox& box) {

@@ -5,7 +5,7 @@ set(ENV{SDL_VIDEODRIVER} dummy)
 set(ENV{SDL_AUDIODRIVER} dummy)
 set(ENV{SDL_RENDER_DRIVER} software)
 set(ENV{XDG_DATA_HOME} ${OUT}/data)
-execute_process(COMMAND ${GAME} --culture tr-TR --store ${OUT}/save.db --script ${SCRIPT} --screenshot ${OUT}/18_last.png
+execute_process(COMMAND ${GAME} --culture tr-TR --store ${OUT}/save.db --script ${SCRIPT} --screenshot ${OUT}/19_last.png
                 WORKING_DIRECTORY ${OUT} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the script run ended with ${status}:\n${out}\n${err}")
