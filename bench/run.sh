@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every speed and memory figure of the game in one table, measured on this machine:
 #   bash bench/run.sh           the full run (about five minutes)
-#   bash bench/run.sh --quick   a short run that only shows the table works (CI)
+#   bash bench/run.sh --quick   a short run that only shows the table works (CI; no desktop figures)
 # Builds the default preset, then runs the store benchmark, the office benchmark, a soak of 100 game
 # days for the memory figures, and the desktop benchmark when the window is built.
 set -euo pipefail
@@ -28,7 +28,7 @@ run() {  # name, command...: keeps the figure lines "NAME = VALUE (target ...)"
 run store "$bin/bench/prefs_bench" --benchmark_min_time=$min_time
 run office "$bin/bench/office_bench" --benchmark_min_time=$min_time
 run soak "$bin/tools/hazine-soak" --days $days --quiet
-if [ -x "$bin/bench/desktop_bench" ]; then
+if [ $quick = 0 ] && [ -x "$bin/bench/desktop_bench" ]; then
   run desktop env SDL_VIDEODRIVER="${SDL_VIDEODRIVER:-dummy}" "$bin/bench/desktop_bench" --benchmark_min_time=$min_time
 fi
 
