@@ -6,6 +6,7 @@
 #include "actors/character_controller.hpp"
 #include "actors/destroyer.hpp"
 #include "actors/esya_drop_controller.hpp"
+#include "actors/night_fade.hpp"
 #include "actors/pe_destory_timed.hpp"
 #include "actors/tavuk_controller.hpp"
 #include "actors/text_contour.hpp"
@@ -24,6 +25,7 @@ void RegisterActorsComponents(ComponentRegistry& registry) {
   registry.Register<Destroyer>();
   registry.Register<EsyaDropController>();
   registry.Register<PEDestoryTimed>();
+  registry.Register<NightFade>();
 }
 
 }  // namespace hz
