@@ -229,22 +229,20 @@ TEST_F(DecorationTest, DestroyerRemovesItsObjectFiveGameSecondsAfterItAppears) {
       {"name": "Sonra", "active": false, "components": [{"type": "Destroyer"}]}]})",
                      &error))
       << error;
-  SceneObject* now = f.Find("Gecici");
-  SceneObject* later = f.Find("Sonra");
+  // A destroyed object's memory is gone, so the test asks the scene whether the object is still there.
   f.Frames(120);
-  later->SetActive(true);  // appears at 2 s, goes at 7 s
+  f.Find("Sonra")->SetActive(true);  // appears at 2 s, goes at 7 s
   f.Frames(179);
-  EXPECT_FALSE(now->destroyed);
+  EXPECT_NE(f.Find("Gecici"), nullptr);
   f.Frames(2);
-  EXPECT_TRUE(now->destroyed);
   EXPECT_EQ(f.Find("Gecici"), nullptr);
-  EXPECT_FALSE(later->destroyed);
+  EXPECT_NE(f.Find("Sonra"), nullptr);
   f.engine.time.timeScale = 0;
   f.Frames(600);
-  EXPECT_FALSE(later->destroyed);
+  EXPECT_NE(f.Find("Sonra"), nullptr);
   f.engine.time.timeScale = 1;
   f.Frames(122);
-  EXPECT_TRUE(later->destroyed);
+  EXPECT_EQ(f.Find("Sonra"), nullptr);
 }
 
 TEST(EsyaDropControllerTest, FallShakesTheCameraParentAndPlaysTheFallSound) {
