@@ -10,7 +10,8 @@ cmake -S . -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/tools/aarch64-toolcha
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHAZINE_BUILD_DESKTOP=OFF -DHAZINE_BUILD_BENCH=OFF >/dev/null
 cmake --build "$out"
 # The scenario tests of that build would start the arm64 runner directly; they are run below instead.
-HAZINE_SIM_WRAPPER=qemu-aarch64 ctest --test-dir "$out" --output-on-failure -j"$(nproc)" -E "^scenario/"
+# Signals to a program under qemu-user are the emulator's business; the orderly-stop tests run natively.
+HAZINE_SIM_WRAPPER=qemu-aarch64 ctest --test-dir "$out" --output-on-failure -j"$(nproc)" -E "^scenario/|OrderlyStop"
 
 x86=build/default/src/host/sim/hazine-sim
 arm=$out/src/host/sim/hazine-sim

@@ -27,7 +27,7 @@ printf 'load 1\ntap free\ntap free\npref string isim "Sayin Bakan"\nwait 2\n' |
   "$out/hazine/src/host/sim/hazine-sim" --store "$corpus/save/game.db" >/dev/null
 : >"$corpus/save/empty"
 
-# One fuzzer per core at a time; each gets the whole time.
+# The fuzzers and their logs.
 run_one() {
   local name=$1 len=256
   case $name in script) len=4096 ;; scene | save) len=65536 ;; esac
@@ -36,7 +36,8 @@ run_one() {
   echo $? >"$out/fuzz_$name.status"
 }
 names=(decimal money script scene save)
-jobs=$(nproc)
+# All at once: each gets its thirty seconds of wall time, sharing the cores.
+jobs=${#names[@]}
 for name in "${names[@]}"; do
   run_one "$name" &
   while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do sleep 1; done
