@@ -83,7 +83,10 @@ bool ReadNumber(hz::Scene* scene, const char* type, const char* field, float& ou
 
 class Soak {
  public:
-  explicit Soak(const Options& o) : o_(o), rng_(o.seed), runner_(host_, out_, err_) {}
+  explicit Soak(const Options& o) : o_(o), rng_(o.seed), runner_(host_, out_, err_) {
+    // Written as it is played (kept in memory it would grow with the run and blur the memory figure).
+    if (!o_.scriptOut.empty()) script_.open(o_.scriptOut);
+  }
 
   int Run() {
     const auto start = WallClock::now();
@@ -101,9 +104,7 @@ class Soak {
       while (failures_ == 0 && hours_ < o_.days * 24) Step();
     }
     const double wall = std::chrono::duration<double>(WallClock::now() - start).count();
-    if (!o_.scriptOut.empty()) {
-      std::ofstream(o_.scriptOut) << script_.str();
-    }
+    script_.flush();
     Summary(wall);
     return failures_ == 0 ? 0 : 1;
   }
@@ -119,7 +120,7 @@ class Soak {
       err_.str({});
       return false;
     }
-    script_ << line << '\n';
+    if (script_.is_open()) script_ << line << '\n';
     ++lines_;
     if (status == 2) Fail("the script line was refused: " + err_.str());
     err_.str({});
@@ -428,7 +429,7 @@ class Soak {
   hz::SimHost host_;
   std::ostringstream out_, err_;
   hz::ScriptRunner runner_;
-  std::ostringstream script_;
+  std::ofstream script_;
   int lines_ = 0;
   long failures_ = 0, hours_ = 0, checks_ = 0, nonFinite_ = 0, negativeRates_ = 0;
   long taps_ = 0, presses_ = 0, objectTaps_ = 0, typed_ = 0, apps_ = 0, reloads_ = 0, menus_ = 0, officeFromMenu_ = 0,
