@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 out=build/aarch64
 cmake -S . -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/tools/aarch64-toolchain.cmake" \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHAZINE_BUILD_DESKTOP=OFF -DHAZINE_BUILD_BENCH=OFF >/dev/null
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DHAZINE_BUILD_DESKTOP=OFF -DHAZINE_BUILD_BENCH=OFF >/dev/null
 cmake --build "$out"
 # The scenario tests of that build would start the arm64 runner directly; they are run below instead.
 # Signals to a program under qemu-user are the emulator's business; the orderly-stop tests run natively.
