@@ -57,9 +57,10 @@ void AdManager::Start() {
 
 void AdManager::Update() {
   const Input& input = engine().input;
-  Collider2D* under = engine().ColliderUnderPointer();
-  // Held, not pressed: a long press keeps the question panel up on every frame.
-  if (under && input.GetMouseButton() && under->gameObject->tag == "OdulluReklam" && ReklamSorCanvas)
+  // Held, not pressed: a long press keeps the question panel up on every frame. The physics world is
+  // asked only while the button is held.
+  Collider2D* under = input.GetMouseButton() ? engine().ColliderUnderPointer() : nullptr;
+  if (under && under->gameObject->tag == "OdulluReklam" && ReklamSorCanvas)
     ReklamSorCanvas->SetActive(true);
   bool isaretAcik = reklamIzleObject && reklamIzleObject->ActiveInHierarchy();
   if (reklamGosterHandle.empty() && !isaretAcik) reklamGosterHandle = StartTask(ReklamGoster());

@@ -104,6 +104,17 @@ std::string MarketUrun::LiveInfo() const {
   }
 }
 
+const std::string& MarketUrun::CachedLiveInfo() {
+  LiveInputs now{level, Multiplier(), baslangicPara, tavukController ? tavukController->tavukPara : 0, CycleLength(),
+                 type, engine().culture};
+  if (!liveValid_ || !(now == liveInputs_)) {
+    liveText_ = LiveInfo();
+    liveInputs_ = now;
+    liveValid_ = true;
+  }
+  return liveText_;
+}
+
 void MarketUrun::ShowInfo(const std::string& text) {
   if (!bilgiText) return;
   bilgiText->enabled = true;
@@ -120,7 +131,7 @@ void MarketUrun::ShowBought() {
 void MarketUrun::Update() {
   if (level != 0) {
     if (slider) slider->SetMax(CycleLength());
-    ShowInfo(LiveInfo());
+    ShowInfo(CachedLiveInfo());
   }
   // The bar gains a step every second on every card, bought or not; only a bought card is paid.
   if (bekleHandle.empty()) bekleHandle = StartTask(bekle());

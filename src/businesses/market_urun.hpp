@@ -67,6 +67,18 @@ class MarketUrun : public ComponentOf<MarketUrun> {
 
  private:
   TaskHandle bekleHandle;
+  // The live info line is rewritten on every frame; its text is only composed again when something
+  // it shows has changed, so an idle office does not format numbers sixty times a second.
+  struct LiveInputs {
+    float level, multiplier, baslangicPara, egg, cycle;
+    int type;
+    const void* culture;
+    bool operator==(const LiveInputs&) const = default;
+  };
+  LiveInputs liveInputs_{};
+  std::string liveText_;
+  bool liveValid_ = false;
+  const std::string& CachedLiveInfo();
 
   Task bekle();
   void SatinAl();

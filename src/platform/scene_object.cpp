@@ -69,8 +69,13 @@ SceneObject* SceneObject::FindDescendant(std::string_view path) {
 
 Affine SceneObject::LocalToWorld() const {
   constexpr float kDegToRad = 3.14159265f / 180.0f;
-  float radians = rotationZ * kDegToRad;
-  float cs = std::cos(radians), sn = std::sin(radians);
+  // Most objects are not turned; they need no sine and cosine.
+  float cs = 1, sn = 0;
+  if (rotationZ != 0) {
+    float radians = rotationZ * kDegToRad;
+    cs = std::cos(radians);
+    sn = std::sin(radians);
+  }
   Affine local;
   local.a = cs * localScale.x;
   local.b = sn * localScale.x;
@@ -94,6 +99,7 @@ void SceneObject::SetWorldPosition(Vec3 world) {
 void SceneObject::AdoptComponent(std::unique_ptr<Component> component) {
   component->gameObject = this;
   components_.push_back(std::move(component));
+  widgetParts_.ready = false;
 }
 
 }  // namespace hz

@@ -10,6 +10,18 @@
 namespace hz {
 
 class Scene;
+class RectTransform;
+class CanvasGroup;
+class Graphic;
+
+// The widget parts of an object, found once: the widget system walks every widget several times a
+// frame, and looking the parts up by type each time would cost more than all the game's logic.
+struct WidgetParts {
+  bool ready = false;
+  RectTransform* rect = nullptr;
+  CanvasGroup* group = nullptr;
+  std::vector<Graphic*> graphics;
+};
 
 // A 2D affine map with a depth: x' = a x + c y + tx, y' = b x + d y + ty.
 struct Affine {
@@ -76,6 +88,7 @@ class SceneObject {
   }
 
   Scene* scene() const { return scene_; }
+  WidgetParts& widgetParts() const { return widgetParts_; }
   bool destroyed = false;
   bool prototype = false;  // part of a template, not of the playing scene
 
@@ -87,6 +100,7 @@ class SceneObject {
   std::vector<std::unique_ptr<Component>> components_;
   bool activeSelf_ = true;
   size_t storageIndex_ = 0;
+  mutable WidgetParts widgetParts_;
 };
 
 // A template (prefab): a prototype object tree that the scene copies on demand.

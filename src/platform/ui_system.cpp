@@ -45,6 +45,19 @@ Frame LayOut(const RectTransform& rt, const SceneObject& o, const Frame& parent,
   return {own, map};
 }
 
+const WidgetParts& PartsOf(const SceneObject& o) {
+  WidgetParts& parts = o.widgetParts();
+  if (!parts.ready) {
+    parts.rect = o.GetComponent<RectTransform>();
+    parts.group = o.GetComponent<CanvasGroup>();
+    parts.graphics.clear();
+    for (const auto& c : o.components())
+      if (auto* g = dynamic_cast<Graphic*>(c.get())) parts.graphics.push_back(g);
+    parts.ready = true;
+  }
+  return parts;
+}
+
 struct WalkState {
   float alpha;
   bool blocks;
@@ -54,11 +67,12 @@ struct WalkState {
 void WalkNode(SceneObject* o, const Frame& parent, WalkState state, int depth,
               const std::function<void(const UiNode&)>& visit) {
   if (!o->activeSelf() || o->destroyed) return;
-  auto* rt = o->GetComponent<RectTransform>();
+  const WidgetParts& parts = PartsOf(*o);
+  auto* rt = parts.rect;
   Frame frame = parent;
   Rect drawn = parent.map.Apply(parent.layout);
   if (rt) frame = LayOut(*rt, *o, parent, drawn);
-  if (auto* group = o->GetComponent<CanvasGroup>()) {
+  if (auto* group = parts.group) {
     state.alpha *= group->alpha;
     state.blocks = state.blocks && group->blocksRaycasts;
     state.interactable = state.interactable && group->interactable;
@@ -111,14 +125,16 @@ bool UiSystem::ScreenRect(const SceneObject* object, Rect& out) const {
   return found;
 }
 
-SceneObject* UiSystem::HitTest(Vec2 screen) const {
+SceneObject* UiSystem::HitTest(Vec2 screen) const { return HitTest(screen, nullptr); }
+
+SceneObject* UiSystem::HitTest(Vec2 screen, bool* interactable) const {
   SceneObject* hit = nullptr;
   Walk([&](const UiNode& node) {
     if (!node.blocks || !node.screenRect.Contains(screen)) return;
-    for (const auto& c : node.object->components()) {
-      auto* graphic = dynamic_cast<Graphic*>(c.get());
-      if (graphic && graphic->enabled && graphic->raycastTarget) {
+    for (Graphic* graphic : PartsOf(*node.object).graphics) {
+      if (graphic->enabled && graphic->raycastTarget) {
         hit = node.object;
+        if (interactable) *interactable = node.interactable;
         return;
       }
     }
@@ -131,14 +147,11 @@ SceneObject* UiSystem::HitTest(Vec2 screen) const {
 }
 
 Component* UiSystem::InteractiveAt(Vec2 screen) const {
-  SceneObject* hit = HitTest(screen);
   // The widget that takes the press is the hit object or its nearest ancestor with an input widget,
   // as long as the canvas groups above it let it interact.
   bool groupsAllow = true;
+  SceneObject* hit = HitTest(screen, &groupsAllow);
   Component* found = nullptr;
-  Walk([&](const UiNode& node) {
-    if (node.object == hit) groupsAllow = node.interactable;
-  });
   for (SceneObject* o = hit; o && !found; o = o->parent())
     for (const auto& c : o->components())
       if (IsInteractive(c.get())) {

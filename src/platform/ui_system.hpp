@@ -43,6 +43,8 @@ class UiSystem {
 
   // The topmost shown widget that catches pointer hits at the point, or nullptr.
   SceneObject* HitTest(Vec2 screen) const;
+  // The same, also telling whether the canvas groups above the hit widget let it interact.
+  SceneObject* HitTest(Vec2 screen, bool* interactable) const;
   bool IsOverWidget(Vec2 screen) const { return HitTest(screen) != nullptr; }
 
   // Called by the engine at the start of every frame, after input.

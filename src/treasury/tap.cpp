@@ -62,9 +62,10 @@ void Tap::Update() {
   if (iflas) return;
   tiklama = false;
   const Input& input = engine().input;
-  Collider2D* under = engine().ColliderUnderPointer();
+  // The physics world is asked only while the button is held: only a held press can be on an egg.
+  Collider2D* under = input.GetMouseButton() ? engine().ColliderUnderPointer() : nullptr;
   // A press held on an egg belongs to the egg, which collects itself.
-  if (under && input.GetMouseButton() && under->gameObject->tag == "Yumurta") {
+  if (under && under->gameObject->tag == "Yumurta") {
     tiklama = true;
     return;
   }
