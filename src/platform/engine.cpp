@@ -95,11 +95,20 @@ Camera* Engine::MainCamera() const { return scene_ ? scene_->MainCamera() : null
 Collider2D* Engine::OverlapPoint(Vec2 world) const { return scene_ ? scene_->OverlapPoint(world) : nullptr; }
 
 Collider2D* Engine::ColliderUnderPointer() const {
-  Camera* cam = MainCamera();
-  if (!cam) return nullptr;
+  if (!scene_) return nullptr;
   Vec2 p = input.mousePosition();
-  Vec3 world = cam->ScreenToWorldPoint({p.x, p.y, 0});
-  return OverlapPoint({world.x, world.y});
+  PointerHit& hit = pointerHit_;
+  if (hit.frame == time.frameCount && hit.scene == scene_.get() && hit.version == scene_->structureVersion() &&
+      hit.point == p)
+    return hit.collider;
+  Camera* cam = MainCamera();
+  Collider2D* found = nullptr;
+  if (cam) {
+    Vec3 world = cam->ScreenToWorldPoint({p.x, p.y, 0});
+    found = OverlapPoint({world.x, world.y});
+  }
+  hit = {time.frameCount, scene_.get(), scene_->structureVersion(), p, found};
+  return found;
 }
 
 bool Engine::IsPointerOverWidget(int fingerId) const { return ui.IsOverWidget(input.PointerPosition(fingerId)); }

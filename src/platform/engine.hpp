@@ -76,6 +76,16 @@ class Engine {
 
  private:
   void EndOfFrame();
+  // The collider under the pointer, sampled once a frame: the treasury, every egg and the ad sign all
+  // ask the same question in the same frame, between physics ticks, and get the same answer.
+  struct PointerHit {
+    std::uint64_t frame = ~0ull;
+    const Scene* scene = nullptr;
+    std::uint64_t version = 0;
+    Vec2 point;
+    Collider2D* collider = nullptr;
+  };
+  mutable PointerHit pointerHit_;
   SceneBuilder builder_;
   std::unique_ptr<Scene> scene_;
   int pendingScene_ = -1;

@@ -33,6 +33,7 @@ SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
   if (!parent) roots_.push_back(raw);
   objects_.push_back(raw);
   hooksDirty_ = true;
+  ++structureVersion_;
   return raw;
 }
 
@@ -103,10 +104,12 @@ void Scene::RebuildHooks() const {
 // New objects go to the end of the scene order, so their hooks go to the end of the lists, as a
 // rebuild would put them; a frame that instantiates a floating text need not walk the whole scene.
 void Scene::ObjectsAdded(size_t firstObject) {
+  ++structureVersion_;
   if (!hooksDirty_) AddHooksOf(firstObject);
 }
 
 void Scene::ObjectRemoved(const SceneObject* object) {
+  ++structureVersion_;
   if (hooksDirty_) return;
   auto ofObject = [object](Component* c) { return c->gameObject == object; };
   for (auto* list : {&hooks_.update, &hooks_.fixedUpdate, &hooks_.lateUpdate, &hooks_.animators, &hooks_.colliders})

@@ -1,6 +1,7 @@
 // A scene owns its objects, its templates and its timed tasks; it runs the hooks of its components in
 // scene order, instantiates templates and destroys objects at the end of the frame or after a delay.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -61,6 +62,8 @@ class Scene {
   // The collider under a world point, topmost (last in scene order) first.
   Collider2D* OverlapPoint(Vec2 world) const;
   size_t ObjectCount() const { return objects_.size(); }
+  // Counts additions and removals of objects, so a cached answer about the scene knows when it is old.
+  std::uint64_t structureVersion() const { return structureVersion_; }
 
  private:
   struct HookLists {
@@ -89,6 +92,7 @@ class Scene {
   std::vector<std::pair<double, SceneObject*>> destroyLater_;
   mutable HookLists hooks_;
   mutable bool hooksDirty_ = true;
+  std::uint64_t structureVersion_ = 0;
   std::vector<Component*> notAwoken_, notStarted_;
   std::vector<Component*> pass_;  // the hook list of the running pass, which hooks cannot disturb
 };

@@ -15,7 +15,7 @@ namespace hz {
 namespace {
 
 struct Frame {
-  Rect layout;  // the node's own rectangle in its layout space (unscaled)
+  Rect layout;    // the node's own rectangle in its layout space (unscaled)
   UiMapping map;  // layout space of the node's children -> screen
 };
 
@@ -30,7 +30,8 @@ Frame LayOut(const RectTransform& rt, const SceneObject& o, const Frame& parent,
   float pivotY = minY + (maxY - minY) * rt.pivot.y + o.localPosition.y;
   Rect own{pivotX - rt.pivot.x * w, pivotY - rt.pivot.y * h, w, h};
   // The node's scale applies about its pivot to itself and everything below it.
-  UiMapping scale{pivotX * (1 - o.localScale.x), pivotY * (1 - o.localScale.y), o.localScale.x, o.localScale.y};
+  UiMapping scale{pivotX * (1 - o.localScale.x), pivotY * (1 - o.localScale.y), o.localScale.x,
+                  o.localScale.y};
   UiMapping map{parent.map.ox + parent.map.sx * scale.ox, parent.map.oy + parent.map.sy * scale.oy,
                 parent.map.sx * scale.sx, parent.map.sy * scale.sy};
   drawn = map.Apply(own);
@@ -62,6 +63,7 @@ struct WalkState {
   float alpha;
   bool blocks;
   bool interactable;
+  bool hitsOnly;  // a hit test: a tree that blocks no pointer hits holds nothing to find
 };
 
 void WalkNode(SceneObject* o, const Frame& parent, WalkState state, int depth,
@@ -76,6 +78,7 @@ void WalkNode(SceneObject* o, const Frame& parent, WalkState state, int depth,
     state.alpha *= group->alpha;
     state.blocks = state.blocks && group->blocksRaycasts;
     state.interactable = state.interactable && group->interactable;
+    if (state.hitsOnly && !state.blocks) return;
   }
   visit(UiNode{o, drawn, state.alpha, state.blocks, state.interactable, depth});
   for (auto* child : o->children()) WalkNode(child, frame, state, depth + 1, visit);
@@ -97,6 +100,10 @@ float UiSystem::CanvasScale() const {
 }
 
 void UiSystem::Walk(const std::function<void(const UiNode&)>& visit) const {
+  Walk(visit, false);
+}
+
+void UiSystem::Walk(const std::function<void(const UiNode&)>& visit, bool hitsOnly) const {
   Scene* scene = engine_.scene();
   if (!scene) return;
   std::vector<std::pair<int, SceneObject*>> canvases;
@@ -110,7 +117,7 @@ void UiSystem::Walk(const std::function<void(const UiNode&)>& visit) const {
     auto* canvas = root->GetComponent<Canvas>();
     float k = engine_.screen.y / canvas->referenceResolution.y;
     Frame base{{0, 0, engine_.screen.x / k, canvas->referenceResolution.y}, {0, 0, k, k}};
-    WalkNode(root, base, {1, true, true}, 0, visit);
+    WalkNode(root, base, {1, true, true, hitsOnly}, 0, visit);
   }
 }
 
@@ -125,20 +132,24 @@ bool UiSystem::ScreenRect(const SceneObject* object, Rect& out) const {
   return found;
 }
 
-SceneObject* UiSystem::HitTest(Vec2 screen) const { return HitTest(screen, nullptr); }
+SceneObject* UiSystem::HitTest(Vec2 screen) const {
+  return HitTest(screen, nullptr);
+}
 
 SceneObject* UiSystem::HitTest(Vec2 screen, bool* interactable) const {
   SceneObject* hit = nullptr;
-  Walk([&](const UiNode& node) {
-    if (!node.blocks || !node.screenRect.Contains(screen)) return;
-    for (Graphic* graphic : PartsOf(*node.object).graphics) {
-      if (graphic->enabled && graphic->raycastTarget) {
-        hit = node.object;
-        if (interactable) *interactable = node.interactable;
-        return;
-      }
-    }
-  });
+  Walk(
+      [&](const UiNode& node) {
+        if (!node.blocks || !node.screenRect.Contains(screen)) return;
+        for (Graphic* graphic : PartsOf(*node.object).graphics) {
+          if (graphic->enabled && graphic->raycastTarget) {
+            hit = node.object;
+            if (interactable) *interactable = node.interactable;
+            return;
+          }
+        }
+      },
+      true);
   if (!hit && openDropdown_) {
     for (const auto& r : DropdownOptionRects())
       if (r.Contains(screen)) return openDropdown_->gameObject;

@@ -38,6 +38,8 @@ class UiSystem {
 
   // Every shown widget of the scene in drawing order (canvases by sorting order, then depth first).
   void Walk(const std::function<void(const UiNode&)>& visit) const;
+  // hitsOnly: leaves out the trees that block no pointer hits (a hidden market), for hit tests.
+  void Walk(const std::function<void(const UiNode&)>& visit, bool hitsOnly) const;
   bool ScreenRect(const SceneObject* object, Rect& out) const;
   float CanvasScale() const;
 
