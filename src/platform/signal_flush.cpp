@@ -2,11 +2,15 @@
 // it only records the signal; the host's loop notices it and saves before ending.
 #include "platform/signal_flush.hpp"
 
+#include <poll.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <streambuf>
 
 namespace hz {
 namespace {
@@ -18,7 +22,42 @@ extern "C" void NoteStop(int signal) {
   if (stopSignal == 0) stopSignal = signal;
 }
 
+// Reads file descriptor 0 in chunks, polling so that a stop is seen within 100 ms.
+class StopAwareInputBuffer final : public std::streambuf {
+ protected:
+  int_type underflow() override {
+    if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
+    for (;;) {
+      if (stopSignal != 0) return traits_type::eof();
+      pollfd p{STDIN_FILENO, POLLIN, 0};
+      const int ready = poll(&p, 1, 100);
+      if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
+      if (ready < 0) return traits_type::eof();
+      const ssize_t n = read(STDIN_FILENO, buffer_, sizeof buffer_);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return traits_type::eof();
+      setg(buffer_, buffer_, buffer_ + n);
+      return traits_type::to_int_type(*gptr());
+    }
+  }
+
+ private:
+  char buffer_[4096];
+};
+
+class StopAwareInput final : public std::istream {
+ public:
+  StopAwareInput() : std::istream(&buffer_) {}
+
+ private:
+  StopAwareInputBuffer buffer_;
+};
+
 }  // namespace
+
+std::unique_ptr<std::istream> StopAwareStandardInput() {
+  return std::make_unique<StopAwareInput>();
+}
 
 void InstallStopSignals() {
   struct sigaction action {};

@@ -2,6 +2,7 @@
 // standard input) and prints what the script reads.
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "host/sim/script_runner.hpp"
@@ -40,7 +41,9 @@ int main(int argc, char** argv) {
     }
   }
   std::ifstream file;
-  std::istream* script = &std::cin;
+  // A script on standard input is read so that a stop signal also ends a wait for the next line.
+  std::unique_ptr<std::istream> input = hz::StopAwareStandardInput();
+  std::istream* script = input.get();
   if (!scriptPath.empty() && scriptPath != "-") {
     file.open(scriptPath);
     if (!file) {
