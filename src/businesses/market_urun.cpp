@@ -230,9 +230,9 @@ void MarketUrun::Gelistir() {
   }
 }
 
-bool MarketUrun::Configure(const nlohmann::json& spec, std::string& error) {
-  auto it = spec.find("businessType");
-  if (it == spec.end()) return true;
+bool MarketUrun::Configure(const nlohmann::json& entry, std::string& error) {
+  auto it = entry.find("businessType");
+  if (it == entry.end()) return true;
   if (!it->is_number_integer()) {
     error = "businessType is a whole number";
     return false;

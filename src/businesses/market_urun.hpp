@@ -49,7 +49,7 @@ class MarketUrun : public ComponentOf<MarketUrun> {
   void Bind(Binder& b) override;
   // Scene data names the component by "type", so a card's business type is given as "businessType".
   bool UsesKey(std::string_view key) const override { return key == "businessType"; }
-  bool Configure(const nlohmann::json& spec, std::string& error) override;
+  bool Configure(const nlohmann::json& entry, std::string& error) override;
 
  private:
   Tap* tapManager = nullptr;

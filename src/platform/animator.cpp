@@ -147,11 +147,11 @@ void Animator::Bind(Binder& b) {
   b.Field("defaultState", &defaultState_);
 }
 
-bool Animator::Configure(const nlohmann::json& spec, std::string& error) {
+bool Animator::Configure(const nlohmann::json& entry, std::string& error) {
   try {
-    if (spec.contains("defaultState")) defaultState_ = spec["defaultState"].get<std::string>();
-    if (spec.contains("states")) {
-      for (const auto& s : spec["states"]) {
+    if (entry.contains("defaultState")) defaultState_ = entry["defaultState"].get<std::string>();
+    if (entry.contains("states")) {
+      for (const auto& s : entry["states"]) {
         AnimClip clip;
         clip.name = s.at("name").get<std::string>();
         clip.length = s.value("length", 0.0f);
@@ -168,8 +168,8 @@ bool Animator::Configure(const nlohmann::json& spec, std::string& error) {
         clips_.push_back(std::move(clip));
       }
     }
-    if (spec.contains("transitions")) {
-      for (const auto& t : spec["transitions"]) {
+    if (entry.contains("transitions")) {
+      for (const auto& t : entry["transitions"]) {
         AnimTransition tr;
         tr.param = t.value("param", std::string{});
         tr.value = t.value("value", true);
@@ -178,8 +178,8 @@ bool Animator::Configure(const nlohmann::json& spec, std::string& error) {
         transitions_.push_back(std::move(tr));
       }
     }
-    if (spec.contains("params"))
-      for (auto it = spec["params"].begin(); it != spec["params"].end(); ++it) bools_[it.key()] = it.value().get<bool>();
+    if (entry.contains("params"))
+      for (auto it = entry["params"].begin(); it != entry["params"].end(); ++it) bools_[it.key()] = it.value().get<bool>();
   } catch (const std::exception& e) {
     error = std::string("animator data: ") + e.what();
     return false;

@@ -54,7 +54,7 @@ class Animator : public ComponentOf<Animator> {
 
   void Awake() override;
   void Bind(Binder& b) override;
-  bool Configure(const nlohmann::json& spec, std::string& error) override;
+  bool Configure(const nlohmann::json& entry, std::string& error) override;
   bool UsesKey(std::string_view key) const override {
     return key == "states" || key == "transitions" || key == "params";
   }

@@ -32,7 +32,7 @@ class Component {
   virtual void Bind(Binder& binder) {}
   // Structured scene data that is more than fields (animation states, particle bursts); the whole
   // component entry of the scene file. False when the data is malformed.
-  virtual bool Configure(const nlohmann::json& spec, std::string& error) { return true; }
+  virtual bool Configure(const nlohmann::json& entry, std::string& error) { return true; }
 
   SceneObject* gameObject = nullptr;
   bool enabled = true;

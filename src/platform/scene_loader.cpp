@@ -60,7 +60,7 @@ const json& Items(const json& j, const char* key) {
 struct PendingFields {
   Component* component;
   SceneObject* owner;
-  const json* spec;
+  const json* entry;
   std::string where;
 };
 
@@ -130,27 +130,27 @@ class Loader : public RefResolver {
   }
 
  private:
-  bool BuildTemplate(const json& spec, const std::string& where, std::string& error) {
-    if (!spec.is_object() || !spec.contains("name")) {
+  bool BuildTemplate(const json& entry, const std::string& where, std::string& error) {
+    if (!entry.is_object() || !entry.contains("name")) {
       error = where + ": a template needs a name";
       return false;
     }
-    std::string name = spec["name"].get<std::string>();
+    std::string name = entry["name"].get<std::string>();
     // The template's root exists before its contents, so they can refer to it by name.
     SceneObject* root = scene_.CreatePrototype(name);
     scene_.AddPrefab(name, root);
-    return FillObject(root, spec, true, where + ": templates/" + name, error);
+    return FillObject(root, entry, true, where + ": templates/" + name, error);
   }
 
-  bool BuildObject(const json& spec, SceneObject* parent, bool prototype, const std::string& where,
+  bool BuildObject(const json& entry, SceneObject* parent, bool prototype, const std::string& where,
                    std::string& error) {
-    if (!spec.is_object() || !spec.contains("name") || !spec["name"].is_string()) {
+    if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string()) {
       error = where + ": an object needs a name";
       return false;
     }
-    std::string name = spec["name"].get<std::string>();
-    if (!parent && spec.contains("parent")) {
-      auto ref = spec["parent"].get<std::string>();
+    std::string name = entry["name"].get<std::string>();
+    if (!parent && entry.contains("parent")) {
+      auto ref = entry["parent"].get<std::string>();
       parent = ref.size() > 1 && ref[0] == '@' ? scene_.FindByPath(ref.substr(1)) : nullptr;
       if (!parent) {
         error = where + "/" + name + ": parent " + ref + " not found";
@@ -158,7 +158,7 @@ class Loader : public RefResolver {
       }
     }
     SceneObject* o = prototype ? scene_.CreatePrototype(name, parent) : scene_.CreateObject(name, parent);
-    return FillObject(o, spec, prototype, where + "/" + name, error);
+    return FillObject(o, entry, prototype, where + "/" + name, error);
   }
 
   static bool ReadVec(const json& j, Vec3& out, float z) {
@@ -167,29 +167,29 @@ class Loader : public RefResolver {
     return true;
   }
 
-  bool FillObject(SceneObject* o, const json& spec, bool prototype, const std::string& where, std::string& error) {
+  bool FillObject(SceneObject* o, const json& entry, bool prototype, const std::string& where, std::string& error) {
     try {
-      o->tag = spec.value("tag", std::string{});
-      o->SetActive(spec.value("active", true));
-      if (spec.contains("position") && !ReadVec(spec["position"], o->localPosition, 0)) {
+      o->tag = entry.value("tag", std::string{});
+      o->SetActive(entry.value("active", true));
+      if (entry.contains("position") && !ReadVec(entry["position"], o->localPosition, 0)) {
         error = where + ": position is [x, y] or [x, y, z]";
         return false;
       }
-      if (spec.contains("scale")) {
-        const auto& s = spec["scale"];
+      if (entry.contains("scale")) {
+        const auto& s = entry["scale"];
         if (s.is_number()) o->localScale = {s.get<float>(), s.get<float>(), 1};
         else if (!ReadVec(s, o->localScale, 1)) {
           error = where + ": scale is a number or [x, y]";
           return false;
         }
       }
-      o->rotationZ = spec.value("rotation", 0.0f);
-      if (spec.contains("rect")) {
+      o->rotationZ = entry.value("rotation", 0.0f);
+      if (entry.contains("rect")) {
         auto rt = std::make_unique<RectTransform>();
-        pending_.push_back({rt.get(), o, &spec["rect"], where + ": rect"});
+        pending_.push_back({rt.get(), o, &entry["rect"], where + ": rect"});
         o->AdoptComponent(std::move(rt));
       }
-      for (const auto& c : Items(spec, "components")) {
+      for (const auto& c : Items(entry, "components")) {
         std::string type = c.value("type", std::string{});
         auto component = registry_.Create(type);
         if (!component) {
@@ -199,7 +199,7 @@ class Loader : public RefResolver {
         pending_.push_back({component.get(), o, &c, where + ": " + type});
         o->AdoptComponent(std::move(component));
       }
-      for (const auto& child : Items(spec, "children"))
+      for (const auto& child : Items(entry, "children"))
         if (!BuildObject(child, o, prototype, where, error)) return false;
     } catch (const std::exception& e) {
       error = where + ": " + e.what();
@@ -211,7 +211,7 @@ class Loader : public RefResolver {
   bool ApplyFields(const PendingFields& p, std::string& error) {
     Binder binder;
     p.component->Bind(binder);
-    for (auto it = p.spec->begin(); it != p.spec->end(); ++it) {
+    for (auto it = p.entry->begin(); it != p.entry->end(); ++it) {
       const std::string& key = it.key();
       const json& value = it.value();
       if (key == "type") continue;
@@ -234,7 +234,7 @@ class Loader : public RefResolver {
       }
     }
     std::string why;
-    if (!p.component->Configure(*p.spec, why)) {
+    if (!p.component->Configure(*p.entry, why)) {
       error = p.where + ": " + why;
       return false;
     }
