@@ -181,7 +181,8 @@ class PlayerHost final : public hz::ScriptHost {
   void SetScreen(float width, float height) override { engine_->screen = {width, height}; }
   void RunFrame(double seconds) override {
     // The play time reached at the end of this frame is written during it, as the game's own keys are.
-    playSeconds_ += seconds;
+    // A bankrupt game stands still and saves nothing until the office loads again: no play to lose.
+    if (!prefs_->Sealed()) playSeconds_ += seconds;
     auto ms = static_cast<std::int32_t>(std::lround(playSeconds_ * 1000)) + playMs_;
     prefs_->SetInt(kPlayKey, ms);
     engine_->Frame(seconds);
