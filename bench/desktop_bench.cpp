@@ -22,7 +22,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
+double Seconds(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double>(b - a).count();
+}
 
 double CpuSeconds() {
   rusage u{};
@@ -117,11 +119,14 @@ int main(int argc, char** argv) {
   double idleSeconds = 60;
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--idle-seconds") == 0 && i + 1 < argc) idleSeconds = std::atof(argv[++i]);
-    else args.push_back(argv[i]);
+    if (std::strcmp(argv[i], "--idle-seconds") == 0 && i + 1 < argc)
+      idleSeconds = std::atof(argv[++i]);
+    else
+      args.push_back(argv[i]);
   }
   int benchArgc = static_cast<int>(args.size());
-  setenv("SDL_RENDER_DRIVER", std::getenv("SDL_RENDER_DRIVER") ? std::getenv("SDL_RENDER_DRIVER") : "software", 1);
+  setenv("SDL_RENDER_DRIVER",
+         std::getenv("SDL_RENDER_DRIVER") ? std::getenv("SDL_RENDER_DRIVER") : "software", 1);
 
   // Start-up as the game does it, to its first drawn frame (the main menu).
   auto store = std::filesystem::temp_directory_path() / "hazine_desktop_bench.db";
@@ -150,10 +155,14 @@ int main(int argc, char** argv) {
   const char* happy = "set Mood.mood 100\n";
   Run(host, "load 1\nwait 1\ncall UIManager.TabletUp\nwait 1\ncall UIManager.MarketMenuButton\nwait 1\n");
   Run(host, happy);
-  benchmark::RegisterBenchmark("OfficeTabletMarket/WholeFrame", BM_OfficeTabletMarketWholeFrame)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("OfficeTabletMarket/Frame", BM_OfficeTabletMarketFrame)->Unit(benchmark::kMillisecond);
-  benchmark::RegisterBenchmark("OfficeTabletMarket/BuildDrawList", BM_BuildDrawList)->Unit(benchmark::kMicrosecond);
-  benchmark::RegisterBenchmark("OfficeTabletMarket/EngineFrame", BM_EngineFrame)->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("OfficeTabletMarket/WholeFrame", BM_OfficeTabletMarketWholeFrame)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("OfficeTabletMarket/Frame", BM_OfficeTabletMarketFrame)
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("OfficeTabletMarket/BuildDrawList", BM_BuildDrawList)
+      ->Unit(benchmark::kMicrosecond);
+  benchmark::RegisterBenchmark("OfficeTabletMarket/EngineFrame", BM_EngineFrame)
+      ->Unit(benchmark::kMicrosecond);
   benchmark::Initialize(&benchArgc, args.data());
   benchmark::RunSpecifiedBenchmarks();
 
@@ -185,10 +194,13 @@ int main(int argc, char** argv) {
   std::printf("  start-up to the first drawn frame:        %.0f ms\n", startup * 1000);
   std::printf("  office + tablet + market, whole frame:    %.2f ms average, %.2f ms worst of %d\n",
               total / samples * 1000, worst * 1000, samples);
-  std::printf("  office + tablet + market, main loop:      %.1f frames per second (%d of %d frames redrawn)\n",
-              market.frames / market.wall, market.drawn, market.frames);
-  std::printf("  idle office, tablet down, %.0f s:          %.1f%% of one core, %.1f frames per second (%d redrawn)\n",
-              idle.wall, 100 * idle.cpu / idle.wall, idle.frames / idle.wall, idle.drawn);
+  std::printf(
+      "  office + tablet + market, main loop:      %.1f frames per second (%d of %d frames redrawn)\n",
+      market.frames / market.wall, market.drawn, market.frames);
+  std::printf(
+      "  idle office, tablet down, %.0f s:          %.1f%% of one core, %.1f frames per second (%d "
+      "redrawn)\n",
+      idle.wall, 100 * idle.cpu / idle.wall, idle.frames / idle.wall, idle.drawn);
   std::printf("  resident memory:                          %.1f MB now, %.1f MB at most\n", rss / 1024.0,
               peak / 1024.0);
   std::printf("  textures and sound kept:                  %.1f MB\n", host.cacheBytes() / 1048576.0);

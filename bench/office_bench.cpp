@@ -56,17 +56,22 @@ class Office {
         scene.Instantiate(*copy, tavuk->WorldPosition(), 0, tavuk->parent());
     }
     if (hz::Prefab* egg = scene.FindPrefab("Yumurta")) {
-      for (int i = 0; i < 10; ++i) scene.Instantiate(*egg, {-4.0f + 0.8f * static_cast<float>(i), -2.5f, 0}, 0);
+      for (int i = 0; i < 10; ++i)
+        scene.Instantiate(*egg, {-4.0f + 0.8f * static_cast<float>(i), -2.5f, 0}, 0);
     }
     Run("frames 120");
     KeepGoing();
   }
 
-  int Walkers() { return CountWith(*host_.engine().scene(), "CharacterController") + CountWith(*host_.engine().scene(), "TavukController"); }
+  int Walkers() {
+    return CountWith(*host_.engine().scene(), "CharacterController") +
+           CountWith(*host_.engine().scene(), "TavukController");
+  }
   int Eggs() { return CountWith(*host_.engine().scene(), "YumurtaTopla"); }
   int Businesses() {
     int bought = 0;
-    for (int type = 0; type < 9; ++type) bought += host_.engine().prefs.GetFloat("urun" + std::to_string(type), 0) > 0;
+    for (int type = 0; type < 9; ++type)
+      bought += host_.engine().prefs.GetFloat("urun" + std::to_string(type), 0) > 0;
     return bought;
   }
 
@@ -207,10 +212,14 @@ class RecordingReporter : public benchmark::ConsoleReporter {
  private:
   static double Per(benchmark::TimeUnit unit) {
     switch (unit) {
-      case benchmark::kNanosecond: return 1;
-      case benchmark::kMicrosecond: return 1e3;
-      case benchmark::kMillisecond: return 1e6;
-      case benchmark::kSecond: return 1e9;
+      case benchmark::kNanosecond:
+        return 1;
+      case benchmark::kMicrosecond:
+        return 1e3;
+      case benchmark::kMillisecond:
+        return 1e6;
+      case benchmark::kSecond:
+        return 1e9;
     }
     return 1;
   }
@@ -227,9 +236,11 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   std::fflush(stdout);
   const double empty = reporter.Get("EmptyFrame"), office = reporter.Get("OfficeFrame");
-  const double two = reporter.Get("TwoFrames"), tap = reporter.Get("TapFrames"), day = reporter.Get("GameDay");
+  const double two = reporter.Get("TwoFrames"), tap = reporter.Get("TapFrames"),
+               day = reporter.Get("GameDay");
   if (office > 0) std::printf("office frame = %.2f us (target < 5 us)\n", office / 1e3);
-  if (office > 0 && empty > 0) std::printf("office frame / empty frame = %.1f (empty frame %.0f ns)\n", office / empty, empty);
+  if (office > 0 && empty > 0)
+    std::printf("office frame / empty frame = %.1f (empty frame %.0f ns)\n", office / empty, empty);
   if (tap > 0 && two > 0) std::printf("tap = %.2f us (target < 5 us)\n", std::max(0.0, tap - two) / 1e3);
   if (day > 0) {
     std::printf("game day = %.3f s (target < 0.2 s)\n", day / 1e9);

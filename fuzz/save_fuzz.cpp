@@ -28,7 +28,10 @@ const fs::path& Folder() {
     fs::create_directories(p);
     // Removed at exit; the path is kept on the heap, since it outlives the static it came from.
     static const fs::path* const kept = new fs::path(p);
-    std::atexit([] { std::error_code ignored; fs::remove_all(*kept, ignored); });
+    std::atexit([] {
+      std::error_code ignored;
+      fs::remove_all(*kept, ignored);
+    });
     return p;
   }();
   return folder;

@@ -8,7 +8,7 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/ci_setup.sh || exit 1
 
-steps=(robustness sanitize fuzz aarch64)
+steps=(style robustness sanitize fuzz aarch64)
 passed=0 failed=0 summary=()
 for step in "${steps[@]}"; do
   echo "=== ci: $step"

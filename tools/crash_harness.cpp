@@ -52,7 +52,9 @@ constexpr const char* kTextKey = "crashText";
 
 enum class Msg : char { Begin = 'B', Done = 'D', Play = 'T' };
 
-void PutU32(std::string& out, std::uint32_t v) { out.append(reinterpret_cast<const char*>(&v), 4); }
+void PutU32(std::string& out, std::uint32_t v) {
+  out.append(reinterpret_cast<const char*>(&v), 4);
+}
 
 bool GetU32(const std::string& in, size_t& at, std::uint32_t& v) {
   if (at + 4 > in.size()) return false;
@@ -77,7 +79,9 @@ std::string EncodeChanges(const hz::PrefChanges& changes) {
     out += key;
     out += static_cast<char>(value.type);
     switch (value.type) {
-      case hz::PrefType::Int: PutU32(out, static_cast<std::uint32_t>(value.i)); break;
+      case hz::PrefType::Int:
+        PutU32(out, static_cast<std::uint32_t>(value.i));
+        break;
       case hz::PrefType::Float: {
         std::uint32_t bits;
         std::memcpy(&bits, &value.f, 4);
@@ -168,7 +172,9 @@ class ReportingBackend final : public hz::PrefsBackend {
 class PlayerHost final : public hz::ScriptHost {
  public:
   PlayerHost(const std::string& path, int fd) : fd_(fd) {
-    log_.SetSink([](hz::LogLevel, std::string_view text) { std::fprintf(stderr, "player: %.*s\n", int(text.size()), text.data()); });
+    log_.SetSink([](hz::LogLevel, std::string_view text) {
+      std::fprintf(stderr, "player: %.*s\n", int(text.size()), text.data());
+    });
     prefs_ = std::make_unique<hz::Prefs>(
         std::make_unique<ReportingBackend>(hz::OpenSqlitePrefs(path, &log_), fd, deleted_), &log_);
     engine_ = std::make_unique<hz::Engine>(*prefs_, ads_, app_, *hz::Culture::Find("tr-TR"));
@@ -247,9 +253,12 @@ using State = std::map<std::string, hz::PrefValue>;
 bool SameValue(const hz::PrefValue& a, const hz::PrefValue& b) {
   if (a.type != b.type) return false;
   switch (a.type) {
-    case hz::PrefType::Int: return a.i == b.i;
-    case hz::PrefType::Float: return std::memcmp(&a.f, &b.f, 4) == 0;
-    case hz::PrefType::String: return a.s == b.s;
+    case hz::PrefType::Int:
+      return a.i == b.i;
+    case hz::PrefType::Float:
+      return std::memcmp(&a.f, &b.f, 4) == 0;
+    case hz::PrefType::String:
+      return a.s == b.s;
   }
   return false;
 }
@@ -352,7 +361,8 @@ struct Options {
 
 void Usage() {
   std::puts(
-      "usage: hazine-crash [--kills N] [--terms N] [--max-delay-ms M] [--seed S] [--store FILE] [--keep] [-v]\n"
+      "usage: hazine-crash [--kills N] [--terms N] [--max-delay-ms M] [--seed S] [--store FILE] [--keep] "
+      "[-v]\n"
       "Plays the office on one save file, kills the player N times with SIGKILL at random moments\n"
       "(and stops it N times with SIGTERM or SIGINT), and checks the save after every one.");
 }
@@ -364,14 +374,22 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       if (i + 1 >= argc) throw std::runtime_error(std::string(name) + " needs a value");
       return argv[++i];
     };
-    if (a == "--kills") o.kills = std::stoi(next("--kills"));
-    else if (a == "--terms") o.terms = std::stoi(next("--terms"));
-    else if (a == "--max-delay-ms") o.maxDelayMs = std::stoi(next("--max-delay-ms"));
-    else if (a == "--seed") o.seed = static_cast<std::uint32_t>(std::stoul(next("--seed")));
-    else if (a == "--store") o.store = next("--store");
-    else if (a == "--keep") o.keep = true;
-    else if (a == "-v") o.verbose = true;
-    else return false;
+    if (a == "--kills")
+      o.kills = std::stoi(next("--kills"));
+    else if (a == "--terms")
+      o.terms = std::stoi(next("--terms"));
+    else if (a == "--max-delay-ms")
+      o.maxDelayMs = std::stoi(next("--max-delay-ms"));
+    else if (a == "--seed")
+      o.seed = static_cast<std::uint32_t>(std::stoul(next("--seed")));
+    else if (a == "--store")
+      o.store = next("--store");
+    else if (a == "--keep")
+      o.keep = true;
+    else if (a == "-v")
+      o.verbose = true;
+    else
+      return false;
   }
   return o.kills >= 0 && o.terms >= 0 && o.maxDelayMs > 0;
 }
@@ -408,7 +426,8 @@ Life Play(const Options& o, std::uint32_t seed, int signal, int delayMs, const S
   for (;;) {
     int timeout = -1;
     if (!signalled) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
       if (left <= 0) {
         kill(pid, signal);
         signalled = true;
@@ -449,7 +468,8 @@ int Run(const Options& o) {
     const int signal = signals[static_cast<size_t>(life)];
     const bool stop = signal != SIGKILL;
     // A third of the lives end while the file is opened and the scene loads.
-    const int delay = rng() % 3 == 0 ? static_cast<int>(rng() % 40) + 1 : static_cast<int>(rng() % o.maxDelayMs) + 1;
+    const int delay =
+        rng() % 3 == 0 ? static_cast<int>(rng() % 40) + 1 : static_cast<int>(rng() % o.maxDelayMs) + 1;
     Life played = Play(o, o.seed * 7919u + static_cast<std::uint32_t>(life), signal, delay, onFile);
     Reopened reopened = Reopen(o.store);
     const Transcript& t = played.transcript;
@@ -502,8 +522,8 @@ int Run(const Options& o) {
   std::printf("kills: %d\n", kills);
   std::printf("consistent reopenings after a kill: %d of %d\n", killsConsistent, kills);
   std::printf("largest loss after a kill: %.3f s of play\n", worstLossSeconds);
-  std::printf("orderly stops (SIGTERM, SIGINT): %d, lossless: %d, largest loss %.3f s\n", stops, stopsLossless,
-              worstStopLossSeconds);
+  std::printf("orderly stops (SIGTERM, SIGINT): %d, lossless: %d, largest loss %.3f s\n", stops,
+              stopsLossless, worstStopLossSeconds);
   std::printf("flushes completed: %ld; play on the file at the end: %.1f s\n", totalFlushes, playOnFile);
   return failures == 0 ? 0 : 1;
 }
@@ -522,6 +542,7 @@ int main(int argc, char** argv) {
     Usage();
     return 2;
   }
-  if (o.store.empty()) o.store = (fs::temp_directory_path() / ("hazine-crash-" + std::to_string(getpid()) + ".db")).string();
+  if (o.store.empty())
+    o.store = (fs::temp_directory_path() / ("hazine-crash-" + std::to_string(getpid()) + ".db")).string();
   return Run(o);
 }

@@ -71,10 +71,14 @@ bool ReadNumber(hz::Scene* scene, const char* type, const char* field, float& ou
       hz::Slot* s = b.FindField(field);
       if (!s) return false;
       hz::InspectValue v = s->Get();
-      if (v.kind == hz::InspectValue::Kind::Float) out = v.f;
-      else if (v.kind == hz::InspectValue::Kind::Int) out = static_cast<float>(v.i);
-      else if (v.kind == hz::InspectValue::Kind::Bool) out = v.b ? 1.f : 0.f;
-      else return false;
+      if (v.kind == hz::InspectValue::Kind::Float)
+        out = v.f;
+      else if (v.kind == hz::InspectValue::Kind::Int)
+        out = static_cast<float>(v.i);
+      else if (v.kind == hz::InspectValue::Kind::Bool)
+        out = v.b ? 1.f : 0.f;
+      else
+        return false;
       return true;
     }
   }
@@ -155,8 +159,10 @@ class Soak {
     }
     const int pick = static_cast<int>(rng_() % 1000);
     if (pick < 300) {
-      if (Do("tap free", true)) ++taps_;
-      else PressWidget();
+      if (Do("tap free", true))
+        ++taps_;
+      else
+        PressWidget();
     } else if (pick < 550) {
       PressWidget();
     } else if (pick < 620) {
@@ -238,10 +244,11 @@ class Soak {
   // Raises the tablet and opens one of its apps, as the handle and an app icon would (the exchange,
   // the market and Feysbok most often, so their fields and buttons get played).
   void OpenApp() {
-    static const char* kApps[] = {"BorsaMenuButton", "BorsaMenuButton", "MarketMenuButton", "MarketMenuButton",
-                                  "FeysbokMenuButton", "FeysbokMenuButton", "AyarlarMenuButton", "KaraMarketMenuButton",
-                                  "WPMenuButton", "DCMenuButton", "RedditMenuButton", "YutupMenuButton",
-                                  "InstaMenuButton", "HomeButton", "TabletDown", "ChangeRoom"};
+    static const char* kApps[] = {
+        "BorsaMenuButton",   "BorsaMenuButton",   "MarketMenuButton",  "MarketMenuButton",
+        "FeysbokMenuButton", "FeysbokMenuButton", "AyarlarMenuButton", "KaraMarketMenuButton",
+        "WPMenuButton",      "DCMenuButton",      "RedditMenuButton",  "YutupMenuButton",
+        "InstaMenuButton",   "HomeButton",        "TabletDown",        "ChangeRoom"};
     if (host_.engine().scene()->index() != 1) return;
     Do("call UIManager.TabletUp", true);
     Do("wait 1", true);
@@ -251,9 +258,9 @@ class Soak {
 
   // Types an amount into a shown input field that a component reads, as the player types it.
   void TypeAmount() {
-    static const char* kAmounts[] = {"1",    "5",  "10",   "100", "0",  "-5",    "2,5",   "2.5",  "abc",
-                                     "1e39", "NaN", "",   " 3 ", "99999999999", "1.000.000", "0,001", "-0",
-                                     "\xd9\xa3", "1e-45", "Infinity"};
+    static const char* kAmounts[] = {
+        "1",   "5", "10",  "100",         "0",         "-5",    "2,5", "2.5",      "abc",   "1e39",
+        "NaN", "",  " 3 ", "99999999999", "1.000.000", "0,001", "-0",  "\xd9\xa3", "1e-45", "Infinity"};
     std::vector<std::string> fields = ShownInputFields();
     if (fields.empty()) {
       PressWidget();
@@ -398,18 +405,22 @@ class Soak {
 
   void Summary(double wall) {
     const double days = static_cast<double>(hours_) / 24.0;
-    std::printf("soak: %.1f game days, %ld hourly checks, %d script lines, seed %u\n", days, checks_, lines_, o_.seed);
-    std::printf("actions: %ld taps, %ld widget presses, %ld object taps, %ld typed amounts, %ld apps opened, %ld "
-                "reloads, %ld menu trips, %ld office loads from the menu, %ld mood drops, %ld bankruptcies\n",
-                taps_, presses_, objectTaps_, typed_, apps_, reloads_, menus_, officeFromMenu_, moodDrops_, bankruptcies_);
+    std::printf("soak: %.1f game days, %ld hourly checks, %d script lines, seed %u\n", days, checks_, lines_,
+                o_.seed);
+    std::printf(
+        "actions: %ld taps, %ld widget presses, %ld object taps, %ld typed amounts, %ld apps opened, %ld "
+        "reloads, %ld menu trips, %ld office loads from the menu, %ld mood drops, %ld bankruptcies\n",
+        taps_, presses_, objectTaps_, typed_, apps_, reloads_, menus_, officeFromMenu_, moodDrops_,
+        bankruptcies_);
     std::printf("non-finite floats: %ld; rates below zero: %ld\n", nonFinite_, negativeRates_);
     std::printf("scene objects: at most %zu; timed tasks: at most %zu\n", maxObjects_, maxTasks_);
-    std::printf("resident memory: %.1f MB after day 1, %.1f MB after the last day, peak %.1f MB\n", firstDayMb_,
-                lastDayMb_, peakMb_);
+    std::printf("resident memory: %.1f MB after day 1, %.1f MB after the last day, peak %.1f MB\n",
+                firstDayMb_, lastDayMb_, peakMb_);
     std::printf("wall time: %.1f s (%.2f game days per second)\n", wall, wall > 0 ? days / wall : 0);
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("peak resident memory = %.1f MB (target < 30 MB)\n", static_cast<double>(usage.ru_maxrss) / 1024.0);
+    std::printf("peak resident memory = %.1f MB (target < 30 MB)\n",
+                static_cast<double>(usage.ru_maxrss) / 1024.0);
     std::printf("resident memory growth from day 1 = %.1f MB (target < %.0f MB)\n", lastDayMb_ - firstDayMb_,
                 kMemorySlackMb);
     // Flat: the last day holds no more than a few MB above the first.
@@ -432,8 +443,8 @@ class Soak {
   std::ofstream script_;
   int lines_ = 0;
   long failures_ = 0, hours_ = 0, checks_ = 0, nonFinite_ = 0, negativeRates_ = 0;
-  long taps_ = 0, presses_ = 0, objectTaps_ = 0, typed_ = 0, apps_ = 0, reloads_ = 0, menus_ = 0, officeFromMenu_ = 0,
-       moodDrops_ = 0, bankruptcies_ = 0;
+  long taps_ = 0, presses_ = 0, objectTaps_ = 0, typed_ = 0, apps_ = 0, reloads_ = 0, menus_ = 0,
+       officeFromMenu_ = 0, moodDrops_ = 0, bankruptcies_ = 0;
   int stuck_ = 0;
   int sceneIndex_ = -2;
   hz::Scene* scenePtr_ = nullptr;
@@ -458,11 +469,16 @@ int main(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
-    if (a == "--days" && i + 1 < argc) o.days = std::atof(argv[++i]);
-    else if (a == "--seed" && i + 1 < argc) o.seed = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
-    else if (a == "--script" && i + 1 < argc) o.scriptOut = argv[++i];
-    else if (a == "--replay" && i + 1 < argc) o.replay = argv[++i];
-    else if (a == "--quiet") o.quiet = true;
+    if (a == "--days" && i + 1 < argc)
+      o.days = std::atof(argv[++i]);
+    else if (a == "--seed" && i + 1 < argc)
+      o.seed = static_cast<std::uint32_t>(std::strtoul(argv[++i], nullptr, 10));
+    else if (a == "--script" && i + 1 < argc)
+      o.scriptOut = argv[++i];
+    else if (a == "--replay" && i + 1 < argc)
+      o.replay = argv[++i];
+    else if (a == "--quiet")
+      o.quiet = true;
     else {
       Usage();
       return 2;

@@ -14,7 +14,9 @@ float Angle::TiltAt(float t) const {
   return std::clamp(swing, -2.0f, 2.0f);
 }
 
-void Angle::Update() { gameObject->rotationZ = TiltAt(engine().time.Time()); }
+void Angle::Update() {
+  gameObject->rotationZ = TiltAt(engine().time.Time());
+}
 
 void Angle::Bind(Binder& b) {
   b.Field("speed", &speed);

@@ -45,7 +45,9 @@ void Yuru(Component& walker, Animator* animator, const YuruyusAyari& ayar, TaskH
   body.localScale = position.x > ayar.selectedX ? Vec3{-1, 1, 1} : Vec3{1, 1, 1};
 }
 
-void CharacterController::Start() { animator = gameObject->GetComponent<Animator>(); }
+void CharacterController::Start() {
+  animator = gameObject->GetComponent<Animator>();
+}
 
 void CharacterController::FixedUpdate() {
   Yuru(*this, animator, {minX, maxX, selectedX, minDistanceToNextPoint, speed}, bekleme,

@@ -5,6 +5,8 @@
 
 namespace hz {
 
-void Destroyer::Start() { scene().Destroy(gameObject, 5); }
+void Destroyer::Start() {
+  scene().Destroy(gameObject, 5);
+}
 
 }  // namespace hz

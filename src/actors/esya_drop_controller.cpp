@@ -9,7 +9,8 @@
 namespace hz {
 
 void EsyaDropController::Start() {
-  if (SceneObject* parent = scene().FindWithTag("KameraParent")) kameraParent = parent->GetComponent<Animator>();
+  if (SceneObject* parent = scene().FindWithTag("KameraParent"))
+    kameraParent = parent->GetComponent<Animator>();
 }
 
 void EsyaDropController::KameraSalla() {

@@ -11,7 +11,7 @@ class NightFade : public ComponentOf<NightFade> {
  public:
   static constexpr const char* kTypeName = "NightFade";
   Light2D* light = nullptr;
-  float dayIntensity = 1;    // at or above: the picture is hidden
+  float dayIntensity = 1;       // at or above: the picture is hidden
   float nightIntensity = 0.3f;  // at or below: the picture is fully shown
 
   void Update() override;

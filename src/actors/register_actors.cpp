@@ -1,7 +1,6 @@
 // The actors components, by their names in scene data.
 #include "actors/register_actors.hpp"
 
-#include "platform/scene_loader.hpp"
 #include "actors/angle.hpp"
 #include "actors/character_controller.hpp"
 #include "actors/destroyer.hpp"
@@ -12,6 +11,7 @@
 #include "actors/text_contour.hpp"
 #include "actors/text_renderer_front.hpp"
 #include "actors/yumurta_topla.hpp"
+#include "platform/scene_loader.hpp"
 
 namespace hz {
 

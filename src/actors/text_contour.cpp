@@ -29,7 +29,8 @@ void CopyStyle(const WorldText& from, WorldText& to) {
 }  // namespace
 
 Vec3 TextContour::GetOffset(int i) {
-  static constexpr float kYon[kKopyalar][2] = {{0, 1}, {1, 1}, {1, 0}, {1, -1}, {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
+  static constexpr float kYon[kKopyalar][2] = {{0, 1},  {1, 1},   {1, 0},  {1, -1},
+                                               {0, -1}, {-1, -1}, {-1, 0}, {-1, 1}};
   if (i < 0) return {0, 0, 0};
   const float* yon = kYon[i % kKopyalar];
   return {yon[0], yon[1], 0};

@@ -34,6 +34,8 @@ void YumurtaTopla::Update() {
   scene().Destroy(gameObject);
 }
 
-void YumurtaTopla::Bind(Binder& b) { b.Field("verilcekPara", &verilcekPara); }
+void YumurtaTopla::Bind(Binder& b) {
+  b.Field("verilcekPara", &verilcekPara);
+}
 
 }  // namespace hz

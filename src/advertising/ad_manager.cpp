@@ -60,8 +60,7 @@ void AdManager::Update() {
   // Held, not pressed: a long press keeps the question panel up on every frame. The physics world is
   // asked only while the button is held.
   Collider2D* under = input.GetMouseButton() ? engine().ColliderUnderPointer() : nullptr;
-  if (under && under->gameObject->tag == "OdulluReklam" && ReklamSorCanvas)
-    ReklamSorCanvas->SetActive(true);
+  if (under && under->gameObject->tag == "OdulluReklam" && ReklamSorCanvas) ReklamSorCanvas->SetActive(true);
   bool isaretAcik = reklamIzleObject && reklamIzleObject->ActiveInHierarchy();
   if (reklamGosterHandle.empty() && !isaretAcik) reklamGosterHandle = StartTask(ReklamGoster());
 }

@@ -1,8 +1,8 @@
 // The advertising components, by their names in scene data.
 #include "advertising/register_advertising.hpp"
 
-#include "platform/scene_loader.hpp"
 #include "advertising/ad_manager.hpp"
+#include "platform/scene_loader.hpp"
 
 namespace hz {
 

@@ -39,12 +39,20 @@ void SetText(Label* label, const std::string& text) {
 
 }  // namespace
 
-std::string MarketUrun::Yuvarla(float moneyf, bool) const { return money::ShortText(moneyf, *engine().culture); }
-std::string MarketUrun::General(float value) const { return numtext::General(value, *engine().culture); }
+std::string MarketUrun::Yuvarla(float moneyf, bool) const {
+  return money::ShortText(moneyf, *engine().culture);
+}
+std::string MarketUrun::General(float value) const {
+  return numtext::General(value, *engine().culture);
+}
 
-float MarketUrun::Multiplier() const { return tapManager ? tapManager->haliEtkisi : 1; }
+float MarketUrun::Multiplier() const {
+  return tapManager ? tapManager->haliEtkisi : 1;
+}
 
-float MarketUrun::CycleLength() const { return baslangicYuklenmeSuresi / std::sqrt(std::sqrt(level)); }
+float MarketUrun::CycleLength() const {
+  return baslangicYuklenmeSuresi / std::sqrt(std::sqrt(level));
+}
 
 void MarketUrun::Start() {
   auto& prefs = engine().prefs;
@@ -71,18 +79,27 @@ void MarketUrun::Start() {
 
 std::string MarketUrun::StaticInfo() const {
   switch (type) {
-    case 0: return "90sn/4K-7.5K";
-    case 1: return "10sn/" + General(baslangicPara);
-    case 2: return "120sn/-0.01- -0.025";
+    case 0:
+      return "90sn/4K-7.5K";
+    case 1:
+      return "10sn/" + General(baslangicPara);
+    case 2:
+      return "120sn/-0.01- -0.025";
     case 3:
       if (Yuvarla(Multiplier(), false) == "1") return "Tum kar 1.2x";
       return "Tum kar " + Yuvarla(Multiplier(), false) + "x";
-    case 4: return "30sn/7500TL";
-    case 5: return "30-150sn/150K-300K";
-    case 6: return "300sn/500kTL";
-    case 7: return "180sn/400-700";
-    case 8: return "90sn/275-325";
-    default: return "";  // an unknown business describes nothing
+    case 4:
+      return "30sn/7500TL";
+    case 5:
+      return "30-150sn/150K-300K";
+    case 6:
+      return "300sn/500kTL";
+    case 7:
+      return "180sn/400-700";
+    case 8:
+      return "90sn/275-325";
+    default:
+      return "";  // an unknown business describes nothing
   }
 }
 
@@ -91,22 +108,29 @@ std::string MarketUrun::LiveInfo() const {
   const float m = Multiplier();
   const std::string T = Yuvarla(CycleLength(), false) + "sn / ";
   switch (type) {
-    case 0: return T + Yuvarla(L * 4000 * m, false) + " - " + Yuvarla(L * 7500 * m, false);
-    case 2: return T + Yuvarla(L / 10, false) + " - " + Yuvarla(L / 7.5f, false);
-    case 3: return "Tum kar " + Yuvarla(m, false) + "x";
+    case 0:
+      return T + Yuvarla(L * 4000 * m, false) + " - " + Yuvarla(L * 7500 * m, false);
+    case 2:
+      return T + Yuvarla(L / 10, false) + " - " + Yuvarla(L / 7.5f, false);
+    case 3:
+      return "Tum kar " + Yuvarla(m, false) + "x";
     case 5: {
       float egg = tavukController ? tavukController->tavukPara : 0;
       return "30 - 150 sn / " + Yuvarla(egg, false) + " - " + Yuvarla(egg * 2, false);
     }
-    case 6: return T + Yuvarla(baslangicPara * m, false);
-    case 8: return T + Yuvarla(L * 20 * m, false) + " - " + Yuvarla(L * 50 * m, false);
-    default: return T + Yuvarla(baslangicPara * m, false) + " ₺";
+    case 6:
+      return T + Yuvarla(baslangicPara * m, false);
+    case 8:
+      return T + Yuvarla(L * 20 * m, false) + " - " + Yuvarla(L * 50 * m, false);
+    default:
+      return T + Yuvarla(baslangicPara * m, false) + " ₺";
   }
 }
 
 const std::string& MarketUrun::CachedLiveInfo() {
-  LiveInputs now{level, Multiplier(), baslangicPara, tavukController ? tavukController->tavukPara : 0, CycleLength(),
-                 type, engine().culture};
+  LiveInputs now{
+      level,         Multiplier(), baslangicPara,   tavukController ? tavukController->tavukPara : 0,
+      CycleLength(), type,         engine().culture};
   if (!liveValid_ || !(now == liveInputs_)) {
     liveText_ = LiveInfo();
     liveInputs_ = now;
@@ -175,8 +199,10 @@ void MarketUrun::Kazandir() {
 
 void MarketUrun::LevelUP() {
   if (!tapManager) return;
-  if (satinAlindi) Gelistir();
-  else SatinAl();
+  if (satinAlindi)
+    Gelistir();
+  else
+    SatinAl();
 }
 
 void MarketUrun::SatinAl() {
@@ -208,8 +234,10 @@ void MarketUrun::Gelistir() {
   auto& prefs = engine().prefs;
   tapManager->DecreaseMoney(fiyat);
   // The carpet grows dearer by half with every upgrade, the other businesses by a fifth.
-  if (type == 3) fiyat = fiyat + fiyat * 0.5f;
-  else fiyat = fiyat + fiyat / 5;
+  if (type == 3)
+    fiyat = fiyat + fiyat * 0.5f;
+  else
+    fiyat = fiyat + fiyat / 5;
   SetText(upgradeFiyatText, Yuvarla(fiyat, false) + " ₺");
   level = level + 1;
   baslangicPara = baslangicPara * kGelirArtisi;

@@ -1,8 +1,8 @@
 // The businesses components, by their names in scene data.
 #include "businesses/register_businesses.hpp"
 
-#include "platform/scene_loader.hpp"
 #include "businesses/market_urun.hpp"
+#include "platform/scene_loader.hpp"
 
 namespace hz {
 

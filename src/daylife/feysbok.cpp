@@ -20,7 +20,9 @@ constexpr int kGunlukHak = 5;
 
 }  // namespace
 
-std::string Feysbok::Sayi(int n) const { return numtext::Integer(n, *engine().culture); }
+std::string Feysbok::Sayi(int n) const {
+  return numtext::Integer(n, *engine().culture);
+}
 
 void Feysbok::HakYaz() {
   if (KalanHak) KalanHak->text = "Kalan Hak: " + Sayi(hakSayisi);
@@ -120,10 +122,26 @@ Feysbok::Sonuc Feysbok::Rusvet(const std::string& isim) {
     }
   if (kimin >= 0 && manager_Borsa) {
     switch (kimin) {
-      case 0: manager_Borsa->dolarKuru = manager_Borsa->dolarKuru - 0.25f; kur = "dolar"; dusus = 0.25f; break;
-      case 1: manager_Borsa->euroKuru = manager_Borsa->euroKuru - 0.25f; kur = "euro"; dusus = 0.25f; break;
-      case 2: manager_Borsa->poundKuru = manager_Borsa->poundKuru - 0.25f; kur = "pound"; dusus = 0.25f; break;
-      default: manager_Borsa->altınKuru = manager_Borsa->altınKuru - 10.0f; kur = "altın"; dusus = 10.0f; break;
+      case 0:
+        manager_Borsa->dolarKuru = manager_Borsa->dolarKuru - 0.25f;
+        kur = "dolar";
+        dusus = 0.25f;
+        break;
+      case 1:
+        manager_Borsa->euroKuru = manager_Borsa->euroKuru - 0.25f;
+        kur = "euro";
+        dusus = 0.25f;
+        break;
+      case 2:
+        manager_Borsa->poundKuru = manager_Borsa->poundKuru - 0.25f;
+        kur = "pound";
+        dusus = 0.25f;
+        break;
+      default:
+        manager_Borsa->altınKuru = manager_Borsa->altınKuru - 10.0f;
+        kur = "altın";
+        dusus = 10.0f;
+        break;
     }
   }
   Sonuc sonuc{10, ""};
@@ -154,13 +172,27 @@ void Feysbok::IliskiHandle(int butonNo) {
   float v = bar->value();
   Sonuc sonuc;
   switch (butonNo) {
-    case sakalas: sonuc = Sakalas(v); break;
-    case sohbet: sonuc = Sohbet(v); break;
-    case flort: sonuc = Flort(v); break;
-    case kufur: sonuc = {-25, "size cok sinirlendi. <color=red>-25</color>"}; break;
-    case gidikla: sonuc = Rusvet(isim); break;
-    case tokat: sonuc = {-40, "sizden dayak yedi. <color=red>-40</color>"}; break;
-    default: sonuc = {0, "", true, false}; break;
+    case sakalas:
+      sonuc = Sakalas(v);
+      break;
+    case sohbet:
+      sonuc = Sohbet(v);
+      break;
+    case flort:
+      sonuc = Flort(v);
+      break;
+    case kufur:
+      sonuc = {-25, "size cok sinirlendi. <color=red>-25</color>"};
+      break;
+    case gidikla:
+      sonuc = Rusvet(isim);
+      break;
+    case tokat:
+      sonuc = {-40, "sizden dayak yedi. <color=red>-40</color>"};
+      break;
+    default:
+      sonuc = {0, "", true, false};
+      break;
   }
   if (sonuc.yaziVar && metin) metin->text = sonuc.isimli ? isim + sonuc.yazi : sonuc.yazi;
   if (sonuc.degisim != 0) bar->SetValue(bar->value() + sonuc.degisim);

@@ -42,9 +42,12 @@ void Mood::Start() {
   mood = engine().prefs.GetFloat(keys::kMood, 56);
   if (MoodSlider) MoodSlider->SetValue(mood);
   // After a restart the stagnant state begins above 40, not above 35 as after a day change.
-  if (mood > 70 && mood <= 100) Goster(kMutlu);
-  else if (mood > 40 && mood <= 70) Goster(kDurgun);
-  else if (mood <= 40) Goster(kMutsuz);
+  if (mood > 70 && mood <= 100)
+    Goster(kMutlu);
+  else if (mood > 40 && mood <= 70)
+    Goster(kDurgun);
+  else if (mood <= 40)
+    Goster(kMutsuz);
 }
 
 void Mood::SetMood() {
@@ -56,9 +59,12 @@ void Mood::SetMood() {
   }
   if (Hackerlar && Hackerlar->ActiveInHierarchy()) mood = mood + 5;
 
-  if (mood > 70) Goster(kMutlu);
-  else if (mood > 35) Goster(kDurgun);
-  else Goster(kMutsuz);
+  if (mood > 70)
+    Goster(kMutlu);
+  else if (mood > 35)
+    Goster(kDurgun);
+  else
+    Goster(kMutsuz);
   if (MoodSlider) MoodSlider->SetValue(mood);
   if (mood > 100) mood = 100;
   engine().prefs.SetFloat(keys::kMood, mood);

@@ -1,10 +1,10 @@
 // The daylife components, by their names in scene data.
 #include "daylife/register_daylife.hpp"
 
-#include "platform/scene_loader.hpp"
 #include "daylife/feysbok.hpp"
 #include "daylife/mood.hpp"
 #include "daylife/saat.hpp"
+#include "platform/scene_loader.hpp"
 
 namespace hz {
 

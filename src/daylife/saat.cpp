@@ -20,7 +20,9 @@ std::string TwoDigits(int value, const Culture& culture) {
 
 }  // namespace
 
-Light2D* Saat::Light() const { return LightObj ? LightObj->GetComponent<Light2D>() : nullptr; }
+Light2D* Saat::Light() const {
+  return LightObj ? LightObj->GetComponent<Light2D>() : nullptr;
+}
 
 void Saat::ShowDay() {
   if (gunText) gunText->text = "Gun: " + numtext::General(gunSayac, *engine().culture);
@@ -73,8 +75,10 @@ void Saat::SaatSay() {
   if (!light) return;
   const float intensity = light->intensity;
   const bool day = saat >= 5 && saat <= 17;
-  if (day && intensity < 1) StartTask(İsikDegis(intensity, intensity + 0.2f, 0.3f));
-  else if (!day && intensity > 0.3f) StartTask(İsikDegis(intensity, intensity - 0.1f, 0.3f));
+  if (day && intensity < 1)
+    StartTask(İsikDegis(intensity, intensity + 0.2f, 0.3f));
+  else if (!day && intensity > 0.3f)
+    StartTask(İsikDegis(intensity, intensity - 0.1f, 0.3f));
   // A fade has only set its starting value yet, so this saves the intensity before the hour's change.
   engine().prefs.SetFloat(keys::kIsik, light->intensity);
 }

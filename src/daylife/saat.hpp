@@ -23,7 +23,7 @@ class Saat : public ComponentOf<Saat> {
   Feysbok* feysbok = nullptr;
   Mood* MoodManager = nullptr;
   SceneObject* LightObj = nullptr;
-  int saat = 0;    // read by the exchange every frame
+  int saat = 0;  // read by the exchange every frame
   int dakika = 0;
 
   void Start() override;

@@ -28,18 +28,22 @@ struct AssetTerms {
   std::string_view rateKey;
   std::string_view lastRateKey;
   std::string_view holdingKey;
-  const char* tradeName;  // as the trade messages shout it
-  float surcharge;        // per unit bought, in lira
-  float deduction;        // per unit sold, in lira
+  const char* tradeName;           // as the trade messages shout it
+  float surcharge;                 // per unit bought, in lira
+  float deduction;                 // per unit sold, in lira
   float buyMidStep, buyTopStep;    // the rate rise of a large and of a huge purchase
   float sellMidStep, sellTopStep;  // the rate drop of a large and of a huge sale
 };
 
 const AssetTerms kTerms[4] = {
-    {"$ - ", "Dolar: ", keys::kDolarKuru, keys::kLastDolarKuru, keys::kToplamDolar, "DOLAR", 0.2f, 0.2f, 2, 4, 1.5f, 2},
-    {"€ - ", "Euro: ", keys::kEuroKuru, keys::kLastEuroKuru, keys::kToplamEuro, "EURO", 0.2f, 0.2f, 2, 4, 1.5f, 2},
-    {"£ - ", "Pound: ", keys::kPoundKuru, keys::kLastPoundKuru, keys::kToplamPound, "POUND", 0.2f, 0.2f, 2, 4, 1.5f, 2},
-    {"A - ", "Altın: ", keys::kAltınKuru, keys::kLastAltınKuru, keys::kToplamAltın, "ALTIN", 10, 10, 10, 20, 5, 10},
+    {"$ - ", "Dolar: ", keys::kDolarKuru, keys::kLastDolarKuru, keys::kToplamDolar, "DOLAR", 0.2f, 0.2f, 2, 4,
+     1.5f, 2},
+    {"€ - ", "Euro: ", keys::kEuroKuru, keys::kLastEuroKuru, keys::kToplamEuro, "EURO", 0.2f, 0.2f, 2, 4,
+     1.5f, 2},
+    {"£ - ", "Pound: ", keys::kPoundKuru, keys::kLastPoundKuru, keys::kToplamPound, "POUND", 0.2f, 0.2f, 2, 4,
+     1.5f, 2},
+    {"A - ", "Altın: ", keys::kAltınKuru, keys::kLastAltınKuru, keys::kToplamAltın, "ALTIN", 10, 10, 10, 20,
+     5, 10},
 };
 
 // A purchase pushes the rate up, more for a larger one; a sale pushes it down.
@@ -68,17 +72,33 @@ Color Named(const char* name) {
 
 // ---- money texts ----
 
-std::string BorsaManager::Yuvarla(float moneyf) const { return money::ShortText(moneyf, *engine().culture); }
-std::string BorsaManager::MiktarHesapla(float mainMoney) { return money::Suffix(mainMoney, money::SuffixRule::Closed); }
-std::string BorsaManager::RoundMoney(const std::string& money) { return money::RateCut(money); }
-std::string BorsaManager::General(float value) const { return numtext::General(value, *engine().culture); }
+std::string BorsaManager::Yuvarla(float moneyf) const {
+  return money::ShortText(moneyf, *engine().culture);
+}
+std::string BorsaManager::MiktarHesapla(float mainMoney) {
+  return money::Suffix(mainMoney, money::SuffixRule::Closed);
+}
+std::string BorsaManager::RoundMoney(const std::string& money) {
+  return money::RateCut(money);
+}
+std::string BorsaManager::General(float value) const {
+  return numtext::General(value, *engine().culture);
+}
 
 BorsaManager::Asset BorsaManager::AssetAt(int index) {
   switch (index) {
-    case 0: return {&dolarKuru, &lastDolarKuru, &lastDolar, &dolarHareket, &toplamDolar, &curDolarKuru, &dolarText, &dolarKuruDegisimText};
-    case 1: return {&euroKuru, &lastEuroKuru, &lastEuro, &euroHareket, &toplamEuro, &curEuroKuru, &euroText, &euroKuruDegisimText};
-    case 2: return {&poundKuru, &lastPoundKuru, &lastPound, &poundHareket, &toplamPound, &curPoundKuru, &poundText, &poundKuruDegisimText};
-    default: return {&altınKuru, &lastAltınKuru, &lastAltın, &altınHareket, &toplamAltın, &curAltınKuru, &altınText, &altınKuruDegisimText};
+    case 0:
+      return {&dolarKuru,   &lastDolarKuru, &lastDolar, &dolarHareket,
+              &toplamDolar, &curDolarKuru,  &dolarText, &dolarKuruDegisimText};
+    case 1:
+      return {&euroKuru,   &lastEuroKuru, &lastEuro, &euroHareket,
+              &toplamEuro, &curEuroKuru,  &euroText, &euroKuruDegisimText};
+    case 2:
+      return {&poundKuru,   &lastPoundKuru, &lastPound, &poundHareket,
+              &toplamPound, &curPoundKuru,  &poundText, &poundKuruDegisimText};
+    default:
+      return {&altınKuru,   &lastAltınKuru, &lastAltın, &altınHareket,
+              &toplamAltın, &curAltınKuru,  &altınText, &altınKuruDegisimText};
   }
 }
 
@@ -109,10 +129,18 @@ Task BorsaManager::BorsaTimer() {
   StartTask(BorsaTimer());
 }
 
-void BorsaManager::UpdateDolar() { Tick(0); }
-void BorsaManager::UpdateEuro() { Tick(1); }
-void BorsaManager::UpdatePound() { Tick(2); }
-void BorsaManager::UpdateAltın() { Tick(3); }
+void BorsaManager::UpdateDolar() {
+  Tick(0);
+}
+void BorsaManager::UpdateEuro() {
+  Tick(1);
+}
+void BorsaManager::UpdatePound() {
+  Tick(2);
+}
+void BorsaManager::UpdateAltın() {
+  Tick(3);
+}
 
 void BorsaManager::Tick(int index) {
   Asset a = AssetAt(index);
@@ -285,8 +313,8 @@ void BorsaManager::BuyQuote(int index, float amount) {
   std::string price = numtext::General(numtext::RoundHalfEven(static_cast<double>(unit), 2), culture);
   if (InfoText)
     InfoText->text = "<color=green><b>" + Yuvarla(amount) + " " + terms.tradeName + "</b></color> " + price +
-                     "<color=green>₺</color> uzerinden alinacak ve toplamda <color=red><b> " + Yuvarla(total) +
-                     " TL </b></color> odenecek.";
+                     "<color=green>₺</color> uzerinden alinacak ve toplamda <color=red><b> " +
+                     Yuvarla(total) + " TL </b></color> odenecek.";
   alInfoGiven = true;
   satInfoGiven = false;
   engine().log.Error(std::to_string(index));
@@ -314,8 +342,8 @@ void BorsaManager::BuyConfirm(int index) {
   tap->DecreaseMoney(cost);
   *a.kur += PurchaseImpact(terms, amount);
   if (InfoText)
-    InfoText->text = "<color=green><b>" + Yuvarla(amount) + " " + terms.tradeName + "</b></color>, <color=red><b>" +
-                     Yuvarla(cost) + " TL'ye </b></color> alindi!";
+    InfoText->text = "<color=green><b>" + Yuvarla(amount) + " " + terms.tradeName +
+                     "</b></color>, <color=red><b>" + Yuvarla(cost) + " TL'ye </b></color> alindi!";
   alInfoGiven = false;
 }
 
@@ -358,8 +386,8 @@ void BorsaManager::SellConfirm(int index) {
   *a.kur -= SaleImpact(terms, amount);
   if (*a.kur <= kSaleFloor) *a.kur = kSaleFloor;
   if (InfoText)
-    InfoText->text = "<color=red><b>" + Yuvarla(amount) + " " + terms.tradeName + "</b></color>, <color=green><b>" +
-                     Yuvarla(proceeds) + " TL'ye </b></color> satildi!";
+    InfoText->text = "<color=red><b>" + Yuvarla(amount) + " " + terms.tradeName +
+                     "</b></color>, <color=green><b>" + Yuvarla(proceeds) + " TL'ye </b></color> satildi!";
   satInfoGiven = false;
 }
 
@@ -383,10 +411,14 @@ Task BorsaManager::RandomBorsaEvents() {
     std::vector<std::string>* list;
   };
   const Row rows[8] = {
-      {"Dolar", &dolarKuru, false, 0.6f, &DolarDüsüsEvents},  {"Euro", &euroKuru, false, 0.6f, &EuroDüsüsEvents},
-      {"Pound", &poundKuru, false, 0.6f, &PoundDüsüsEvents},  {"Altın", &altınKuru, false, 60, &AltınDüsüsEvents},
-      {"Dolar", &dolarKuru, true, 0.6f, &DolarArtısEvents},   {"Euro", &euroKuru, true, 0.6f, &EuroArtısEvents},
-      {"Pound", &poundKuru, true, 0.6f, &PoundArtisEvents},   {"Altın", &altınKuru, true, 85, &AltınArtısEvents},
+      {"Dolar", &dolarKuru, false, 0.6f, &DolarDüsüsEvents},
+      {"Euro", &euroKuru, false, 0.6f, &EuroDüsüsEvents},
+      {"Pound", &poundKuru, false, 0.6f, &PoundDüsüsEvents},
+      {"Altın", &altınKuru, false, 60, &AltınDüsüsEvents},
+      {"Dolar", &dolarKuru, true, 0.6f, &DolarArtısEvents},
+      {"Euro", &euroKuru, true, 0.6f, &EuroArtısEvents},
+      {"Pound", &poundKuru, true, 0.6f, &PoundArtisEvents},
+      {"Altın", &altınKuru, true, 85, &AltınArtısEvents},
   };
   const Row& row = rows[random.Range(1, 9) - 1];
   const bool gold = row.kur == &altınKuru;
@@ -401,7 +433,8 @@ Task BorsaManager::RandomBorsaEvents() {
 Task BorsaManager::UpdateInfoText(float miktar, std::vector<std::string> listName, std::string color,
                                   std::string isaret) {
   if (listName.empty()) co_return;  // a row without headlines announces nothing
-  const std::string& headline = listName[static_cast<size_t>(engine().random.Range(0, static_cast<int>(listName.size())))];
+  const std::string& headline =
+      listName[static_cast<size_t>(engine().random.Range(0, static_cast<int>(listName.size())))];
   if (SonDakikaText) SonDakikaText->text = "#SonDakika";
   if (RandomEventText)
     RandomEventText->text =

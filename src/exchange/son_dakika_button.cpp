@@ -6,7 +6,9 @@
 
 namespace hz {
 
-void SonDakikaButton::Start() { animator = gameObject->GetComponent<Animator>(); }
+void SonDakikaButton::Start() {
+  animator = gameObject->GetComponent<Animator>();
+}
 
 Task SonDakikaButton::CloseAuto() {
   co_await WaitSeconds{5};

@@ -6,7 +6,8 @@
 namespace hz {
 
 void TestAdService::AddListener(AdListener* listener) {
-  if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) listeners_.push_back(listener);
+  if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
+    listeners_.push_back(listener);
 }
 
 void TestAdService::RemoveListener(AdListener* listener) {

@@ -56,7 +56,9 @@ void Animator::Awake() {
   if (!defaultState_.empty() && state_.empty()) Play(defaultState_);
 }
 
-bool Animator::HasState(const std::string& name) const { return Clip(name) != nullptr; }
+bool Animator::HasState(const std::string& name) const {
+  return Clip(name) != nullptr;
+}
 
 const AnimClip* Animator::Clip(const std::string& name) const {
   for (const auto& clip : clips_)
@@ -131,14 +133,22 @@ void Animator::Apply(const AnimClip& clip, float time) {
     if (!target) continue;
     float v = Sample(track, time);
     const auto& p = track.property;
-    if (p == "x") target->localPosition.x = v;
-    else if (p == "y") target->localPosition.y = v;
-    else if (p == "scale") target->localScale = {v, v, 1};
-    else if (p == "scaleX") target->localScale.x = v;
-    else if (p == "scaleY") target->localScale.y = v;
-    else if (p == "rotation") target->rotationZ = v;
-    else if (p == "alpha") SetAlpha(target, v);
-    else if (p == "active") target->SetActive(v > 0.5f);
+    if (p == "x")
+      target->localPosition.x = v;
+    else if (p == "y")
+      target->localPosition.y = v;
+    else if (p == "scale")
+      target->localScale = {v, v, 1};
+    else if (p == "scaleX")
+      target->localScale.x = v;
+    else if (p == "scaleY")
+      target->localScale.y = v;
+    else if (p == "rotation")
+      target->rotationZ = v;
+    else if (p == "alpha")
+      SetAlpha(target, v);
+    else if (p == "active")
+      target->SetActive(v > 0.5f);
   }
 }
 
@@ -162,7 +172,8 @@ bool Animator::Configure(const nlohmann::json& entry, std::string& error) {
           track.target = t.value("target", std::string{});
           track.property = t.at("property").get<std::string>();
           track.ease = t.value("ease", std::string{"linear"});
-          for (const auto& k : t.at("keys")) track.keys.push_back({k.at(0).get<float>(), k.at(1).get<float>()});
+          for (const auto& k : t.at("keys"))
+            track.keys.push_back({k.at(0).get<float>(), k.at(1).get<float>()});
           clip.tracks.push_back(std::move(track));
         }
         clips_.push_back(std::move(clip));
@@ -179,7 +190,8 @@ bool Animator::Configure(const nlohmann::json& entry, std::string& error) {
       }
     }
     if (entry.contains("params"))
-      for (auto it = entry["params"].begin(); it != entry["params"].end(); ++it) bools_[it.key()] = it.value().get<bool>();
+      for (auto it = entry["params"].begin(); it != entry["params"].end(); ++it)
+        bools_[it.key()] = it.value().get<bool>();
   } catch (const std::exception& e) {
     error = std::string("animator data: ") + e.what();
     return false;

@@ -16,8 +16,8 @@ struct AnimKey {
 };
 
 struct AnimTrack {
-  std::string target;    // child path below the animator's object; empty for the object itself
-  std::string property;  // "x", "y", "scale", "scaleX", "scaleY", "rotation", "alpha", "active"
+  std::string target;           // child path below the animator's object; empty for the object itself
+  std::string property;         // "x", "y", "scale", "scaleX", "scaleY", "rotation", "alpha", "active"
   std::string ease = "linear";  // "linear", "easeIn", "easeOut", "easeInOut", "back"
   std::vector<AnimKey> keys;
 };

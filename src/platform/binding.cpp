@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/culture.hpp"
-#include "platform/number_text.hpp"
 #include "platform/engine.hpp"
+#include "platform/number_text.hpp"
 #include "platform/scene_object.hpp"
 
 namespace hz {
@@ -41,9 +41,12 @@ bool ParseArg(std::string_view text, int& out) {
 }
 
 bool ParseArg(std::string_view text, bool& out) {
-  if (text == "true") out = true;
-  else if (text == "false") out = false;
-  else return false;
+  if (text == "true")
+    out = true;
+  else if (text == "false")
+    out = false;
+  else
+    return false;
   return true;
 }
 
@@ -76,10 +79,14 @@ class ValueSlot : public Slot {
   explicit ValueSlot(T* p) : p_(p) {}
   Kind kind() const override { return K; }
   InspectValue Get() const override {
-    if constexpr (std::is_same_v<T, float>) return InspectValue::Float(*p_);
-    else if constexpr (std::is_same_v<T, int>) return InspectValue::Int(*p_);
-    else if constexpr (std::is_same_v<T, bool>) return InspectValue::Bool(*p_);
-    else return InspectValue::Text(*p_);
+    if constexpr (std::is_same_v<T, float>)
+      return InspectValue::Float(*p_);
+    else if constexpr (std::is_same_v<T, int>)
+      return InspectValue::Int(*p_);
+    else if constexpr (std::is_same_v<T, bool>)
+      return InspectValue::Bool(*p_);
+    else
+      return InspectValue::Text(*p_);
   }
   bool SetText(std::string_view text) override {
     T v{};
@@ -293,7 +300,8 @@ class EventSlot : public Slot {
 
 class ListSlot : public Slot {
  public:
-  ListSlot(std::function<size_t()> size, std::function<void(size_t)> resize, std::function<SlotPtr(size_t)> at)
+  ListSlot(std::function<size_t()> size, std::function<void(size_t)> resize,
+           std::function<SlotPtr(size_t)> at)
       : size_(std::move(size)), resize_(std::move(resize)), at_(std::move(at)) {}
   Kind kind() const override { return Kind::List; }
   InspectValue Get() const override { return InspectValue::Int(static_cast<int>(size_())); }
@@ -318,17 +326,38 @@ class ListSlot : public Slot {
 
 }  // namespace
 
-SlotPtr MakeFloatSlot(float* p) { return std::make_unique<ValueSlot<float, Slot::Kind::Float>>(p); }
-SlotPtr MakeIntSlot(int* p) { return std::make_unique<ValueSlot<int, Slot::Kind::Int>>(p); }
-SlotPtr MakeBoolSlot(bool* p) { return std::make_unique<ValueSlot<bool, Slot::Kind::Bool>>(p); }
-SlotPtr MakeTextSlot(std::string* p) { return std::make_unique<ValueSlot<std::string, Slot::Kind::Text>>(p); }
-SlotPtr MakeVec3Slot(Vec3* p) { return std::make_unique<VectorSlot>(&p->x, 3, false); }
-SlotPtr MakeVec2Slot(Vec2* p) { return std::make_unique<VectorSlot>(&p->x, 2, false); }
-SlotPtr MakeColorSlot(Color* p) { return std::make_unique<VectorSlot>(&p->r, 4, true); }
-SlotPtr MakeEventSlot(EventList* p) { return std::make_unique<EventSlot>(p); }
-SlotPtr MakePrefabSlot(Prefab** p) { return std::make_unique<PrefabSlot>(p); }
-SlotPtr MakeObjectRefSlot(SceneObject** p) { return std::make_unique<ObjectRefSlot>(p); }
-SlotPtr MakeComponentRefSlot(Component* (*get)(void*), bool (*set)(void*, SceneObject*, Component*), void* p) {
+SlotPtr MakeFloatSlot(float* p) {
+  return std::make_unique<ValueSlot<float, Slot::Kind::Float>>(p);
+}
+SlotPtr MakeIntSlot(int* p) {
+  return std::make_unique<ValueSlot<int, Slot::Kind::Int>>(p);
+}
+SlotPtr MakeBoolSlot(bool* p) {
+  return std::make_unique<ValueSlot<bool, Slot::Kind::Bool>>(p);
+}
+SlotPtr MakeTextSlot(std::string* p) {
+  return std::make_unique<ValueSlot<std::string, Slot::Kind::Text>>(p);
+}
+SlotPtr MakeVec3Slot(Vec3* p) {
+  return std::make_unique<VectorSlot>(&p->x, 3, false);
+}
+SlotPtr MakeVec2Slot(Vec2* p) {
+  return std::make_unique<VectorSlot>(&p->x, 2, false);
+}
+SlotPtr MakeColorSlot(Color* p) {
+  return std::make_unique<VectorSlot>(&p->r, 4, true);
+}
+SlotPtr MakeEventSlot(EventList* p) {
+  return std::make_unique<EventSlot>(p);
+}
+SlotPtr MakePrefabSlot(Prefab** p) {
+  return std::make_unique<PrefabSlot>(p);
+}
+SlotPtr MakeObjectRefSlot(SceneObject** p) {
+  return std::make_unique<ObjectRefSlot>(p);
+}
+SlotPtr MakeComponentRefSlot(Component* (*get)(void*), bool (*set)(void*, SceneObject*, Component*),
+                             void* p) {
   return std::make_unique<ComponentRefSlot>(get, set, p);
 }
 SlotPtr MakeListSlot(std::function<size_t()> size, std::function<void(size_t)> resize,
@@ -342,7 +371,8 @@ Component* FirstComponentOfType(SceneObject* object, bool (*isType)(Component*))
   return nullptr;
 }
 
-void Binder::Property(std::string name, std::function<InspectValue()> get, std::function<bool(std::string_view)> set) {
+void Binder::Property(std::string name, std::function<InspectValue()> get,
+                      std::function<bool(std::string_view)> set) {
   fields_.emplace_back(std::move(name), std::make_unique<ComputedSlot>(std::move(get), std::move(set)));
 }
 
@@ -399,14 +429,17 @@ bool InvokeEvents(const EventList& events, std::string* error) {
       Binder binder;
       target->Bind(binder);
       const BoundOp* op = binder.FindOp(call.op);
-      if (!op) why = call.component + " has no operation " + call.op;
-      else if (!op->call(call.args, why)) why = call.component + "." + call.op + ": " + why;
+      if (!op)
+        why = call.component + " has no operation " + call.op;
+      else if (!op->call(call.args, why))
+        why = call.component + "." + call.op + ": " + why;
     }
     if (!why.empty()) {
       ok = false;
       if (error) *error = why;
       // A broken binding is a fault of the scene data: say what and where in the error log.
-      if (Scene* scene = call.target->scene()) scene->engine().log.Error("event " + call.target->name + ": " + why);
+      if (Scene* scene = call.target->scene())
+        scene->engine().log.Error("event " + call.target->name + ": " + why);
     }
   }
   return ok;

@@ -26,14 +26,39 @@ struct InspectValue {
   float f = 0;
   int i = 0;
   bool b = false;
-  std::string text;       // Text, and the object's name for Object
+  std::string text;        // Text, and the object's name for Object
   std::vector<float> vec;  // Vector (vectors and colours)
 
-  static InspectValue Float(float v) { InspectValue x; x.kind = Kind::Float; x.f = v; return x; }
-  static InspectValue Int(int v) { InspectValue x; x.kind = Kind::Int; x.i = v; return x; }
-  static InspectValue Bool(bool v) { InspectValue x; x.kind = Kind::Bool; x.b = v; return x; }
-  static InspectValue Text(std::string v) { InspectValue x; x.kind = Kind::Text; x.text = std::move(v); return x; }
-  static InspectValue Vector(std::vector<float> v) { InspectValue x; x.kind = Kind::Vector; x.vec = std::move(v); return x; }
+  static InspectValue Float(float v) {
+    InspectValue x;
+    x.kind = Kind::Float;
+    x.f = v;
+    return x;
+  }
+  static InspectValue Int(int v) {
+    InspectValue x;
+    x.kind = Kind::Int;
+    x.i = v;
+    return x;
+  }
+  static InspectValue Bool(bool v) {
+    InspectValue x;
+    x.kind = Kind::Bool;
+    x.b = v;
+    return x;
+  }
+  static InspectValue Text(std::string v) {
+    InspectValue x;
+    x.kind = Kind::Text;
+    x.text = std::move(v);
+    return x;
+  }
+  static InspectValue Vector(std::vector<float> v) {
+    InspectValue x;
+    x.kind = Kind::Vector;
+    x.vec = std::move(v);
+    return x;
+  }
 };
 
 // Finds the objects and templates that scene data names ("@Office/Desk", "$FloatingText").
@@ -98,7 +123,8 @@ class Binder {
     fields_.emplace_back(std::move(name), MakeSlot(member));
   }
   // A value computed on demand (the text of a button's first label, the state of an animator).
-  void Property(std::string name, std::function<InspectValue()> get, std::function<bool(std::string_view)> set = {});
+  void Property(std::string name, std::function<InspectValue()> get,
+                std::function<bool(std::string_view)> set = {});
 
   template <class C, class... A>
   void Op(std::string name, C* self, void (C::*fn)(A...)) {
@@ -110,7 +136,8 @@ class Binder {
     };
     ops_.push_back(std::move(op));
   }
-  void OpFn(std::string name, size_t arity, std::function<bool(const std::vector<std::string>&, std::string&)> fn) {
+  void OpFn(std::string name, size_t arity,
+            std::function<bool(const std::vector<std::string>&, std::string&)> fn) {
     ops_.push_back({std::move(name), arity, std::move(fn)});
   }
 
@@ -185,26 +212,30 @@ SlotPtr MakeSlot(T* member) {
   } else if constexpr (std::is_pointer_v<T>) {
     using C = std::remove_pointer_t<T>;
     static_assert(std::is_base_of_v<Component, C>, "a reference field must point to a component");
-    return MakeComponentRefSlot(
-        [](void* p) -> Component* { return *static_cast<T*>(p); },
-        [](void* p, SceneObject* object, Component* direct) -> bool {
-          if (direct) {
-            auto* typed = dynamic_cast<C*>(direct);
-            if (!typed) return false;
-            *static_cast<T*>(p) = typed;
-            return true;
-          }
-          if (!object) {
-            *static_cast<T*>(p) = nullptr;
-            return true;
-          }
-          auto* found = FirstComponentOfType(object, [](Component* c) { return dynamic_cast<C*>(c) != nullptr; });
-          if (!found) return false;
-          *static_cast<T*>(p) = dynamic_cast<C*>(found);
-          return true;
-        },
-        member);
-  } else if constexpr (requires { member->size(); member->begin(); (*member)[0]; }) {
+    return MakeComponentRefSlot([](void* p) -> Component* { return *static_cast<T*>(p); },
+                                [](void* p, SceneObject* object, Component* direct) -> bool {
+                                  if (direct) {
+                                    auto* typed = dynamic_cast<C*>(direct);
+                                    if (!typed) return false;
+                                    *static_cast<T*>(p) = typed;
+                                    return true;
+                                  }
+                                  if (!object) {
+                                    *static_cast<T*>(p) = nullptr;
+                                    return true;
+                                  }
+                                  auto* found = FirstComponentOfType(
+                                      object, [](Component* c) { return dynamic_cast<C*>(c) != nullptr; });
+                                  if (!found) return false;
+                                  *static_cast<T*>(p) = dynamic_cast<C*>(found);
+                                  return true;
+                                },
+                                member);
+  } else if constexpr (requires {
+                         member->size();
+                         member->begin();
+                         (*member)[0];
+                       }) {
     using E = std::remove_reference_t<decltype((*member)[0])>;
     std::function<void(size_t)> resize;
     if constexpr (requires { member->resize(size_t{}); }) {

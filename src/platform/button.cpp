@@ -14,7 +14,9 @@ void Button::Click() {
   InvokeEvents(onClick);
 }
 
-Label* Button::FirstLabel() const { return gameObject ? gameObject->GetComponentInChildren<Label>() : nullptr; }
+Label* Button::FirstLabel() const {
+  return gameObject ? gameObject->GetComponentInChildren<Label>() : nullptr;
+}
 
 void Button::Bind(Binder& b) {
   b.Field("interactable", &interactable);
@@ -71,11 +73,12 @@ void InputField::Bind(Binder& b) {
         SetTextFromPlayer(text);
         return true;
       });
-  b.Property("initialText", [this] { return InspectValue::Text(text_); },
-             [this](std::string_view text) {
-               SetTextWithoutNotify(text);
-               return true;
-             });
+  b.Property(
+      "initialText", [this] { return InspectValue::Text(text_); },
+      [this](std::string_view text) {
+        SetTextWithoutNotify(text);
+        return true;
+      });
 }
 
 void Dropdown::SetValue(int v) {
@@ -148,9 +151,12 @@ void Slider::Bind(Binder& b) {
           return true;
         });
   };
-  floatProperty("min", [this] { return min_; }, [this](float v) { SetMin(v); });
-  floatProperty("max", [this] { return max_; }, [this](float v) { SetMax(v); });
-  floatProperty("value", [this] { return value_; }, [this](float v) { SetValue(v); });
+  floatProperty(
+      "min", [this] { return min_; }, [this](float v) { SetMin(v); });
+  floatProperty(
+      "max", [this] { return max_; }, [this](float v) { SetMax(v); });
+  floatProperty(
+      "value", [this] { return value_; }, [this](float v) { SetValue(v); });
 }
 
 }  // namespace hz

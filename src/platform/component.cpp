@@ -7,8 +7,14 @@
 
 namespace hz {
 
-Scene& Component::scene() const { return *gameObject->scene(); }
-Engine& Component::engine() const { return gameObject->scene()->engine(); }
-TaskHandle Component::StartTask(Task task) { return scene().scheduler().Start(std::move(task), this); }
+Scene& Component::scene() const {
+  return *gameObject->scene();
+}
+Engine& Component::engine() const {
+  return gameObject->scene()->engine();
+}
+TaskHandle Component::StartTask(Task task) {
+  return scene().scheduler().Start(std::move(task), this);
+}
 
 }  // namespace hz

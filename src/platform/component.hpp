@@ -57,9 +57,12 @@ class Component {
 template <class Derived>
 constexpr unsigned HookMaskOf() {
   unsigned mask = 0;
-  if constexpr (!std::is_same_v<decltype(&Derived::Awake), decltype(&Component::Awake)>) mask |= Component::kAwake;
-  if constexpr (!std::is_same_v<decltype(&Derived::Start), decltype(&Component::Start)>) mask |= Component::kStart;
-  if constexpr (!std::is_same_v<decltype(&Derived::Update), decltype(&Component::Update)>) mask |= Component::kUpdate;
+  if constexpr (!std::is_same_v<decltype(&Derived::Awake), decltype(&Component::Awake)>)
+    mask |= Component::kAwake;
+  if constexpr (!std::is_same_v<decltype(&Derived::Start), decltype(&Component::Start)>)
+    mask |= Component::kStart;
+  if constexpr (!std::is_same_v<decltype(&Derived::Update), decltype(&Component::Update)>)
+    mask |= Component::kUpdate;
   if constexpr (!std::is_same_v<decltype(&Derived::FixedUpdate), decltype(&Component::FixedUpdate)>)
     mask |= Component::kFixedUpdate;
   if constexpr (!std::is_same_v<decltype(&Derived::LateUpdate), decltype(&Component::LateUpdate)>)
@@ -81,7 +84,9 @@ template <class Derived>
 class ComponentOf : public Component {
  public:
   const char* TypeName() const override { return Derived::kTypeName; }
-  std::unique_ptr<Component> Clone() const override { return CloneComponent(static_cast<const Derived&>(*this)); }
+  std::unique_ptr<Component> Clone() const override {
+    return CloneComponent(static_cast<const Derived&>(*this));
+  }
   unsigned HookMask() const override { return HookMaskOf<Derived>(); }
 };
 

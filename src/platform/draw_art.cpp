@@ -14,12 +14,12 @@ struct SliceEntry {
 
 // The stretchable pictures of assets/art/ui and apps: their corners and lips keep their size.
 const SliceEntry kSlices[] = {
-    {"ui/button", {24, 24, 24, 24}},       {"ui/button_brass", {24, 24, 24, 24}},
-    {"ui/button_gray", {24, 24, 24, 24}},  {"ui/button_red", {24, 24, 24, 24}},
-    {"ui/panel", {24, 24, 24, 24}},        {"ui/hud_plate", {24, 24, 24, 24}},
-    {"ui/input_field", {20, 20, 20, 20}},  {"ui/dropdown", {24, 24, 70, 24}},
-    {"ui/slider_track", {14, 0, 14, 0}},   {"ui/slider_fill", {14, 0, 14, 0}},
-    {"ui/title_bar", {24, 0, 24, 0}},      {"apps/chat_in", {40, 26, 26, 30}},
+    {"ui/button", {24, 24, 24, 24}},      {"ui/button_brass", {24, 24, 24, 24}},
+    {"ui/button_gray", {24, 24, 24, 24}}, {"ui/button_red", {24, 24, 24, 24}},
+    {"ui/panel", {24, 24, 24, 24}},       {"ui/hud_plate", {24, 24, 24, 24}},
+    {"ui/input_field", {20, 20, 20, 20}}, {"ui/dropdown", {24, 24, 70, 24}},
+    {"ui/slider_track", {14, 0, 14, 0}},  {"ui/slider_fill", {14, 0, 14, 0}},
+    {"ui/title_bar", {24, 0, 24, 0}},     {"apps/chat_in", {40, 26, 26, 30}},
     {"apps/chat_out", {26, 26, 40, 30}},
 };
 
@@ -34,7 +34,8 @@ bool ParseLength(std::string_view value, float& out) {
 bool Attribute(std::string_view element, std::string_view name, std::string_view& value) {
   size_t at = 0;
   while ((at = element.find(name, at)) != std::string_view::npos) {
-    bool startsWord = at > 0 && (element[at - 1] == ' ' || element[at - 1] == '\n' || element[at - 1] == '\t');
+    bool startsWord =
+        at > 0 && (element[at - 1] == ' ' || element[at - 1] == '\n' || element[at - 1] == '\t');
     size_t eq = at + name.size();
     while (eq < element.size() && element[eq] == ' ') ++eq;
     if (startsWord && eq < element.size() && element[eq] == '=') {
@@ -52,7 +53,9 @@ bool Attribute(std::string_view element, std::string_view name, std::string_view
 
 }  // namespace
 
-std::string ArtInfo::PathOf(std::string_view name) const { return artDir_ + "/" + std::string(name) + ".svg"; }
+std::string ArtInfo::PathOf(std::string_view name) const {
+  return artDir_ + "/" + std::string(name) + ".svg";
+}
 
 bool ArtInfo::ParseSvgSize(std::string_view svg, Vec2& size) {
   size_t open = svg.find("<svg");

@@ -80,7 +80,9 @@ DrawCommand Shape(Rect r, Color color, float radius = 0) {
   return cmd;
 }
 
-Color Dimmed(Color c, float light) { return {c.r * light, c.g * light, c.b * light, c.a}; }
+Color Dimmed(Color c, float light) {
+  return {c.r * light, c.g * light, c.b * light, c.a};
+}
 
 float GlobalLight(const Scene& scene) {
   for (auto* o : scene.objects()) {
@@ -153,7 +155,9 @@ Rect DrawCommand::Bounds() const {
 }
 
 bool operator==(const DrawCommand& a, const DrawCommand& b) {
-  auto same = [](const Rect& p, const Rect& q) { return p.x == q.x && p.y == q.y && p.w == q.w && p.h == q.h; };
+  auto same = [](const Rect& p, const Rect& q) {
+    return p.x == q.x && p.y == q.y && p.w == q.w && p.h == q.h;
+  };
   return a.op == b.op && same(a.rect, b.rect) && a.color == b.color && a.rotation == b.rotation &&
          a.origin == b.origin && a.flipX == b.flipX && a.flipY == b.flipY && a.image == b.image &&
          a.slices == b.slices && a.sliceScale == b.sliceScale && a.radius == b.radius && a.text == b.text &&
@@ -231,12 +235,14 @@ void DrawListBuilder::BuildWorld(const Engine& engine, DrawList& out) {
         if (box.px < 2 || box.px > 1000) continue;
         Color base = text->color;
         base.a = 1;
-        const TextLayout& layout = Layout(text->text, text->richText, base, text->fontStyle == 1 || text->fontStyle == 3, box);
+        const TextLayout& layout =
+            Layout(text->text, text->richText, base, text->fontStyle == 1 || text->fontStyle == 3, box);
         int col = std::clamp(text->anchor, 0, 8) % 3, row = std::clamp(text->anchor, 0, 8) / 3;
         Vec2 topLeft{pose.origin.x - layout.width * static_cast<float>(col) / 2,
                      pose.origin.y - layout.height * static_cast<float>(row) / 2};
         Rect block{topLeft.x, topLeft.y, layout.width, layout.height};
-        if (!Overlaps(block, {-block.w - block.h, -block.w - block.h, screen.w + 2 * (block.w + block.h), screen.h + 2 * (block.w + block.h)}))
+        if (!Overlaps(block, {-block.w - block.h, -block.w - block.h, screen.w + 2 * (block.w + block.h),
+                              screen.h + 2 * (block.w + block.h)}))
           continue;
         DrawList sink;
         EmitText(layout, topLeft, text->color.a, false, false, sink, pose.degrees, pose.origin);
@@ -247,12 +253,14 @@ void DrawListBuilder::BuildWorld(const Engine& engine, DrawList& out) {
         if (particles->particles().empty() || particles->sprites.empty()) continue;
         Vec3 at = o->WorldPosition();
         for (const Particle& p : particles->particles()) {
-          size_t index = static_cast<size_t>(p.sprite) < particles->sprites.size() ? static_cast<size_t>(p.sprite) : 0;
+          size_t index =
+              static_cast<size_t>(p.sprite) < particles->sprites.size() ? static_cast<size_t>(p.sprite) : 0;
           const std::string& name = particles->sprites[index];
           Vec2 natural = art_.Size(name);
           float longer = std::max(natural.x, natural.y);
-          Vec2 size = longer > 0 ? Vec2{particles->size * natural.x / longer, particles->size * natural.y / longer}
-                                 : Vec2{particles->size, particles->size};
+          Vec2 size = longer > 0
+                          ? Vec2{particles->size * natural.x / longer, particles->size * natural.y / longer}
+                          : Vec2{particles->size, particles->size};
           // A particle fades out over the last third of its life.
           float life = particles->lifetime > 0 ? particles->lifetime : 1;
           float alpha = std::clamp((life - p.age) / (life / 3), 0.0f, 1.0f);
@@ -342,7 +350,8 @@ void DrawListBuilder::DrawUiNode(const Engine& engine, const UiNode& node, DrawL
         Vec2 natural = art_.Size(image->sprite);
         if (natural.x > 0 && natural.y > 0) {
           float s = std::min(r.w / natural.x, r.h / natural.y);
-          r = {r.x + (r.w - natural.x * s) / 2, r.y + (r.h - natural.y * s) / 2, natural.x * s, natural.y * s};
+          r = {r.x + (r.w - natural.x * s) / 2, r.y + (r.h - natural.y * s) / 2, natural.x * s,
+               natural.y * s};
         }
       }
       float fill = std::clamp(image->fillAmount, 0.0f, 1.0f);
@@ -376,10 +385,12 @@ void DrawListBuilder::DrawUiNode(const Engine& engine, const UiNode& node, DrawL
         Color c = label->color;
         c.a = alpha;
         float w = std::max(2.0f, 2 * k);
-        out.commands.push_back(Shape({rect.x + layout.end.x + w / 2, rect.y + layout.end.y, w, layout.lineHeight}, c));
+        out.commands.push_back(
+            Shape({rect.x + layout.end.x + w / 2, rect.y + layout.end.y, w, layout.lineHeight}, c));
       }
     } else if (auto* slider = dynamic_cast<Slider*>(component.get())) {
-      if (!o.FindChild("Fill Area") && !o.FindChild("Handle Slide Area")) DrawSlider(*slider, rect, k, node.alpha, out);
+      if (!o.FindChild("Fill Area") && !o.FindChild("Handle Slide Area"))
+        DrawSlider(*slider, rect, k, node.alpha, out);
     }
   }
 }
@@ -400,8 +411,8 @@ void DrawListBuilder::DrawSlider(const Slider& slider, Rect rect, float k, float
     EmitImage("ui/slider_fill", fill, green, k, false, false, out);
   }
   if (knob > 0)
-    EmitImage("ui/slider_knob", {centre - knob / 2, rect.y + (rect.h - knob) / 2, knob, knob}, {1, 1, 1, alpha}, k,
-              false, false, out);
+    EmitImage("ui/slider_knob", {centre - knob / 2, rect.y + (rect.h - knob) / 2, knob, knob},
+              {1, 1, 1, alpha}, k, false, false, out);
 }
 
 void DrawListBuilder::DrawOpenDropdown(const Engine& engine, DrawList& out) {
@@ -410,7 +421,8 @@ void DrawListBuilder::DrawOpenDropdown(const Engine& engine, DrawList& out) {
   auto rects = engine.ui.DropdownOptionRects();
   if (rects.empty()) return;
   float k = engine.ui.CanvasScale();
-  Rect all{rects.front().x, rects.front().y, rects.front().w, rects.back().y + rects.back().h - rects.front().y};
+  Rect all{rects.front().x, rects.front().y, rects.front().w,
+           rects.back().y + rects.back().h - rects.front().y};
   out.commands.push_back(Shape({all.x + 4 * k, all.y + 6 * k, all.w, all.h}, {0, 0, 0, 0.25f}, 10 * k));
   out.commands.push_back(Shape(all, kPaper, 10 * k));
   float fontSize = dropdown->captionText ? dropdown->captionText->fontSize : 24;
@@ -425,7 +437,8 @@ void DrawListBuilder::DrawOpenDropdown(const Engine& engine, DrawList& out) {
     box.alignment = 3;
     box.wrap = false;
     box.shrinkToFit = true;
-    EmitText(Layout(dropdown->options[i], false, kInk, false, box), {r.x + 18 * k, r.y}, 1, false, false, out);
+    EmitText(Layout(dropdown->options[i], false, kInk, false, box), {r.x + 18 * k, r.y}, 1, false, false,
+             out);
   }
 }
 
@@ -446,8 +459,8 @@ void DrawListBuilder::AddAdCard(DrawList& out, float remainingSeconds, Rect& ski
   count.px = static_cast<int>(std::lround(96 * k));
   count.height = 140 * k;
   Color brass = kBrass;
-  EmitText(Layout(std::to_string(seconds), false, brass, true, count), {card.x, card.y + 140 * k}, 1, false, false,
-           out);
+  EmitText(Layout(std::to_string(seconds), false, brass, true, count), {card.x, card.y + 140 * k}, 1, false,
+           false, out);
   // The skip picture carries its own symbol; the word stands beside it and is part of the button.
   Rect picture{card.x + card.w - 200 * k, card.y + card.h - 90 * k, 160 * k, 64 * k};
   EmitImage("ui/skip_button", picture, {1, 1, 1, 1}, k, false, false, out);
@@ -461,7 +474,8 @@ void DrawListBuilder::AddAdCard(DrawList& out, float remainingSeconds, Rect& ski
   skipButton = {word.x, picture.y, picture.x + picture.w - word.x, picture.h};
 }
 
-const TextLayout& DrawListBuilder::Layout(std::string_view text, bool rich, Color base, bool bold, const TextBox& box) {
+const TextLayout& DrawListBuilder::Layout(std::string_view text, bool rich, Color base, bool bold,
+                                          const TextBox& box) {
   std::string key(text);
   key.push_back('\0');
   AppendBytes(key, rich);
@@ -520,8 +534,10 @@ void DrawListBuilder::EmitImage(const std::string& sprite, Rect rect, Color colo
 
 void DrawListBuilder::Forget() {
   for (auto it = layouts_.begin(); it != layouts_.end();) {
-    if (it->second.lastFrame + kLayoutLifetime < frame_) it = layouts_.erase(it);
-    else ++it;
+    if (it->second.lastFrame + kLayoutLifetime < frame_)
+      it = layouts_.erase(it);
+    else
+      ++it;
   }
 }
 

@@ -30,13 +30,13 @@ enum class DrawOp : std::uint8_t {
 
 struct DrawCommand {
   DrawOp op = DrawOp::Image;
-  Rect rect;        // screen pixels, before rotation
-  Color color;      // tint (multiplies the picture) or fill colour, alpha included
+  Rect rect;           // screen pixels, before rotation
+  Color color;         // tint (multiplies the picture) or fill colour, alpha included
   float rotation = 0;  // degrees clockwise on the screen, about origin
   Vec2 origin;         // screen point the rotation turns about
   bool flipX = false, flipY = false;
-  std::string image;   // Image: art name below assets/art without ".svg"
-  Insets slices;       // Image: 9-slice borders in 1x picture pixels (none: plain stretch)
+  std::string image;     // Image: art name below assets/art without ".svg"
+  Insets slices;         // Image: 9-slice borders in 1x picture pixels (none: plain stretch)
   float sliceScale = 1;  // Image: screen pixels per picture pixel of the borders
   float radius = 0;      // RoundRect: corner radius in pixels
   std::string text;      // Text: UTF-8, one line

@@ -6,7 +6,9 @@
 namespace hz {
 namespace {
 
-bool SameStyle(const StyledRun& a, const StyledRun& b) { return a.color == b.color && a.bold == b.bold; }
+bool SameStyle(const StyledRun& a, const StyledRun& b) {
+  return a.color == b.color && a.bold == b.bold;
+}
 
 void Append(std::vector<StyledRun>& runs, std::string_view text, Color color, bool bold) {
   if (text.empty()) return;
@@ -18,7 +20,8 @@ void Append(std::vector<StyledRun>& runs, std::string_view text, Color color, bo
 }
 
 std::string_view Unquote(std::string_view v) {
-  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) return v.substr(1, v.size() - 2);
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+    return v.substr(1, v.size() - 2);
   return v;
 }
 
@@ -102,7 +105,8 @@ class Breaker {
   float Measure(std::string_view text, size_t run) { return m_.Width(text, px_, runs_[run].bold); }
   Line& Current() { return lines_.back(); }
   static bool HasWord(const Line& line) {
-    return std::any_of(line.pieces.begin(), line.pieces.end(), [](const Piece& p) { return p.kind == PieceKind::Word; });
+    return std::any_of(line.pieces.begin(), line.pieces.end(),
+                       [](const Piece& p) { return p.kind == PieceKind::Word; });
   }
   float CurrentFullWidth() {
     float w = 0;
@@ -151,8 +155,8 @@ class Breaker {
   bool wrapped_ = false;
 };
 
-TextLayout Place(const std::vector<StyledRun>& runs, const std::vector<Line>& lines, const TextBox& box, int px,
-                 TextMeasurer& m) {
+TextLayout Place(const std::vector<StyledRun>& runs, const std::vector<Line>& lines, const TextBox& box,
+                 int px, TextMeasurer& m) {
   TextLayout out;
   out.px = px;
   float lineHeight = m.LineHeight(px);
@@ -173,7 +177,8 @@ TextLayout Place(const std::vector<StyledRun>& runs, const std::vector<Line>& li
       // Neighbouring pieces of one style make one run, so a line of one style is drawn in one go.
       size_t run = line.pieces[k].run;
       PlacedRun placed{"", cursor, y, 0, runs[run].color, runs[run].bold};
-      while (k < line.pieces.size() && (line.pieces[k].run == run || SameStyle(runs[line.pieces[k].run], runs[run]))) {
+      while (k < line.pieces.size() &&
+             (line.pieces[k].run == run || SameStyle(runs[line.pieces[k].run], runs[run]))) {
         placed.text += line.pieces[k].text;
         cursor += line.pieces[k].width;
         ++k;

@@ -34,9 +34,9 @@ class TextMeasurer {
 };
 
 struct TextBox {
-  float width = 0;   // 0 or less: as wide as the longest line, no wrapping
-  float height = 0;  // 0 or less: as high as the lines
-  int px = 24;       // wanted size in pixels
+  float width = 0;    // 0 or less: as wide as the longest line, no wrapping
+  float height = 0;   // 0 or less: as high as the lines
+  int px = 24;        // wanted size in pixels
   int alignment = 4;  // 0..8: upper left, upper centre, ... lower right
   bool wrap = true;
   bool shrinkToFit = false;  // a text too large for the box is set smaller, down to a third of px
@@ -52,7 +52,7 @@ struct PlacedRun {
 };
 
 struct TextLayout {
-  int px = 0;             // the size the text was set in
+  int px = 0;  // the size the text was set in
   float lineHeight = 0;
   float width = 0, height = 0;  // of the box (its own, or the lines' when it had none)
   std::vector<PlacedRun> runs;

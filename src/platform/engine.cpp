@@ -90,16 +90,20 @@ void Engine::EndOfFrame() {
   }
 }
 
-Camera* Engine::MainCamera() const { return scene_ ? scene_->MainCamera() : nullptr; }
+Camera* Engine::MainCamera() const {
+  return scene_ ? scene_->MainCamera() : nullptr;
+}
 
-Collider2D* Engine::OverlapPoint(Vec2 world) const { return scene_ ? scene_->OverlapPoint(world) : nullptr; }
+Collider2D* Engine::OverlapPoint(Vec2 world) const {
+  return scene_ ? scene_->OverlapPoint(world) : nullptr;
+}
 
 Collider2D* Engine::ColliderUnderPointer() const {
   if (!scene_) return nullptr;
   Vec2 p = input.mousePosition();
   PointerHit& hit = pointerHit_;
-  if (hit.frame == time.frameCount && hit.scene == scene_.get() && hit.version == scene_->structureVersion() &&
-      hit.point == p)
+  if (hit.frame == time.frameCount && hit.scene == scene_.get() &&
+      hit.version == scene_->structureVersion() && hit.point == p)
     return hit.collider;
   Camera* cam = MainCamera();
   Collider2D* found = nullptr;
@@ -111,6 +115,8 @@ Collider2D* Engine::ColliderUnderPointer() const {
   return found;
 }
 
-bool Engine::IsPointerOverWidget(int fingerId) const { return ui.IsOverWidget(input.PointerPosition(fingerId)); }
+bool Engine::IsPointerOverWidget(int fingerId) const {
+  return ui.IsOverWidget(input.PointerPosition(fingerId));
+}
 
 }  // namespace hz

@@ -41,8 +41,8 @@ class Engine {
 
   GameTime time;
   Input input;
-  Random random;          // the game's draws: seeded runs replay exactly
-  Random effectsRandom;   // particles and other looks, so effects never change the game's draws
+  Random random;         // the game's draws: seeded runs replay exactly
+  Random effectsRandom;  // particles and other looks, so effects never change the game's draws
   Log log;
   Prefs& prefs;
   AdService& ads;

@@ -7,11 +7,11 @@
 namespace hz {
 
 struct GameTime {
-  float deltaTime = 0;            // scaled seconds of this frame
-  float unscaledDeltaTime = 0;    // real seconds of this frame
-  float fixedDeltaTime = 0.02f;   // scaled seconds of one physics tick
-  float timeScale = 1;            // 0 freezes every wait and physics tick
-  double time = 0;                // scaled seconds since start, kept in double so hours of play stay exact
+  float deltaTime = 0;           // scaled seconds of this frame
+  float unscaledDeltaTime = 0;   // real seconds of this frame
+  float fixedDeltaTime = 0.02f;  // scaled seconds of one physics tick
+  float timeScale = 1;           // 0 freezes every wait and physics tick
+  double time = 0;               // scaled seconds since start, kept in double so hours of play stay exact
   double unscaledTime = 0;
   std::uint64_t frameCount = 0;
   double fixedAccumulator = 0;

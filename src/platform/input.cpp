@@ -5,14 +5,30 @@
 
 namespace hz {
 
-void Input::QueuePointerMove(Vec2 screen) { queue_.push_back({Event::Kind::Move, screen}); }
-void Input::QueuePointerDown(Vec2 screen) { queue_.push_back({Event::Kind::Down, screen}); }
-void Input::QueuePointerUp() { queue_.push_back({Event::Kind::Up, position_}); }
-void Input::QueueTouchDown(int id, Vec2 s) { queue_.push_back({Event::Kind::TouchDown, s, id}); }
-void Input::QueueTouchMove(int id, Vec2 s) { queue_.push_back({Event::Kind::TouchMove, s, id}); }
-void Input::QueueTouchUp(int id) { queue_.push_back({Event::Kind::TouchUp, {}, id}); }
-void Input::QueueKey(std::string name) { queuedKeys_.push_back(std::move(name)); }
-void Input::QueueText(std::string utf8) { queuedText_ += utf8; }
+void Input::QueuePointerMove(Vec2 screen) {
+  queue_.push_back({Event::Kind::Move, screen});
+}
+void Input::QueuePointerDown(Vec2 screen) {
+  queue_.push_back({Event::Kind::Down, screen});
+}
+void Input::QueuePointerUp() {
+  queue_.push_back({Event::Kind::Up, position_});
+}
+void Input::QueueTouchDown(int id, Vec2 s) {
+  queue_.push_back({Event::Kind::TouchDown, s, id});
+}
+void Input::QueueTouchMove(int id, Vec2 s) {
+  queue_.push_back({Event::Kind::TouchMove, s, id});
+}
+void Input::QueueTouchUp(int id) {
+  queue_.push_back({Event::Kind::TouchUp, {}, id});
+}
+void Input::QueueKey(std::string name) {
+  queuedKeys_.push_back(std::move(name));
+}
+void Input::QueueText(std::string utf8) {
+  queuedText_ += utf8;
+}
 
 bool Input::GetKeyDown(std::string_view key) const {
   return std::find(keysDown_.begin(), keysDown_.end(), key) != keysDown_.end();

@@ -25,9 +25,9 @@ class Input {
   void QueueTouchDown(int fingerId, Vec2 screen);
   void QueueTouchMove(int fingerId, Vec2 screen);
   void QueueTouchUp(int fingerId);
-  void QueueKey(std::string name);       // "Tab", "Escape", "Backspace", "Return", ...
-  void QueueText(std::string utf8);      // typed text for the focused input field
-  void BeginFrame();                     // the engine applies the queue
+  void QueueKey(std::string name);   // "Tab", "Escape", "Backspace", "Return", ...
+  void QueueText(std::string utf8);  // typed text for the focused input field
+  void BeginFrame();                 // the engine applies the queue
 
   // Game side.
   Vec2 mousePosition() const { return position_; }

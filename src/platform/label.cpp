@@ -9,7 +9,9 @@ void Graphic::BindGraphic(Binder& b) {
   b.Field("enabled", &enabled);
 }
 
-std::unique_ptr<Component> Label::Clone() const { return CloneComponent(*this); }
+std::unique_ptr<Component> Label::Clone() const {
+  return CloneComponent(*this);
+}
 
 void Label::Bind(Binder& b) {
   b.Field("text", &text);
@@ -22,7 +24,9 @@ void Label::Bind(Binder& b) {
   BindGraphic(b);
 }
 
-std::unique_ptr<Component> Image::Clone() const { return CloneComponent(*this); }
+std::unique_ptr<Component> Image::Clone() const {
+  return CloneComponent(*this);
+}
 
 void Image::Bind(Binder& b) {
   b.Field("sprite", &sprite);

@@ -21,7 +21,10 @@ class Label : public Graphic {
   const char* TypeName() const override { return kTypeName; }
   std::unique_ptr<Component> Clone() const override;
   unsigned HookMask() const override { return 0; }
-  Label() { raycastTarget = false; color = {0.133f, 0.133f, 0.133f, 1}; }
+  Label() {
+    raycastTarget = false;
+    color = {0.133f, 0.133f, 0.133f, 1};
+  }
 
   std::string text;
   bool richText = false;

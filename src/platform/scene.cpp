@@ -11,7 +11,8 @@
 
 namespace hz {
 
-Scene::Scene(Engine& engine, int index, std::string name) : engine_(engine), index_(index), name_(std::move(name)) {}
+Scene::Scene(Engine& engine, int index, std::string name)
+    : engine_(engine), index_(index), name_(std::move(name)) {}
 
 Scene::~Scene() {
   // Tasks first: they may refer to the components that are about to go.
@@ -88,7 +89,8 @@ void Scene::AddHooksOf(size_t firstObject) const {
       if (mask & Component::kFixedUpdate) hooks_.fixedUpdate.push_back(c.get());
       if (mask & Component::kLateUpdate) hooks_.lateUpdate.push_back(c.get());
       // The exact type: nothing derives from these two, and a failing dynamic_cast costs far more.
-      const std::type_info& type = typeid(*c);
+      const Component& component = *c;
+      const std::type_info& type = typeid(component);
       if (type == typeid(Animator)) hooks_.animators.push_back(c.get());
       if (type == typeid(Collider2D)) hooks_.colliders.push_back(c.get());
     }
@@ -112,17 +114,22 @@ void Scene::ObjectRemoved(const SceneObject* object) {
   ++structureVersion_;
   if (hooksDirty_) return;
   auto ofObject = [object](Component* c) { return c->gameObject == object; };
-  for (auto* list : {&hooks_.update, &hooks_.fixedUpdate, &hooks_.lateUpdate, &hooks_.animators, &hooks_.colliders})
+  for (auto* list :
+       {&hooks_.update, &hooks_.fixedUpdate, &hooks_.lateUpdate, &hooks_.animators, &hooks_.colliders})
     list->erase(std::remove_if(list->begin(), list->end(), ofObject), list->end());
 }
 
 void Scene::Register(SceneObject* object) {
   for (const auto& c : object->components()) {
     unsigned mask = c->HookMask();
-    if (mask & Component::kAwake) notAwoken_.push_back(c.get());
-    else c->awoken = true;
-    if (mask & Component::kStart) notStarted_.push_back(c.get());
-    else c->started = true;
+    if (mask & Component::kAwake)
+      notAwoken_.push_back(c.get());
+    else
+      c->awoken = true;
+    if (mask & Component::kStart)
+      notStarted_.push_back(c.get());
+    else
+      c->started = true;
   }
   for (auto* child : object->children()) Register(child);
 }
@@ -191,7 +198,8 @@ static void RunHook(const std::vector<Component*>& list, F&& hook) {
   const size_t count = list.size();
   for (size_t i = 0; i < count && i < list.size(); ++i) {
     Component* c = list[i];
-    if (!c->started || !c->enabled || c->gameObject->destroyed || !c->gameObject->ActiveInHierarchy()) continue;
+    if (!c->started || !c->enabled || c->gameObject->destroyed || !c->gameObject->ActiveInHierarchy())
+      continue;
     hook(c);
   }
 }
@@ -238,7 +246,8 @@ Collider2D* Scene::OverlapPoint(Vec2 world) const {
   if (hooksDirty_) RebuildHooks();
   for (auto it = hooks_.colliders.rbegin(); it != hooks_.colliders.rend(); ++it) {
     auto* collider = static_cast<Collider2D*>(*it);
-    if (!collider->enabled || collider->gameObject->destroyed || !collider->gameObject->ActiveInHierarchy()) continue;
+    if (!collider->enabled || collider->gameObject->destroyed || !collider->gameObject->ActiveInHierarchy())
+      continue;
     if (collider->OverlapPoint(world)) return collider;
   }
   return nullptr;
@@ -262,7 +271,8 @@ SceneObject* Scene::CloneTree(const SceneObject& source, SceneObject* parent,
 
 namespace {
 
-SceneObject* Mapped(const std::vector<std::pair<const SceneObject*, SceneObject*>>& map, const SceneObject* o) {
+SceneObject* Mapped(const std::vector<std::pair<const SceneObject*, SceneObject*>>& map,
+                    const SceneObject* o) {
   for (const auto& [from, to] : map)
     if (from == o) return to;
   return nullptr;

@@ -167,7 +167,8 @@ class Loader : public RefResolver {
     return true;
   }
 
-  bool FillObject(SceneObject* o, const json& entry, bool prototype, const std::string& where, std::string& error) {
+  bool FillObject(SceneObject* o, const json& entry, bool prototype, const std::string& where,
+                  std::string& error) {
     try {
       o->tag = entry.value("tag", std::string{});
       o->SetActive(entry.value("active", true));
@@ -177,7 +178,8 @@ class Loader : public RefResolver {
       }
       if (entry.contains("scale")) {
         const auto& s = entry["scale"];
-        if (s.is_number()) o->localScale = {s.get<float>(), s.get<float>(), 1};
+        if (s.is_number())
+          o->localScale = {s.get<float>(), s.get<float>(), 1};
         else if (!ReadVec(s, o->localScale, 1)) {
           error = where + ": scale is a number or [x, y]";
           return false;
@@ -250,13 +252,14 @@ class Loader : public RefResolver {
 
 }  // namespace
 
-bool LoadSceneFile(Scene& scene, const std::string& path, const ComponentRegistry& registry, std::string& error) {
+bool LoadSceneFile(Scene& scene, const std::string& path, const ComponentRegistry& registry,
+                   std::string& error) {
   Loader loader(scene, registry);
   return loader.LoadFile(path, error) && loader.ApplyAll(error);
 }
 
-bool LoadSceneJson(Scene& scene, const json& data, const std::string& baseDir, const ComponentRegistry& registry,
-                   std::string& error) {
+bool LoadSceneJson(Scene& scene, const json& data, const std::string& baseDir,
+                   const ComponentRegistry& registry, std::string& error) {
   Loader loader(scene, registry);
   return loader.LoadDoc(data, baseDir, "scene", error) && loader.ApplyAll(error);
 }

@@ -33,7 +33,8 @@ void RegisterEngineComponents(ComponentRegistry& registry);
 
 // Loads a scene file (and the part files it lists, relative to it) into the scene. On failure the
 // error says what and where ("office/market.json: objects/Tablet/.../Card0: Label: unknown field 'txt'").
-bool LoadSceneFile(Scene& scene, const std::string& path, const ComponentRegistry& registry, std::string& error);
+bool LoadSceneFile(Scene& scene, const std::string& path, const ComponentRegistry& registry,
+                   std::string& error);
 bool LoadSceneJson(Scene& scene, const nlohmann::json& data, const std::string& baseDir,
                    const ComponentRegistry& registry, std::string& error);
 

@@ -39,7 +39,9 @@ bool SceneObject::ActiveInHierarchy() const {
   return !destroyed;
 }
 
-void SceneObject::SetActive(bool active) { activeSelf_ = active; }
+void SceneObject::SetActive(bool active) {
+  activeSelf_ = active;
+}
 
 void SceneObject::SetParent(SceneObject* parent) {
   if (parent_) {

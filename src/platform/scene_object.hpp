@@ -47,9 +47,9 @@ class SceneObject {
 
   SceneObject* parent() const { return parent_; }
   const std::vector<SceneObject*>& children() const { return children_; }
-  void SetParent(SceneObject* parent);  // keeps the local transform
+  void SetParent(SceneObject* parent);                  // keeps the local transform
   SceneObject* FindChild(std::string_view name) const;  // a direct child by name
-  SceneObject* FindDescendant(std::string_view path);     // "A/B/C" below this object
+  SceneObject* FindDescendant(std::string_view path);   // "A/B/C" below this object
 
   Affine LocalToWorld() const;
   Vec3 WorldPosition() const;

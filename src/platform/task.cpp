@@ -42,7 +42,9 @@ Task::~Task() {
   if (handle_) handle_.destroy();
 }
 
-Scheduler::~Scheduler() { StopAll(); }
+Scheduler::~Scheduler() {
+  StopAll();
+}
 
 TaskHandle Scheduler::Start(Task task, const Component* owner) {
   auto handle = task.handle_;
@@ -83,8 +85,9 @@ void Scheduler::ResumeDue() {
   }
   for (auto id : due_) Resume(id);
   // Forget the ids of finished tasks.
-  order_.erase(std::remove_if(order_.begin(), order_.end(), [this](std::uint64_t id) { return !tasks_.count(id); }),
-               order_.end());
+  order_.erase(
+      std::remove_if(order_.begin(), order_.end(), [this](std::uint64_t id) { return !tasks_.count(id); }),
+      order_.end());
 }
 
 void Scheduler::StopOwnedBy(const Component* owner) {

@@ -43,7 +43,9 @@ const ComponentRegistry& GameRegistry() {
   return registry;
 }
 
-void SetAssetDir(std::string dir) { AssetDirOverride() = std::move(dir); }
+void SetAssetDir(std::string dir) {
+  AssetDirOverride() = std::move(dir);
+}
 
 std::string AssetDir() {
   if (!AssetDirOverride().empty()) return AssetDirOverride();

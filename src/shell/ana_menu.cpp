@@ -33,9 +33,13 @@ void AnaMenu::StartNewGame2() {
   engine().RequestLoadScene(kOfis);
 }
 
-void AnaMenu::ContinueGame() { engine().RequestLoadScene(kOfis); }
+void AnaMenu::ContinueGame() {
+  engine().RequestLoadScene(kOfis);
+}
 
-void AnaMenu::QuitGame() { engine().app.Quit(); }
+void AnaMenu::QuitGame() {
+  engine().app.Quit();
+}
 
 void AnaMenu::Bind(Binder& b) {
   b.Field("name", &name);

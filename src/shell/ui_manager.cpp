@@ -45,8 +45,10 @@ void UIManager::Start() {
 void UIManager::Update() {
   const Input& input = engine().input;
   if (input.GetKeyDown("Tab")) {
-    if (Tablet && Tablet->ActiveInHierarchy() && tabletOn) TabletDown();
-    else TabletUp();
+    if (Tablet && Tablet->ActiveInHierarchy() && tabletOn)
+      TabletDown();
+    else
+      TabletUp();
   }
   if (input.GetKeyDown("Escape")) {
     // The tablet comes up on the settings with every other app closed.
@@ -104,15 +106,33 @@ void UIManager::MarketMenuButton() {
   PlaySound(AppClick);
 }
 
-void UIManager::BorsaMenuButton() { OpenApp(BorsaMenu); }
-void UIManager::KaraMarketMenuButton() { OpenApp(KaraMarketMenu); }
-void UIManager::AyarlarMenuButton() { OpenApp(AyarlarMenu); }
-void UIManager::WPMenuButton() { OpenApp(WPMenu); }
-void UIManager::DCMenuButton() { OpenApp(DCMenu); }
-void UIManager::RedditMenuButton() { OpenApp(RedditMenu); }
-void UIManager::FeysbokMenuButton() { OpenApp(FeysbokMenu); }
-void UIManager::YutupMenuButton() { OpenApp(YutupMenu); }
-void UIManager::InstaMenuButton() { OpenApp(InstaMenu); }
+void UIManager::BorsaMenuButton() {
+  OpenApp(BorsaMenu);
+}
+void UIManager::KaraMarketMenuButton() {
+  OpenApp(KaraMarketMenu);
+}
+void UIManager::AyarlarMenuButton() {
+  OpenApp(AyarlarMenu);
+}
+void UIManager::WPMenuButton() {
+  OpenApp(WPMenu);
+}
+void UIManager::DCMenuButton() {
+  OpenApp(DCMenu);
+}
+void UIManager::RedditMenuButton() {
+  OpenApp(RedditMenu);
+}
+void UIManager::FeysbokMenuButton() {
+  OpenApp(FeysbokMenu);
+}
+void UIManager::YutupMenuButton() {
+  OpenApp(YutupMenu);
+}
+void UIManager::InstaMenuButton() {
+  OpenApp(InstaMenu);
+}
 
 void UIManager::HomeButton() {
   Show(KaraMarketMenu, false);
@@ -149,10 +169,13 @@ void UIManager::SonDakika() {
   if (!SonDakikaButton) return;
   SonDakikaButton->Play("kapanis");
   // The armed auto-close then finds the button closed and leaves it alone.
-  if (auto* news = SonDakikaButton->gameObject->GetComponentInParent<::hz::SonDakikaButton>()) news->isOpen = false;
+  if (auto* news = SonDakikaButton->gameObject->GetComponentInParent<::hz::SonDakikaButton>())
+    news->isOpen = false;
 }
 
-void UIManager::OpenURL(const std::string& url) { engine().app.OpenURL(url); }
+void UIManager::OpenURL(const std::string& url) {
+  engine().app.OpenURL(url);
+}
 
 void UIManager::SetMusicVolume() {
   if (!AyarlarMuzik) return;
@@ -178,7 +201,9 @@ void UIManager::LoadMenu() {
   engine().RequestLoadScene(0);
 }
 
-void UIManager::LoadMenuWithoutDeletePrefs() { engine().RequestLoadScene(0); }
+void UIManager::LoadMenuWithoutDeletePrefs() {
+  engine().RequestLoadScene(0);
+}
 
 void UIManager::Bind(Binder& b) {
   b.Field("Tablet", &Tablet);

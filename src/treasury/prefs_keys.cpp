@@ -8,9 +8,17 @@ std::string Composed(std::string_view word, int number) {
 }
 }  // namespace
 
-std::string Urun(int type) { return Composed("urun", type); }
-std::string UrunFiyat(int type) { return Composed("urunFiyat", type); }
-std::string BaslangicPara(int type) { return Composed("baslangicPara", type); }
-std::string Iliski(int index) { return Composed("iliski", index); }
+std::string Urun(int type) {
+  return Composed("urun", type);
+}
+std::string UrunFiyat(int type) {
+  return Composed("urunFiyat", type);
+}
+std::string BaslangicPara(int type) {
+  return Composed("baslangicPara", type);
+}
+std::string Iliski(int index) {
+  return Composed("iliski", index);
+}
 
 }  // namespace hz::keys

@@ -46,8 +46,10 @@ void ShopManager::LevelUp() {
 
   // Up to level 11 a level adds one lira a tap; from 12 on a tenth of the level, times the multiplier.
   const float level = TapManager->bakanLevel;
-  if (level < 12) TapManager->addedMoney += 1;
-  else TapManager->addedMoney += level / 10 * TapManager->haliEtkisi;
+  if (level < 12)
+    TapManager->addedMoney += 1;
+  else
+    TapManager->addedMoney += level / 10 * TapManager->haliEtkisi;
   engine().prefs.SetFloat(keys::kAddedMoney, TapManager->addedMoney);
   KazancText();
 

@@ -19,8 +19,8 @@ class ShopManager : public ComponentOf<ShopManager> {
   Tap* TapManager = nullptr;
   Label* Kazanc = nullptr;
   Label* MarketKazanc = nullptr;
-  std::vector<float> priceList;          // [0]: the price of the next level
-  std::vector<Button*> shopButtonList;   // [0]: the buy button, whose first label shows that price
+  std::vector<float> priceList;         // [0]: the price of the next level
+  std::vector<Button*> shopButtonList;  // [0]: the buy button, whose first label shows that price
 
   void Start() override;
   void LevelUp();

@@ -24,8 +24,8 @@ namespace {
 struct PileRange {
   float above, below;
 };
-constexpr PileRange kPiles[] = {{50000, 150000},       {150000, 500000},     {500000, 1000000},
-                                {1000000, 10000000},   {10000000, 25000000}, {25000000, 100000000}};
+constexpr PileRange kPiles[] = {{50000, 150000},     {150000, 500000},     {500000, 1000000},
+                                {1000000, 10000000}, {10000000, 25000000}, {25000000, 100000000}};
 
 // The pile of a balance, or -1 when the piles stay as they are.
 int PileOf(float m) {
@@ -38,9 +38,15 @@ int PileOf(float m) {
 
 }  // namespace
 
-std::string Tap::Grouped(float amount) const { return numtext::Grouped(amount, *engine().culture); }
-std::string Tap::General(float amount) const { return numtext::General(amount, *engine().culture); }
-std::string Tap::Yuvarla(float moneyf) const { return money::ShortText(moneyf, *engine().culture); }
+std::string Tap::Grouped(float amount) const {
+  return numtext::Grouped(amount, *engine().culture);
+}
+std::string Tap::General(float amount) const {
+  return numtext::General(amount, *engine().culture);
+}
+std::string Tap::Yuvarla(float moneyf) const {
+  return money::ShortText(moneyf, *engine().culture);
+}
 
 void Tap::Awake() {
   auto& prefs = engine().prefs;

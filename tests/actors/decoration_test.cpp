@@ -43,14 +43,18 @@ class DecorationTest : public ::testing::Test {
     f.registry.Register<TextChanger>();
   }
   // A camera and one outlined text; extra components and fields of the outline as JSON.
-  void LoadText(const std::string& contour, const std::string& textFields = "", const std::string& object = "") {
+  void LoadText(const std::string& contour, const std::string& textFields = "",
+                const std::string& object = "") {
     std::string scene = R"({"objects": [
       {"name": "Main Camera", "tag": "MainCamera", "position": [0.5, -1, -10], "components": [{"type": "Camera", "orthographicSize": 4}]},
-      {"name": "Yazi", "position": [1.5, 0.5] )" + object + R"(, "components": [
+      {"name": "Yazi", "position": [1.5, 0.5] )" +
+                        object + R"(, "components": [
         {"type": "WorldText", "text": "Hazine", "fontSize": 40, "characterSize": 0.05, "fontStyle": 1, "font": "baslik",
          "richText": false, "anchor": 3, "alignment": 2, "lineSpacing": 1.5, "tabSize": 2, "offsetZ": -0.5,
-         "sortingLayer": "Effects", "sortingOrder": 3 )" + textFields + R"(},
-        {"type": "TextContour" )" + contour + R"(}]}]})";
+         "sortingLayer": "Effects", "sortingOrder": 3 )" +
+                        textFields + R"(},
+        {"type": "TextContour" )" +
+                        contour + R"(}]}]})";
     std::string error;
     ASSERT_TRUE(f.Load(scene, &error)) << error;
     text = f.Find("Yazi");
@@ -124,10 +128,11 @@ TEST_P(TextContourDistanceTest, CopiesStandAFixedNumberOfPixelsAway) {
   ExpectCopiesAt(s.distance);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, TextContourDistanceTest,
-                         ::testing::Values(Screenful{2160, 1080, true, 2, 4}, Screenful{2160, 1080, false, 2, 2},
-                                           Screenful{1024, 1024, true, 2, 2}, Screenful{1000, 1025, true, 1.5f, 3},
-                                           Screenful{800, 400, true, 1, 1}, Screenful{1920, 1080, false, 1, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Screens, TextContourDistanceTest,
+    ::testing::Values(Screenful{2160, 1080, true, 2, 4}, Screenful{2160, 1080, false, 2, 2},
+                      Screenful{1024, 1024, true, 2, 2}, Screenful{1000, 1025, true, 1.5f, 3},
+                      Screenful{800, 400, true, 1, 1}, Screenful{1920, 1080, false, 1, 1}));
 
 TEST_F(DecorationTest, CopiesFollowATurnedAndScaledText) {
   f.engine.screen = {1600, 800};

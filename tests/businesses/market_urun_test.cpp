@@ -73,10 +73,14 @@ TEST_F(MarketUrunTest, FirstGameShowsEveryCardWithItsPriceAndDescription) {
     const char* info;
   };
   const Case cases[] = {
-      {1, 1000, 10, "1,00B ₺", "10sn/25"},        {3, 5000, 60, "5,00B ₺", "Tum kar 1.2x"},
-      {2, 15000, 120, "15,00B ₺", "120sn/-0.01- -0.025"}, {0, 40000, 90, "40,00B ₺", "90sn/4K-7.5K"},
-      {7, 75000, 180, "75,00B ₺", "180sn/400-700"},   {8, 90000, 90, "90,00B ₺", "90sn/275-325"},
-      {4, 150000, 30, "150,00B ₺", "30sn/7500TL"},    {5, 400000, 90, "400,00B ₺", "30-150sn/150K-300K"},
+      {1, 1000, 10, "1,00B ₺", "10sn/25"},
+      {3, 5000, 60, "5,00B ₺", "Tum kar 1.2x"},
+      {2, 15000, 120, "15,00B ₺", "120sn/-0.01- -0.025"},
+      {0, 40000, 90, "40,00B ₺", "90sn/4K-7.5K"},
+      {7, 75000, 180, "75,00B ₺", "180sn/400-700"},
+      {8, 90000, 90, "90,00B ₺", "90sn/275-325"},
+      {4, 150000, 30, "150,00B ₺", "30sn/7500TL"},
+      {5, 400000, 90, "400,00B ₺", "30-150sn/150K-300K"},
       {6, 3000000, 300, "3,00Mn ₺", "300sn/500kTL"},
   };
   for (const auto& c : cases) {
@@ -133,7 +137,9 @@ TEST_F(MarketUrunTest, APurchaseNeedsTheWholePrice) {
     // The first upgrade costs the purchase price, and the purchase saves no price.
     EXPECT_EQ(card->fiyat, 1000);
     EXPECT_EQ(host.prefs().GetFloat("urunFiyat1", -1), -1);
-    if (c.bought) EXPECT_EQ(card->upgradeFiyatText->text, "1,00B ₺");
+    if (c.bought) {
+      EXPECT_EQ(card->upgradeFiyatText->text, "1,00B ₺");
+    }
   }
 }
 

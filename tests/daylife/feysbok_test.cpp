@@ -58,7 +58,8 @@ TEST_F(FeysbokTest, CastHasSixOrMoreNamedPeopleWithPhotos) {
     EXPECT_GE(name.size(), 2u);
     EXPECT_EQ(name.back(), ' ') << "messages follow the name directly: " << name;
     EXPECT_NE(name.front(), ' ');
-    for (size_t j = 0; j < i; ++j) EXPECT_NE(name, feysbok->isimler[j]) << "the first equal name decides a bribe";
+    for (size_t j = 0; j < i; ++j)
+      EXPECT_NE(name, feysbok->isimler[j]) << "the first equal name decides a bribe";
     ASSERT_LT(i, feysbok->fotolar.size());
     EXPECT_FALSE(feysbok->fotolar[i].empty());
     EXPECT_EQ(Bar(static_cast<int>(i)).minValue(), 0);
@@ -138,36 +139,37 @@ TEST_P(FeysbokChanceTest, OutcomeFollowsTheDrawAndTheRelationship) {
   EXPECT_EQ(host.prefs().GetFloat("iliski2", -1), d.after);
   // An action without luck leaves the game's draws untouched.
   Random probe(seed);
-  if (d.r == 0) EXPECT_EQ(host.engine().random.Range(0, 1000000), probe.Range(0, 1000000));
+  if (d.r == 0) {
+    EXPECT_EQ(host.engine().random.Range(0, 1000000), probe.Range(0, 1000000));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Edges, FeysbokChanceTest,
-    ::testing::Values(
-        Draw{Feysbok::sakalas, 50, 49, 60, "sakana guldu. <color=green>+10</color>"},
-        Draw{Feysbok::sakalas, 50, 50, 40, "sakana gulmedi... <color=red>-10</color>"},
-        Draw{Feysbok::sakalas, 50, 1, 60, "sakana guldu. <color=green>+10</color>"},
-        Draw{Feysbok::sakalas, 0, 9, 10, "sakana guldu. <color=green>+10</color>"},
-        Draw{Feysbok::sakalas, 0, 10, 0, "sakana gulmedi... <color=red>-10</color>"},
-        Draw{Feysbok::sakalas, 1, 1, 0, "sakana gulmedi... <color=red>-10</color>"},
-        Draw{Feysbok::sakalas, 100, 99, 100, "sakana guldu. <color=green>+10</color>"},
-        Draw{Feysbok::sakalas, 100, 100, 90, "sakana gulmedi... <color=red>-10</color>"},
-        Draw{Feysbok::sakalas, 95, 20, 100, "sakana guldu. <color=green>+10</color>"},
-        Draw{Feysbok::sohbet, 80, 70, 90, "ile sohbet ettiniz. <color=green>+10</color>"},
-        Draw{Feysbok::sohbet, 70, 69, 80, "ile sohbet ettiniz. <color=green>+10</color>"},
-        Draw{Feysbok::sohbet, 70, 70, 60, "sohbet etmek istemedi. <color=red>-10</color>"},
-        Draw{Feysbok::sohbet, 0, 9, 10, "ile sohbet ettiniz. <color=green>+10</color>"},
-        Draw{Feysbok::sohbet, 0, 10, 0, "sohbet etmek istemedi. <color=red>-10</color>"},
-        Draw{Feysbok::flort, 69, 0, 39, "suratiniza tokat atti!. <color=red>-30</color>"},
-        Draw{Feysbok::flort, 20, 0, 0, "suratiniza tokat atti!. <color=red>-30</color>"},
-        Draw{Feysbok::flort, 70, 59, 90, "yanaginizdan optu! <color=green>+20</color>"},
-        Draw{Feysbok::flort, 70, 60, 50, "umursamiyor. <color=red>-20</color>"},
-        Draw{Feysbok::flort, 100, 89, 100, "yanaginizdan optu! <color=green>+20</color>"},
-        Draw{Feysbok::flort, 100, 90, 80, "umursamiyor. <color=red>-20</color>"},
-        Draw{Feysbok::kufur, 50, 0, 25, "size cok sinirlendi. <color=red>-25</color>"},
-        Draw{Feysbok::kufur, 10, 0, 0, "size cok sinirlendi. <color=red>-25</color>"},
-        Draw{Feysbok::tokat, 20, 0, 0, "sizden dayak yedi. <color=red>-40</color>"},
-        Draw{Feysbok::tokat, 90, 0, 50, "sizden dayak yedi. <color=red>-40</color>"}));
+    ::testing::Values(Draw{Feysbok::sakalas, 50, 49, 60, "sakana guldu. <color=green>+10</color>"},
+                      Draw{Feysbok::sakalas, 50, 50, 40, "sakana gulmedi... <color=red>-10</color>"},
+                      Draw{Feysbok::sakalas, 50, 1, 60, "sakana guldu. <color=green>+10</color>"},
+                      Draw{Feysbok::sakalas, 0, 9, 10, "sakana guldu. <color=green>+10</color>"},
+                      Draw{Feysbok::sakalas, 0, 10, 0, "sakana gulmedi... <color=red>-10</color>"},
+                      Draw{Feysbok::sakalas, 1, 1, 0, "sakana gulmedi... <color=red>-10</color>"},
+                      Draw{Feysbok::sakalas, 100, 99, 100, "sakana guldu. <color=green>+10</color>"},
+                      Draw{Feysbok::sakalas, 100, 100, 90, "sakana gulmedi... <color=red>-10</color>"},
+                      Draw{Feysbok::sakalas, 95, 20, 100, "sakana guldu. <color=green>+10</color>"},
+                      Draw{Feysbok::sohbet, 80, 70, 90, "ile sohbet ettiniz. <color=green>+10</color>"},
+                      Draw{Feysbok::sohbet, 70, 69, 80, "ile sohbet ettiniz. <color=green>+10</color>"},
+                      Draw{Feysbok::sohbet, 70, 70, 60, "sohbet etmek istemedi. <color=red>-10</color>"},
+                      Draw{Feysbok::sohbet, 0, 9, 10, "ile sohbet ettiniz. <color=green>+10</color>"},
+                      Draw{Feysbok::sohbet, 0, 10, 0, "sohbet etmek istemedi. <color=red>-10</color>"},
+                      Draw{Feysbok::flort, 69, 0, 39, "suratiniza tokat atti!. <color=red>-30</color>"},
+                      Draw{Feysbok::flort, 20, 0, 0, "suratiniza tokat atti!. <color=red>-30</color>"},
+                      Draw{Feysbok::flort, 70, 59, 90, "yanaginizdan optu! <color=green>+20</color>"},
+                      Draw{Feysbok::flort, 70, 60, 50, "umursamiyor. <color=red>-20</color>"},
+                      Draw{Feysbok::flort, 100, 89, 100, "yanaginizdan optu! <color=green>+20</color>"},
+                      Draw{Feysbok::flort, 100, 90, 80, "umursamiyor. <color=red>-20</color>"},
+                      Draw{Feysbok::kufur, 50, 0, 25, "size cok sinirlendi. <color=red>-25</color>"},
+                      Draw{Feysbok::kufur, 10, 0, 0, "size cok sinirlendi. <color=red>-25</color>"},
+                      Draw{Feysbok::tokat, 20, 0, 0, "sizden dayak yedi. <color=red>-40</color>"},
+                      Draw{Feysbok::tokat, 90, 0, 50, "sizden dayak yedi. <color=red>-40</color>"}));
 
 TEST_F(FeysbokTest, ChatDrawsBelowSeventyOne) {
   // Over many draws a chat at 70 fails only on a draw of exactly 70 (1 in 70); a draw up to 100
@@ -235,7 +237,9 @@ struct Bribe {
   float drop;
 };
 
-void PrintTo(const Bribe& b, std::ostream* os) { *os << "person " << b.person << " in " << b.culture; }
+void PrintTo(const Bribe& b, std::ostream* os) {
+  *os << "person " << b.person << " in " << b.culture;
+}
 
 class FeysbokBribeTest : public FeysbokTest, public ::testing::WithParamInterface<Bribe> {};
 
@@ -253,11 +257,14 @@ TEST_P(FeysbokBribeTest, PersonsRateFallsAndTheMessageNamesIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     FirstFour, FeysbokBribeTest,
-    ::testing::Values(
-        Bribe{0, "en-US", "rusveti kabul etti ve dolar 0.25 ₺ dustu. <color=green>+10</color>", &BorsaManager::dolarKuru, 0.25f},
-        Bribe{1, "en-US", "rusveti kabul etti ve euro 0.25 ₺ dustu. <color=green>+10</color>", &BorsaManager::euroKuru, 0.25f},
-        Bribe{2, "tr-TR", "rusveti kabul etti ve pound 0,25 ₺ dustu. <color=green>+10</color>", &BorsaManager::poundKuru, 0.25f},
-        Bribe{3, "tr-TR", "rusveti kabul etti ve altın 10 ₺ dustu. <color=green>+10</color>", &BorsaManager::altınKuru, 10.0f}));
+    ::testing::Values(Bribe{0, "en-US", "rusveti kabul etti ve dolar 0.25 ₺ dustu. <color=green>+10</color>",
+                            &BorsaManager::dolarKuru, 0.25f},
+                      Bribe{1, "en-US", "rusveti kabul etti ve euro 0.25 ₺ dustu. <color=green>+10</color>",
+                            &BorsaManager::euroKuru, 0.25f},
+                      Bribe{2, "tr-TR", "rusveti kabul etti ve pound 0,25 ₺ dustu. <color=green>+10</color>",
+                            &BorsaManager::poundKuru, 0.25f},
+                      Bribe{3, "tr-TR", "rusveti kabul etti ve altın 10 ₺ dustu. <color=green>+10</color>",
+                            &BorsaManager::altınKuru, 10.0f}));
 
 TEST_F(FeysbokTest, BribeOfSomeoneWithoutARateMovesNoRateAndReportsNoDrop) {
   tap->mainMoney = 1000000;

@@ -61,7 +61,9 @@ struct Step {
   float sum;
   float change;
 };
-void PrintTo(const Step& s, std::ostream* os) { *os << "S " << s.sum << " -> " << s.change; }
+void PrintTo(const Step& s, std::ostream* os) {
+  *os << "S " << s.sum << " -> " << s.change;
+}
 
 class MoodTableTest : public MoodTest, public ::testing::WithParamInterface<Step> {};
 
@@ -75,9 +77,9 @@ TEST_P(MoodTableTest, SumOfTheThreeRatesMovesTheMood) {
 
 INSTANTIATE_TEST_SUITE_P(Edges, MoodTableTest,
                          ::testing::Values(Step{1000, -10}, Step{20.01f, -10}, Step{20, -5}, Step{10.01f, -5},
-                                           Step{10, 1}, Step{7.01f, 1}, Step{7, 5}, Step{5.01f, 5}, Step{5, 10},
-                                           Step{4.01f, 10}, Step{4, 15}, Step{3.01f, 15}, Step{3, 30}, Step{0, 30},
-                                           Step{-2, 30}));
+                                           Step{10, 1}, Step{7.01f, 1}, Step{7, 5}, Step{5.01f, 5},
+                                           Step{5, 10}, Step{4.01f, 10}, Step{4, 15}, Step{3.01f, 15},
+                                           Step{3, 30}, Step{0, 30}, Step{-2, 30}));
 
 TEST_F(MoodTest, SumTakesEveryOneOfTheThreeRates) {
   borsa->dolarKuru = 6;
@@ -97,9 +99,7 @@ TEST_F(MoodTest, SumTakesEveryOneOfTheThreeRates) {
 }
 
 TEST_F(MoodTest, CheapGoldAddsFiveUpToExactly150) {
-  const struct {
-    float gold, change;
-  } cases[] = {{150, 5}, {150.01f, 0}, {0, 5}, {-3, 5}, {1000, 0}};
+  const struct { float gold, change; } cases[] = {{150, 5}, {150.01f, 0}, {0, 5}, {-3, 5}, {1000, 0}};
   for (const auto& c : cases) {
     Rates(25, c.gold);
     mood->mood = 50;
@@ -133,7 +133,10 @@ TEST_F(MoodTest, DayAndRestartUseTheirOwnStagnantBound) {
     float before, after;
     int index;
     const char* word;
-  } days[] = {{69, 70, 1, "Durgun"}, {69.5f, 70.5f, 0, "Mutlu"}, {34, 35, 2, "Mutsuz"}, {34.5f, 35.5f, 1, "Durgun"},
+  } days[] = {{69, 70, 1, "Durgun"},
+              {69.5f, 70.5f, 0, "Mutlu"},
+              {34, 35, 2, "Mutsuz"},
+              {34.5f, 35.5f, 1, "Durgun"},
               {37, 38, 1, "Durgun"}};
   for (const auto& d : days) {
     Rates(8, 300);  // +1
@@ -147,7 +150,7 @@ TEST_F(MoodTest, DayAndRestartUseTheirOwnStagnantBound) {
     float saved;
     int index;
     const char* word;
-  } starts[] = {{38, 2, "Mutsuz"}, {40, 2, "Mutsuz"}, {40.5f, 1, "Durgun"}, {70, 1, "Durgun"},
+  } starts[] = {{38, 2, "Mutsuz"},   {40, 2, "Mutsuz"}, {40.5f, 1, "Durgun"}, {70, 1, "Durgun"},
                 {70.5f, 0, "Mutlu"}, {100, 0, "Mutlu"}, {0, 2, "Mutsuz"}};
   for (const auto& s : starts) {
     host.prefs().SetFloat("mood", s.saved);

@@ -79,7 +79,8 @@ TEST_F(SaatTest, HoursAndMinutesBelowTenGetALeadingZero) {
     int hour, minute;
     const char* shown;
   };
-  const Case cases[] = {{9, 4, "09:05"}, {0, 8, "00:09"}, {9, 9, "09:10"}, {10, 0, "10:01"}, {12, 59, "13:00"}};
+  const Case cases[] = {
+      {9, 4, "09:05"}, {0, 8, "00:09"}, {9, 9, "09:10"}, {10, 0, "10:01"}, {12, 59, "13:00"}};
   for (const Case& c : cases) {
     LoadAt(c.hour, c.minute, 1);
     Frames(1);
@@ -161,7 +162,7 @@ TEST_F(SaatTest, EachFullHourMovesTheLightByItsRule) {
       {23, 0.31f, 0.31f - 0.1f},  // 00:00 is night too
       {9, 1, 1},                  // bright enough by day
       {4, 1.1f, 1.1f},
-      {1, 0.3f, 0.3f},            // dark enough by night
+      {1, 0.3f, 0.3f},  // dark enough by night
       {20, 0.2f, 0.2f},
   };
   for (const Case& c : cases) {
@@ -180,9 +181,9 @@ TEST_F(SaatTest, TheLightThroughADay) {
     int hour;
     float intensity;
   };
-  const Hour hours[] = {{14, 1},   {17, 1},   {18, 0.9f}, {19, 0.8f}, {23, 0.4f}, {0, 0.3f},  {1, 0.3f},
-                        {4, 0.3f}, {5, 0.5f}, {6, 0.7f},  {7, 0.9f},  {8, 1.1f},  {12, 1.1f}, {17, 1.1f},
-                        {18, 1.0f}, {0, 0.4f}, {1, 0.3f}, {4, 0.3f}};
+  const Hour hours[] = {{14, 1},    {17, 1},    {18, 0.9f}, {19, 0.8f}, {23, 0.4f}, {0, 0.3f},
+                        {1, 0.3f},  {4, 0.3f},  {5, 0.5f},  {6, 0.7f},  {7, 0.9f},  {8, 1.1f},
+                        {12, 1.1f}, {17, 1.1f}, {18, 1.0f}, {0, 0.4f},  {1, 0.3f},  {4, 0.3f}};
   saat->SaatHızı = 1e6f;  // only these hours pass
   for (const Hour& h : hours) {
     do {

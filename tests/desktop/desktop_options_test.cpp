@@ -28,12 +28,17 @@ TEST(DesktopOptionsTest, ReadsTheCommandLine) {
   const OptionCase cases[] = {
       {{}, true, "", "", "", ""},
       {{"--culture", "de-DE", "--fullscreen"}, true, "de-DE", "", "", "", true},
-      {{"--store=/tmp/a.db", "--script", "s.hsim", "--screenshot", "x.png"}, true, "", "/tmp/a.db", "s.hsim", "x.png"},
-      {{"--culture", "xx-YY"}, false},
-      {{"--culture"}, false},
-      {{"--screenshot", "x.png"}, false},  // a picture is taken when a script ends
-      {{"--frobnicate"}, false},
-      {{"extra"}, false},
+      {{"--store=/tmp/a.db", "--script", "s.hsim", "--screenshot", "x.png"},
+       true,
+       "",
+       "/tmp/a.db",
+       "s.hsim",
+       "x.png"},
+      {{"--culture", "xx-YY"}, false, "", "", "", ""},
+      {{"--culture"}, false, "", "", "", ""},
+      {{"--screenshot", "x.png"}, false, "", "", "", ""},  // a picture is taken when a script ends
+      {{"--frobnicate"}, false, "", "", "", ""},
+      {{"extra"}, false, "", "", "", ""},
   };
   for (const auto& c : cases) {
     DesktopOptions o;
@@ -61,15 +66,21 @@ TEST(DesktopOptionsTest, ReadsTheCommandLine) {
 class EnvironmentTest : public ::testing::Test {
  protected:
   void Set(const char* name, const char* value) {
-    if (const char* old = std::getenv(name)) saved_.emplace_back(name, old);
-    else saved_.emplace_back(name, std::nullopt);
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
+    if (const char* old = std::getenv(name))
+      saved_.emplace_back(name, old);
+    else
+      saved_.emplace_back(name, std::nullopt);
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
   }
   void TearDown() override {
     for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
-      if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
-      else unsetenv(it->first.c_str());
+      if (it->second)
+        setenv(it->first.c_str(), it->second->c_str(), 1);
+      else
+        unsetenv(it->first.c_str());
     }
   }
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;

@@ -33,7 +33,9 @@ bool Load(const std::string& path, Picture& out) {
   return true;
 }
 
-double Luma(Uint32 p) { return 0.299 * ((p >> 16) & 255) + 0.587 * ((p >> 8) & 255) + 0.114 * (p & 255); }
+double Luma(Uint32 p) {
+  return 0.299 * ((p >> 16) & 255) + 0.587 * ((p >> 8) & 255) + 0.114 * (p & 255);
+}
 
 // A blank or nearly blank picture has few colours and no contrast.
 bool ShowsSomething(const Picture& p, size_t& colours, double& spread) {
@@ -65,7 +67,8 @@ int main(int argc, char** argv) {
   std::vector<Picture> pictures;
   std::vector<size_t> apps;
   int failures = 0;
-  const char* appNames[] = {"market", "borsa", "feysbok", "ayarlar", "wp", "dc", "reddit", "yutup", "insta", "karamarket"};
+  const char* appNames[] = {"market", "borsa",  "feysbok", "ayarlar", "wp",
+                            "dc",     "reddit", "yutup",   "insta",   "karamarket"};
   long home = -1;
   for (int i = 1; i < argc; ++i) {
     Picture p;
@@ -77,7 +80,8 @@ int main(int argc, char** argv) {
     size_t colours = 0;
     double spread = 0;
     bool ok = ShowsSomething(p, colours, spread);
-    std::printf("%s %s: %dx%d, %zu colours, contrast %.1f\n", ok ? "ok  " : "FAIL", argv[i], p.w, p.h, colours, spread);
+    std::printf("%s %s: %dx%d, %zu colours, contrast %.1f\n", ok ? "ok  " : "FAIL", argv[i], p.w, p.h,
+                colours, spread);
     if (!ok) ++failures;
     std::string name = p.path.substr(p.path.find_last_of('/') + 1);
     for (const char* app : appNames)

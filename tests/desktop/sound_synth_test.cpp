@@ -33,8 +33,8 @@ TEST_F(SoundSynthTest, EveryClipOfTheGameIsMadeAsShortStereo) {
     EXPECT_TRUE(c.loop);
     EXPECT_GT(c.frames(), kSampleRate * 4u) << c.name;
   }
-  for (const char* wanted : {"coin", "click", "tabletOn", "tabletOff", "home", "buy", "sell", "news", "chicken", "egg",
-                             "fall", "floor", "officeMusic", "danceMusic"})
+  for (const char* wanted : {"coin", "click", "tabletOn", "tabletOff", "home", "buy", "sell", "news",
+                             "chicken", "egg", "fall", "floor", "officeMusic", "danceMusic"})
     EXPECT_TRUE(names.count(wanted)) << wanted;
 }
 

@@ -64,7 +64,9 @@ TEST(BorsaRatesTest, TheSecondTickDriftsEveryRateByItsIncrement) {
     const char* rates[4];
     const char* changes[4];
   } cases[] = {
-      {"tr-TR", {"$ - 1,01 ₺", "€ - 1,01 ₺", "£ - 1,02 ₺", "A - 30,65 ₺"}, {"% 0,99", "% 1,75", "% 1,99", "% 2,16"}},
+      {"tr-TR",
+       {"$ - 1,01 ₺", "€ - 1,01 ₺", "£ - 1,02 ₺", "A - 30,65 ₺"},
+       {"% 0,99", "% 1,75", "% 1,99", "% 2,16"}},
       {"en-US",
        {"$ - 1.01 ₺", "€ - 1.0175 ₺", "£ - 1.02 ₺", "A - 30.65 ₺"},
        {"% 0.999999", "% 1.750004", "% 1.999998", "% 2.166665"}},
@@ -170,7 +172,7 @@ TEST(BorsaRatesTest, ReferenceRatesFollowTheRatesDuringTheLastHour) {
     int hour, minute;
     bool dollarFollows, othersFollow;
   } cases[] = {
-      {22, 59, false, false}, {23, 0, true, false}, {23, 30, true, false},
+      {22, 59, false, false}, {23, 0, true, false},  {23, 30, true, false},
       {23, 58, true, false},  {23, 59, false, true}, {0, 0, false, false},
   };
   Office o;

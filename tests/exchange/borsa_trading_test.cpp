@@ -26,26 +26,35 @@ struct Trade {
 // The treasury starts at 10000 in each case.
 const Trade kTrades[] = {
     {"tr-TR", 0, 1.5f, "100", true, 0,
-     "<color=green><b>100 DOLAR</b></color> 1,7<color=green>₺</color> uzerinden alinacak ve toplamda <color=red><b> 170 TL </b></color> odenecek.",
-     "<color=green><b>100 DOLAR</b></color>, <color=red><b>170 TL'ye </b></color> alindi!", 9830, 100, 3, 3.0001f, "Dolar: 100"},
+     "<color=green><b>100 DOLAR</b></color> 1,7<color=green>₺</color> uzerinden alinacak ve toplamda "
+     "<color=red><b> 170 TL </b></color> odenecek.",
+     "<color=green><b>100 DOLAR</b></color>, <color=red><b>170 TL'ye </b></color> alindi!", 9830, 100, 3,
+     3.0001f, "Dolar: 100"},
     {"en-US", 3, 30, "2", true, 0,
-     "<color=green><b>2 ALTIN</b></color> 40<color=green>₺</color> uzerinden alinacak ve toplamda <color=red><b> 80 TL </b></color> odenecek.",
-     "<color=green><b>2 ALTIN</b></color>, <color=red><b>80 TL'ye </b></color> alindi!", 9920, 2, 31, 31.000002f, "Altın: 2"},
+     "<color=green><b>2 ALTIN</b></color> 40<color=green>₺</color> uzerinden alinacak ve toplamda "
+     "<color=red><b> 80 TL </b></color> odenecek.",
+     "<color=green><b>2 ALTIN</b></color>, <color=red><b>80 TL'ye </b></color> alindi!", 9920, 2, 31,
+     31.000002f, "Altın: 2"},
     {"en-US", 3, 30, "2", false, 5,
      "<color=red><b>2 ALTIN</b></color>20₺ uzerinden satilip <color=green><b>40 TL </b></color> alinacak.",
-     "<color=red><b>2 ALTIN</b></color>, <color=green><b>40 TL'ye </b></color> satildi!", 10040, 3, 31, 31, "Altın: 3"},
+     "<color=red><b>2 ALTIN</b></color>, <color=green><b>40 TL'ye </b></color> satildi!", 10040, 3, 31, 31,
+     "Altın: 3"},
     {"tr-TR", 1, 1.25f, "1.234,5", true, 0,
-     "<color=green><b>1.23B EURO</b></color> 1,45<color=green>₺</color> uzerinden alinacak ve toplamda <color=red><b> 1.79B TL </b></color> odenecek.",
-     "<color=green><b>1.23B EURO</b></color>, <color=red><b>1.79B TL'ye </b></color> alindi!", 10000 - 1234.5f * 1.45f,
-     1234.5f, 2.25f, 2.25f + 1234.5f / 1000000, "Euro: 1.23B"},
+     "<color=green><b>1.23B EURO</b></color> 1,45<color=green>₺</color> uzerinden alinacak ve toplamda "
+     "<color=red><b> 1.79B TL </b></color> odenecek.",
+     "<color=green><b>1.23B EURO</b></color>, <color=red><b>1.79B TL'ye </b></color> alindi!",
+     10000 - 1234.5f * 1.45f, 1234.5f, 2.25f, 2.25f + 1234.5f / 1000000, "Euro: 1.23B"},
     {"tr-TR", 2, 2.5f, "0,5", false, 0.5f,
-     "<color=red><b>0,5 POUND</b></color>2,3₺ uzerinden satilip <color=green><b>1,15 TL </b></color> alinacak.",
-     "<color=red><b>0,5 POUND</b></color>, <color=green><b>1,15 TL'ye </b></color> satildi!", 10001.15f, 0, 3.5f, 3.5f, "Pound: 0"},
+     "<color=red><b>0,5 POUND</b></color>2,3₺ uzerinden satilip <color=green><b>1,15 TL </b></color> "
+     "alinacak.",
+     "<color=red><b>0,5 POUND</b></color>, <color=green><b>1,15 TL'ye </b></color> satildi!", 10001.15f, 0,
+     3.5f, 3.5f, "Pound: 0"},
     // Below the deduction a sale pays a negative amount, and the rate still ends at the floor.
     {"en-US", 2, 0.1f, "3", false, 3,
-     "<color=red><b>3 POUND</b></color>-0.1₺ uzerinden satilip <color=green><b>-0.3 TL </b></color> alinacak.",
-     "<color=red><b>3 POUND</b></color>, <color=green><b>-0.3 TL'ye </b></color> satildi!", 10000 + 3 * (0.1f - 0.2f), 0,
-     0.1f, 0.5f, "Pound: 0"},
+     "<color=red><b>3 POUND</b></color>-0.1₺ uzerinden satilip <color=green><b>-0.3 TL </b></color> "
+     "alinacak.",
+     "<color=red><b>3 POUND</b></color>, <color=green><b>-0.3 TL'ye </b></color> satildi!",
+     10000 + 3 * (0.1f - 0.2f), 0, 0.1f, 0.5f, "Pound: 0"},
 };
 
 TEST(BorsaTradingTest, AQuoteThenAConfirmTradesAtTheSnapshot) {
@@ -110,7 +119,7 @@ TEST(BorsaTradingTest, TheQuotedUnitPriceIsRoundedHalfToEven) {
     bool buy;
     const char* price;
   } cases[] = {
-      {"en-US", 3, 0.125f, true, "10.12"},  {"en-US", 3, 0.375f, true, "10.38"},
+      {"en-US", 3, 0.125f, true, "10.12"},   {"en-US", 3, 0.375f, true, "10.38"},
       {"en-US", 3, 30.125f, false, "20.12"}, {"tr-TR", 0, 1.5f, true, "1,7"},
       {"tr-TR", 0, 1.005f, false, "0,81"},   {"en-US", 1, 1.0f, true, "1.2"},
   };
@@ -140,12 +149,15 @@ TEST(BorsaTradingTest, ThePriceImpactGrowsWithTheTradeAndSalesStopAtHalfALira) {
     const char* amount;
     float rateBefore, rateAfter;
   } cases[] = {
-      {0, true, "1000000", 10, 11},     {1, true, "1000001", 10, 12},    {2, true, "100000000", 10, 12},
-      {0, true, "200000000", 10, 14},   {3, true, "1000000", 30, 31},    {3, true, "1000001", 30, 40},
-      {3, true, "100000000", 30, 40},   {3, true, "200000000", 30, 50},  {0, false, "100000000", 10, 9},
-      {1, false, "200000000", 10, 8.5f}, {2, false, "20000000000", 10, 8}, {3, false, "100000000", 30, 29},
-      {3, false, "200000000", 30, 25},  {3, false, "20000000000", 30, 20}, {0, false, "20000000000", 1, 0.5f},
-      {0, false, "1", 0.2f, 0.5f},      {3, false, "20000000000", 12, 2}, {3, false, "20000000000", 10.4f, 0.5f},
+      {0, true, "1000000", 10, 11},       {1, true, "1000001", 10, 12},
+      {2, true, "100000000", 10, 12},     {0, true, "200000000", 10, 14},
+      {3, true, "1000000", 30, 31},       {3, true, "1000001", 30, 40},
+      {3, true, "100000000", 30, 40},     {3, true, "200000000", 30, 50},
+      {0, false, "100000000", 10, 9},     {1, false, "200000000", 10, 8.5f},
+      {2, false, "20000000000", 10, 8},   {3, false, "100000000", 30, 29},
+      {3, false, "200000000", 30, 25},    {3, false, "20000000000", 30, 20},
+      {0, false, "20000000000", 1, 0.5f}, {0, false, "1", 0.2f, 0.5f},
+      {3, false, "20000000000", 12, 2},   {3, false, "20000000000", 10.4f, 0.5f},
       {1, false, "40000000", 1, 0.6f},
   };
   for (const auto& c : cases) {
@@ -162,14 +174,19 @@ TEST(BorsaTradingTest, ThePriceImpactGrowsWithTheTradeAndSalesStopAtHalfALira) {
     Office::Call(o.borsa, op);
     ASSERT_EQ(o.ui->Al->plays(), 1);
     EXPECT_FLOAT_EQ(*o.Rate(c.asset), c.rateAfter);
-    EXPECT_EQ(o.prefs().GetFloat(c.asset == 3 ? "altınKuru" : (c.asset == 0 ? "dolarKuru" : c.asset == 1 ? "euroKuru" : "poundKuru"), -1),
+    EXPECT_EQ(o.prefs().GetFloat(c.asset == 3 ? "altınKuru"
+                                              : (c.asset == 0   ? "dolarKuru"
+                                                 : c.asset == 1 ? "euroKuru"
+                                                                : "poundKuru"),
+                                 -1),
               c.asset == 3 ? 30 : 1);  // not saved until the next tick
   }
 }
 
 TEST(BorsaTradingTest, ABuyNeedsTheWholeCostASaleTheWholeAmount) {
-  const char* refused[] = {"<color=red><b> YETERLI DOLAR YOK.</b></color>", "<color=red><b> YETERLI EURO YOK.</b></color>",
-                           "<color=red><b> YETERLI POUND YOK.</b></color>", "<color=red><b> YETERLI ALTIN YOK.</b></color>"};
+  const char* refused[] = {
+      "<color=red><b> YETERLI DOLAR YOK.</b></color>", "<color=red><b> YETERLI EURO YOK.</b></color>",
+      "<color=red><b> YETERLI POUND YOK.</b></color>", "<color=red><b> YETERLI ALTIN YOK.</b></color>"};
   struct Case {
     int asset;
     bool buy;
@@ -226,7 +243,9 @@ TEST(BorsaTradingTest, APressOfTheOtherButtonReplacesThePendingQuote) {
   Office::Call(o.borsa, "DolarSat");
   EXPECT_FALSE(o.BuyQuoted());
   EXPECT_TRUE(o.SellQuoted());
-  EXPECT_EQ(o.Info(), "<color=red><b>10 DOLAR</b></color>0,8₺ uzerinden satilip <color=green><b>8 TL </b></color> alinacak.");
+  EXPECT_EQ(
+      o.Info(),
+      "<color=red><b>10 DOLAR</b></color>0,8₺ uzerinden satilip <color=green><b>8 TL </b></color> alinacak.");
   Office::Call(o.borsa, "DolarAl");  // a new buy quote, not a purchase
   EXPECT_TRUE(o.BuyQuoted());
   EXPECT_FALSE(o.SellQuoted());
@@ -249,8 +268,10 @@ TEST(BorsaTradingTest, ChangingTheAmountOrTheAssetDropsThePendingQuote) {
     Office::Call(o.borsa, "DolarSat");
     ASSERT_TRUE(o.SellQuoted());
     ASSERT_EQ(Office::Get(o.borsa, "curEuroKuru").f, 1);
-    if (byAsset) o.Choose(2);
-    else o.Type("20");
+    if (byAsset)
+      o.Choose(2);
+    else
+      o.Type("20");
     EXPECT_FALSE(o.SellQuoted());
     EXPECT_EQ(o.Info(), "");
     EXPECT_EQ(Office::Get(o.borsa, "curEuroKuru").f, 0);
@@ -303,7 +324,8 @@ TEST(BorsaTradingTest, AQuotePressIgnoresAnythingThatIsNoUsableAmount) {
       Office::Call(o.borsa, buy ? "DolarAl" : "DolarSat");
       EXPECT_EQ(buy ? o.BuyQuoted() : o.SellQuoted(), c.shown != nullptr);
       if (c.shown) {
-        std::string head = std::string(buy ? "<color=green><b>" : "<color=red><b>") + c.shown + " DOLAR</b></color>";
+        std::string head =
+            std::string(buy ? "<color=green><b>" : "<color=red><b>") + c.shown + " DOLAR</b></color>";
         EXPECT_EQ(o.Info().rfind(head, 0), 0u) << o.Info();
         EXPECT_EQ(Office::Get(o.borsa, "curDolarKuru").f, 2);
       } else {
@@ -327,9 +349,9 @@ TEST(BorsaTradingTest, AConfirmPressWithoutAUsableAmountTradesNothing) {
     const char* text;
     float holding, money;
   } cases[] = {
-      {true, "abc", 0, 1000},      {true, "", 0, 1000},        {true, "1e40", 0, 1000},
-      {true, "3e38", 0, 1000},     {true, "1e38", 3e38f, 3e38f},  // the holding would overflow
-      {false, "abc", 50, 1000},    {false, "1e40", 50, 1000},  {false, "3e38", 3.2e38f, 1000},
+      {true, "abc", 0, 1000},   {true, "", 0, 1000},          {true, "1e40", 0, 1000},
+      {true, "3e38", 0, 1000},  {true, "1e38", 3e38f, 3e38f},  // the holding would overflow
+      {false, "abc", 50, 1000}, {false, "1e40", 50, 1000},    {false, "3e38", 3.2e38f, 1000},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.buy ? "buy '" : "sell '") + c.text + "'");

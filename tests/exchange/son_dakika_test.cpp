@@ -19,8 +19,8 @@ struct Row {
   bool rise;
   float least, most;
 };
-const Row kRows[8] = {{"Dolar", false, 0.2f, 0.6f}, {"Euro", false, 0.2f, 0.6f},  {"Pound", false, 0.2f, 0.6f},
-                      {"Altın", false, 5, 60},      {"Dolar", true, 0.2f, 0.6f},   {"Euro", true, 0.2f, 0.6f},
+const Row kRows[8] = {{"Dolar", false, 0.2f, 0.6f}, {"Euro", false, 0.2f, 0.6f}, {"Pound", false, 0.2f, 0.6f},
+                      {"Altın", false, 5, 60},      {"Dolar", true, 0.2f, 0.6f}, {"Euro", true, 0.2f, 0.6f},
                       {"Pound", true, 0.2f, 0.6f},  {"Altın", true, 5, 85}};
 
 class NewsTest : public ::testing::Test {
@@ -59,8 +59,8 @@ class NewsTest : public ::testing::Test {
 
   std::vector<std::string>* List(int row) {
     BorsaManager* b = o.borsa;
-    std::vector<std::string>* lists[8] = {&b->DolarDüsüsEvents,  &b->EuroDüsüsEvents,  &b->PoundDüsüsEvents,
-                                          &b->AltınDüsüsEvents,  &b->DolarArtısEvents, &b->EuroArtısEvents,
+    std::vector<std::string>* lists[8] = {&b->DolarDüsüsEvents, &b->EuroDüsüsEvents,  &b->PoundDüsüsEvents,
+                                          &b->AltınDüsüsEvents, &b->DolarArtısEvents, &b->EuroArtısEvents,
                                           &b->PoundArtisEvents, &b->AltınArtısEvents};
     return lists[row];
   }
@@ -84,7 +84,8 @@ class LeanNews {
                               {"SonDakikaText", "@Haber/Baslik"},
                               {"RandomEventText", "@Haber/Yazi"},
                               {"artisMiktarlari", {0, 0, 0, 0}}};
-      for (int r = 0; r < 8; ++r) borsa[kListNames[r]] = {"row" + std::to_string(r) + "a", "row" + std::to_string(r) + "b"};
+      for (int r = 0; r < 8; ++r)
+        borsa[kListNames[r]] = {"row" + std::to_string(r) + "a", "row" + std::to_string(r) + "b"};
       nlohmann::json data = {
           {"objects",
            {{{"name", "Borsa"}, {"tag", "BorsaManager"}, {"components", {borsa}}},
@@ -179,7 +180,8 @@ TEST(LeanNewsTest, EveryEventMovesItsRateAndAnnouncesItsOwnHeadline) {
     ASSERT_NE(cut, std::string::npos);
     EXPECT_EQ(body.substr(cut), degisim);
     std::string headline = body.substr(0, cut);
-    EXPECT_TRUE(headline == "row" + std::to_string(row) + "a" || headline == "row" + std::to_string(row) + "b")
+    EXPECT_TRUE(headline == "row" + std::to_string(row) + "a" ||
+                headline == "row" + std::to_string(row) + "b")
         << headline;
     EXPECT_EQ(button->state(), "acilis");
     EXPECT_TRUE(news->isOpen);
@@ -273,7 +275,8 @@ TEST_F(NewsTest, AFallBelowZeroIsAnnouncedWholeAndFlooredByTheNextFrame) {
     if (low < 0) continue;  // a rise
     const std::string& line = lastNews;
     std::string amount = line.substr(line.find(' ') + 1, line.rfind(' ') - line.find(' ') - 1);
-    EXPECT_NE(o.borsa->RandomEventText->text.find("<color=red><b>-" + amount + " ₺</b></color>"), std::string::npos);
+    EXPECT_NE(o.borsa->RandomEventText->text.find("<color=red><b>-" + amount + " ₺</b></color>"),
+              std::string::npos);
     o.Frames(1);
     EXPECT_EQ(*o.Rate(low), 0);
     return;

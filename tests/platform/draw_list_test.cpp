@@ -48,7 +48,8 @@ TEST(RichTextTest, TagsBecomeStylesAndAnythingElseStaysAsTyped) {
       {"<b>x</b>y", {{"x", kBase, true}, {"y", kBase, false}}},
       {"<color=#27AE60>open", {{"open", Named("#27AE60"), false}}},
       {"<color=\"red\">q</color>", {{"q", red, false}}},
-      {"<color=red>a<color=green>b</color>c</color>", {{"a", red, false}, {"b", green, false}, {"c", red, false}}},
+      {"<color=red>a<color=green>b</color>c</color>",
+       {{"a", red, false}, {"b", green, false}, {"c", red, false}}},
       {"<i>x</i>", {{"<i>x</i>", kBase, false}}},
       {"</color></b>x", {{"</color></b>x", kBase, false}}},
       {"<color=plum>x</color>", {{"<color=plum>x</color>", kBase, false}}},
@@ -70,7 +71,9 @@ TEST(RichTextTest, ColourAlphaMultipliesTheBaseAlpha) {
 
 class LayoutTest : public ::testing::Test {
  protected:
-  TextLayout Lay(const std::string& text, TextBox box) { return LayOutText(PlainText(text, kBase, false), box, m); }
+  TextLayout Lay(const std::string& text, TextBox box) {
+    return LayOutText(PlainText(text, kBase, false), box, m);
+  }
   FixedMeasurer m;
 };
 
@@ -104,7 +107,9 @@ TEST_F(LayoutTest, HardBreaksTrailingSpacesAndTheCaret) {
 
 TEST_F(LayoutTest, ShrinksToFitAndCutsWordsWiderThanTheBox) {
   // 10 characters at 40 px are 200 wide: the largest size that fits 120 is 24.
-  auto shrunk = Lay("abcdefghij", {.width = 120, .height = 60, .px = 40, .alignment = 3, .wrap = false, .shrinkToFit = true});
+  auto shrunk =
+      Lay("abcdefghij",
+          {.width = 120, .height = 60, .px = 40, .alignment = 3, .wrap = false, .shrinkToFit = true});
   EXPECT_EQ(shrunk.px, 24);
   ASSERT_EQ(shrunk.runs.size(), 1u);
   auto kept = Lay("abcdefghij", {.width = 120, .height = 60, .px = 40, .alignment = 3, .wrap = false});
@@ -130,7 +135,8 @@ TEST_F(LayoutTest, StylesOfOneLineShareRunsAndKeepTheirOrder) {
 
 TEST(ArtInfoTest, ReadsSizesFromTheSvgRoot) {
   Vec2 size;
-  EXPECT_TRUE(ArtInfo::ParseSvgSize(R"(<?xml version="1.0"?><svg xmlns="x" stroke-width="3" width="120" height="60px">)", size));
+  EXPECT_TRUE(ArtInfo::ParseSvgSize(
+      R"(<?xml version="1.0"?><svg xmlns="x" stroke-width="3" width="120" height="60px">)", size));
   EXPECT_FLOAT_EQ(size.x, 120);
   EXPECT_FLOAT_EQ(size.y, 60);
   EXPECT_FALSE(ArtInfo::ParseSvgSize(R"(<svg viewBox="0 0 10 10">)", size));
@@ -255,8 +261,11 @@ TEST_F(DrawListTest, WidgetsFollowCanvasOrderGroupsAndRichText) {
   // A larger window scales the canvas, and its texts, with its height.
   f.engine.screen = {2000, 1000};
   builder.Build(f.engine, list);
-  for (const auto& c : list.commands)
-    if (c.op == DrawOp::Text && c.text == "5") EXPECT_EQ(c.px, 25);
+  for (const auto& c : list.commands) {
+    if (c.op == DrawOp::Text && c.text == "5") {
+      EXPECT_EQ(c.px, 25);
+    }
+  }
 }
 
 TEST_F(DrawListTest, SlidersFillToTheirValueAndImagesClipTheirFill) {
@@ -296,7 +305,8 @@ TEST_F(DrawListTest, WorldTextsAreCentredOnTheirAnchorAndTheSameSceneGivesTheSam
 TEST(DrawListParticlesTest, ParticlesKeepTheirPictureShapeAndFadeAtTheEnd) {
   auto dir = std::filesystem::temp_directory_path() / "hazine_draw_list_art";
   std::filesystem::create_directories(dir / "money");
-  std::ofstream(dir / "money" / "note.svg") << R"(<svg xmlns="http://www.w3.org/2000/svg" width="120" height="60"></svg>)";
+  std::ofstream(dir / "money" / "note.svg")
+      << R"(<svg xmlns="http://www.w3.org/2000/svg" width="120" height="60"></svg>)";
   EngineFixture f;
   f.engine.screen = {1600, 800};
   ASSERT_TRUE(f.Load(R"({"objects": [

@@ -37,7 +37,8 @@ TEST(EngineTest, FrameRunsPhysicsThenTicksThenTasksThenLateTicks) {
 
 TEST(EngineTest, OneSecondWaitAtSixtyFramesLastsSixtyFrames) {
   EngineFixture f;
-  ASSERT_TRUE(f.Load(R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "label": "a", "waitSeconds": 1}]}]})"));
+  ASSERT_TRUE(f.Load(
+      R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "label": "a", "waitSeconds": 1}]}]})"));
   f.journal.clear();
   f.Frames(59);
   EXPECT_EQ(IndexOf(f.journal, "a:task"), -1);
@@ -47,7 +48,8 @@ TEST(EngineTest, OneSecondWaitAtSixtyFramesLastsSixtyFrames) {
 
 TEST(EngineTest, TimeScaleZeroFreezesWaitsAndPhysics) {
   EngineFixture f;
-  ASSERT_TRUE(f.Load(R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "label": "a", "waitSeconds": 0.5}]}]})"));
+  ASSERT_TRUE(f.Load(
+      R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "label": "a", "waitSeconds": 0.5}]}]})"));
   auto* recorder = f.Find("A")->GetComponent<Recorder>();
   f.engine.time.timeScale = 0;
   f.Frames(600);
@@ -103,7 +105,8 @@ TEST(EngineTest, DestroyedObjectStaysUntilTheEndOfItsFrame) {
 
 TEST(EngineTest, DelayedDestroyCountsScaledTime) {
   EngineFixture f;
-  ASSERT_TRUE(f.Load(R"({"templates": [{"name": "Text", "components": [{"type": "WorldText", "text": "+ 1"}]}],
+  ASSERT_TRUE(
+      f.Load(R"({"templates": [{"name": "Text", "components": [{"type": "WorldText", "text": "+ 1"}]}],
     "objects": []})"));
   Scene& scene = *f.engine.scene();
   SceneObject* copy = scene.Instantiate(*scene.FindPrefab("Text"), {1, 2, 0}, 0);
@@ -134,11 +137,14 @@ TEST(EngineTest, TemplateCopiesReferToTheirOwnParts) {
 TEST(EngineTest, SceneDataErrorsSayWhatAndWhere) {
   EngineFixture f;
   std::string error;
-  EXPECT_FALSE(f.Load(R"({"objects": [{"name": "A", "components": [{"type": "Label", "txt": "x"}]}]})", &error));
+  EXPECT_FALSE(
+      f.Load(R"({"objects": [{"name": "A", "components": [{"type": "Label", "txt": "x"}]}]})", &error));
   EXPECT_NE(error.find("A: Label: unknown field 'txt'"), std::string::npos) << error;
   EXPECT_FALSE(f.Load(R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", &error));
   EXPECT_NE(error.find("unknown component type 'Nope'"), std::string::npos) << error;
-  EXPECT_FALSE(f.Load(R"({"objects": [{"name": "A", "components": [{"type": "Button", "onClick": [{"target": "@Missing", "component": "X", "op": "Y"}]}]}]})", &error));
+  EXPECT_FALSE(f.Load(
+      R"({"objects": [{"name": "A", "components": [{"type": "Button", "onClick": [{"target": "@Missing", "component": "X", "op": "Y"}]}]}]})",
+      &error));
   EXPECT_NE(error.find("onClick"), std::string::npos) << error;
 }
 

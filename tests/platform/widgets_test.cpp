@@ -96,11 +96,11 @@ TEST(UtfTest, SanitizeKeepsValidTextWithoutControlsUpToTheLimit) {
   const Case cases[] = {
       {"Ayşe", 0, "Ayşe"},
       {"a\nb\tc\x7f", 0, "abc"},
-      {"ok\xff\xfe!", 0, "ok!"},                 // invalid bytes
-      {"\xc0\xaf", 0, ""},                       // an overlong slash
-      {"\xed\xa0\x80x", 0, "x"},                 // a surrogate
-      {"<b>bold</b>", 0, "<b>bold</b>"},         // tags are text like any other
-      {"שלום", 2, "של"},                          // right-to-left text, cut by characters
+      {"ok\xff\xfe!", 0, "ok!"},          // invalid bytes
+      {"\xc0\xaf", 0, ""},                // an overlong slash
+      {"\xed\xa0\x80x", 0, "x"},          // a surrogate
+      {"<b>bold</b>", 0, "<b>bold</b>"},  // tags are text like any other
+      {"שלום", 2, "של"},                  // right-to-left text, cut by characters
       {std::string(10000, 'x'), 24, std::string(24, 'x')},
   };
   for (const auto& c : cases) EXPECT_EQ(utf8::Sanitize(c.in, c.limit), c.out) << c.in.substr(0, 20);
@@ -120,7 +120,8 @@ TEST_F(WidgetsTest, SliderKeepsItsValueInRangeAndReportsChanges) {
 
 TEST(AnimatorTest, BoolsSwitchStatesAndClipsEndOnTheirLastKey) {
   EngineFixture f;
-  ASSERT_TRUE(f.Load(R"({"objects": [{"name": "Door", "components": [{"type": "Animator", "defaultState": "Closed",
+  ASSERT_TRUE(
+      f.Load(R"({"objects": [{"name": "Door", "components": [{"type": "Animator", "defaultState": "Closed",
     "states": [{"name": "Closed", "length": 0}, {"name": "Open", "length": 0.5, "tracks": [{"property": "x", "keys": [[0, 0], [0.5, 2]]}]}],
     "transitions": [{"param": "acil", "value": true, "to": "Open"}]}]}]})"));
   auto* animator = f.Find("Door")->GetComponent<Animator>();

@@ -68,15 +68,18 @@ std::string RandomBytes(size_t n, unsigned seed) {
 struct SaveCase {
   const char* name;
   std::function<void(const std::string& path)> make;
-  bool setAside;        // unreadable: the file must be kept as a backup and the game start afresh
-  const char* logged;   // a text the error log must hold ("" when no error line is expected)
+  bool setAside;       // unreadable: the file must be kept as a backup and the game start afresh
+  const char* logged;  // a text the error log must hold ("" when no error line is expected)
   // `get` lines the game must print once the office has run (its values after the damage).
   std::vector<std::string> expect;
 };
 
 const std::vector<SaveCase>& Cases() {
   static const std::vector<SaveCase> cases = {
-      {"EmptyFile", [](const std::string& p) { WriteFile(p, ""); }, false, "",
+      {"EmptyFile",
+       [](const std::string& p) { WriteFile(p, ""); },
+       false,
+       "",
        {"Tap.mainMoney = 0", "Tap.bakanLevel = 1"}},
       {"TruncatedDatabase",
        [](const std::string& p) {
@@ -87,31 +90,51 @@ const std::vector<SaveCase>& Cases() {
          const std::string whole = ReadFile(p);
          WriteFile(p, whole.substr(0, whole.size() / 2));
        },
-       true, "moved to", {"Tap.mainMoney = 0"}},
-      {"RandomBytes", [](const std::string& p) { WriteFile(p, RandomBytes(4096, 7)); }, true, "moved to",
+       true,
+       "moved to",
        {"Tap.mainMoney = 0"}},
-      {"FiftyMegabytesOfJunk", [](const std::string& p) { WriteFile(p, RandomBytes(50u << 20, 11)); }, true,
-       "moved to", {"Tap.mainMoney = 0"}},
+      {"RandomBytes",
+       [](const std::string& p) { WriteFile(p, RandomBytes(4096, 7)); },
+       true,
+       "moved to",
+       {"Tap.mainMoney = 0"}},
+      {"FiftyMegabytesOfJunk",
+       [](const std::string& p) { WriteFile(p, RandomBytes(50u << 20, 11)); },
+       true,
+       "moved to",
+       {"Tap.mainMoney = 0"}},
       {"AnotherProgramsDatabase",
-       [](const std::string& p) { Sql(p, "CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT); INSERT INTO notes VALUES(1, 'x')"); },
-       true, "another kind", {"Tap.mainMoney = 0"}},
+       [](const std::string& p) {
+         Sql(p, "CREATE TABLE notes(id INTEGER PRIMARY KEY, body TEXT); INSERT INTO notes VALUES(1, 'x')");
+       },
+       true,
+       "another kind",
+       {"Tap.mainMoney = 0"}},
       {"OurTableUnderAnotherVersion",
        [](const std::string& p) {
          GameSave(p, [](Prefs&) {});
          Sql(p, "PRAGMA user_version = 99");
        },
-       true, "version 99", {"Tap.mainMoney = 0"}},
+       true,
+       "version 99",
+       {"Tap.mainMoney = 0"}},
       {"BalanceStoredAsText",
-       [](const std::string& p) { GameSave(p, [](Prefs& prefs) { prefs.SetString("para", "1000"); }); }, false,
-       "\"para\" holds a string", {"Tap.mainMoney = 0"}},
+       [](const std::string& p) { GameSave(p, [](Prefs& prefs) { prefs.SetString("para", "1000"); }); },
+       false,
+       "\"para\" holds a string",
+       {"Tap.mainMoney = 0"}},
       {"LevelStoredAsInt",
-       [](const std::string& p) { GameSave(p, [](Prefs& prefs) { prefs.SetInt("bakanLevel", 7); }); }, false,
-       "\"bakanLevel\" holds a int", {"Tap.bakanLevel = 1", "Tap.mainMoney = 250"}},
+       [](const std::string& p) { GameSave(p, [](Prefs& prefs) { prefs.SetInt("bakanLevel", 7); }); },
+       false,
+       "\"bakanLevel\" holds a int",
+       {"Tap.bakanLevel = 1", "Tap.mainMoney = 250"}},
       {"NaNBalance",
        [](const std::string& p) {
          GameSave(p, [](Prefs& prefs) { prefs.SetFloat("para", std::numeric_limits<float>::quiet_NaN()); });
        },
-       false, "\"para\"", {"Tap.mainMoney = 0"}},
+       false,
+       "\"para\"",
+       {"Tap.mainMoney = 0"}},
       {"InfiniteRateAndLevel",
        [](const std::string& p) {
          GameSave(p, [](Prefs& prefs) {
@@ -119,7 +142,9 @@ const std::vector<SaveCase>& Cases() {
            prefs.SetFloat("bakanLevel", -std::numeric_limits<float>::infinity());
          });
        },
-       false, "holds an infinity", {"BorsaManager.dolarKuru = 1", "Tap.bakanLevel = 1", "Tap.mainMoney = 250"}},
+       false,
+       "holds an infinity",
+       {"BorsaManager.dolarKuru = 1", "Tap.bakanLevel = 1", "Tap.mainMoney = 250"}},
       {"InfinitePrices",
        [](const std::string& p) {
          GameSave(p, [](Prefs& prefs) {
@@ -127,27 +152,37 @@ const std::vector<SaveCase>& Cases() {
            prefs.SetFloat("urunFiyat0", std::numeric_limits<float>::infinity());
          });
        },
-       false, "\"addedPrice\" holds an infinity", {"ShopManager.priceList[0] = 10"}},
+       false,
+       "\"addedPrice\" holds an infinity",
+       {"ShopManager.priceList[0] = 10"}},
       {"FloatBeyondTheFloatRange",
        [](const std::string& p) {
          GameSave(p, [](Prefs&) {});
          Sql(p, "UPDATE prefs SET rval = 1e300 WHERE key = 'para'");
        },
-       false, "\"para\"", {"Tap.mainMoney = 0"}},
+       false,
+       "\"para\"",
+       {"Tap.mainMoney = 0"}},
       {"FloatRowWithoutANumber",
        [](const std::string& p) {
          GameSave(p, [](Prefs&) {});
          Sql(p, "UPDATE prefs SET rval = NULL WHERE key = 'para'");
        },
-       false, "skipped key \"para\"", {"Tap.mainMoney = 0"}},
+       false,
+       "skipped key \"para\"",
+       {"Tap.mainMoney = 0"}},
       {"HugeNegativeBalance",
-       [](const std::string& p) { GameSave(p, [](Prefs& prefs) { prefs.SetFloat("para", -1e38f); }); }, false, "",
+       [](const std::string& p) { GameSave(p, [](Prefs& prefs) { prefs.SetFloat("para", -1e38f); }); },
+       false,
+       "",
        {"Tap.mainMoney = -1e+38"}},
   };
   return cases;
 }
 
-void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SaveCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class CorruptSave : public ::testing::TestWithParam<SaveCase> {};
 
@@ -186,7 +221,8 @@ TEST_P(CorruptSave, TheGameStartsAndKeepsWhatItCannotRead) {
   }
   const std::string logged = ::testing::internal::GetCapturedStderr();
   ASSERT_EQ(status, 0) << err.str() << logged;
-  for (const auto& line : c.expect) EXPECT_NE(out.str().find(line + "\n"), std::string::npos) << line << "\n" << out.str();
+  for (const auto& line : c.expect)
+    EXPECT_NE(out.str().find(line + "\n"), std::string::npos) << line << "\n" << out.str();
   // No non-number reached the game, whatever the file held.
   EXPECT_EQ(out.str().find("nan"), std::string::npos) << out.str();
   EXPECT_EQ(out.str().find("inf"), std::string::npos) << out.str();
@@ -216,13 +252,14 @@ TEST_P(CorruptSave, HazineSimStarts) {
   c.make(path);
   if (::testing::Test::HasFatalFailure()) return;
   WriteFile(folder.File("play.hsim"), kScript);
-  const std::string command = SimCommand(sim) + " --store '" + path + "' '" + folder.File("play.hsim") + "' >'" +
-                              folder.File("out") + "' 2>'" + folder.File("err") + "'";
+  const std::string command = SimCommand(sim) + " --store '" + path + "' '" + folder.File("play.hsim") +
+                              "' >'" + folder.File("out") + "' 2>'" + folder.File("err") + "'";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status)) << command;
   EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(folder.File("err"));
   const std::string out = ReadFile(folder.File("out"));
-  for (const auto& line : c.expect) EXPECT_NE(out.find(line + "\n"), std::string::npos) << line << "\n" << out;
+  for (const auto& line : c.expect)
+    EXPECT_NE(out.find(line + "\n"), std::string::npos) << line << "\n" << out;
   if (*c.logged) {
     EXPECT_NE(ReadFile(folder.File("err")).find(c.logged), std::string::npos);
   }
@@ -230,7 +267,9 @@ TEST_P(CorruptSave, HazineSimStarts) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, CorruptSave, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<SaveCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // A backup is never overwritten: a second damaged file on the same second gets a name of its own.
 TEST(CorruptSaveBackups, EachDamagedFileKeepsItsOwnBackup) {

@@ -15,7 +15,8 @@ namespace fs = std::filesystem;
 class TempFolder {
  public:
   TempFolder() {
-    path_ = fs::temp_directory_path() / ("hazine-robustness-" + std::to_string(getpid()) + "-" + std::to_string(next_++));
+    path_ = fs::temp_directory_path() /
+            ("hazine-robustness-" + std::to_string(getpid()) + "-" + std::to_string(next_++));
     fs::remove_all(path_);
     fs::create_directories(path_);
   }
@@ -60,7 +61,8 @@ inline std::string SimPath() {
   const fs::path sim = exe.parent_path().parent_path() / "src" / "host" / "sim" / "hazine-sim";
   if (!fs::exists(sim)) return {};
   const std::string wrapper = SimWrapper();
-  const std::string probe = (wrapper.empty() ? "" : wrapper + " ") + "'" + sim.string() + "' --help >/dev/null 2>&1";
+  const std::string probe =
+      (wrapper.empty() ? "" : wrapper + " ") + "'" + sim.string() + "' --help >/dev/null 2>&1";
   return std::system(probe.c_str()) == 0 ? sim.string() : std::string();
 }
 

@@ -7,8 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
@@ -45,7 +45,8 @@ class SimProcess {
       if (wrapper.empty()) {
         execl(sim.c_str(), sim.c_str(), "--store", store.c_str(), static_cast<char*>(nullptr));
       } else {
-        execlp(wrapper.c_str(), wrapper.c_str(), sim.c_str(), "--store", store.c_str(), static_cast<char*>(nullptr));
+        execlp(wrapper.c_str(), wrapper.c_str(), sim.c_str(), "--store", store.c_str(),
+               static_cast<char*>(nullptr));
       }
       _exit(127);
     }
@@ -63,13 +64,17 @@ class SimProcess {
   }
 
   bool Started() const { return pid_ > 0; }
-  void Send(const std::string& lines) { ASSERT_EQ(write(toSim_, lines.data(), lines.size()), static_cast<ssize_t>(lines.size())); }
+  void Send(const std::string& lines) {
+    ASSERT_EQ(write(toSim_, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+  }
 
   // Waits until the runner has printed text (it has then run every line before the one that prints it).
   bool WaitFor(const std::string& text, int timeoutMs = 20000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (printed_.find(text) == std::string::npos) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now())
+              .count();
       if (left <= 0) return false;
       pollfd p{fromSim_, POLLIN, 0};
       if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
@@ -109,7 +114,9 @@ struct StopCase {
   bool inLongWait;  // the signal comes during a long wait, not while the runner waits for a line
 };
 
-void PrintTo(const StopCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StopCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class OrderlyStop : public ::testing::TestWithParam<StopCase> {};
 
@@ -154,7 +161,9 @@ INSTANTIATE_TEST_SUITE_P(Signals, OrderlyStop,
                                            StopCase{"HupWhileReading", SIGHUP, false},
                                            StopCase{"TermDuringALongWait", SIGTERM, true},
                                            StopCase{"IntDuringALongWait", SIGINT, true}),
-                         [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<StopCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace hz

@@ -161,7 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Typed{"spaces only", "   ", "   "}),
     [](const ::testing::TestParamInfo<Typed>& info) {
       std::string name;
-      for (char c : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      for (char c : std::string(info.param.what))
+        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
       return name;
     });
 

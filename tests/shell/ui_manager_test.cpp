@@ -54,12 +54,12 @@ class UIManagerTest : public ::testing::Test {
   std::string TabletState() { return ui->Tablet->GetComponent<Animator>()->state(); }
   // Every app menu but the market, which is never switched off.
   std::vector<SceneObject*> Menus() {
-    return {ui->BorsaMenu, ui->AyarlarMenu, ui->WPMenu,    ui->DCMenu,   ui->RedditMenu,
-            ui->FeysbokMenu, ui->YutupMenu, ui->InstaMenu, ui->KaraMarketMenu};
+    return {ui->BorsaMenu,   ui->AyarlarMenu, ui->WPMenu,    ui->DCMenu,        ui->RedditMenu,
+            ui->FeysbokMenu, ui->YutupMenu,   ui->InstaMenu, ui->KaraMarketMenu};
   }
   std::vector<SoundPlayer*> Effects() {
-    return {ui->TabletOff, ui->TabletOn,   ui->AppClick,   ui->Home,     ui->Al,       ui->Sat,
-            ui->SonDakikaSound, ui->KatButon, ui->Tavuk, ui->TavukSicis, ui->FallItem, ui->TapMoney};
+    return {ui->TabletOff,      ui->TabletOn, ui->AppClick, ui->Home,       ui->Al,       ui->Sat,
+            ui->SonDakikaSound, ui->KatButon, ui->Tavuk,    ui->TavukSicis, ui->FallItem, ui->TapMoney};
   }
   void ExpectHomeScreen() {
     for (auto* menu : Menus()) EXPECT_FALSE(menu->activeSelf()) << menu->name;
@@ -119,11 +119,12 @@ TEST_F(UIManagerTest, EachAppButtonShowsItsMenuOverTheHomeScreen) {
     const char* op;
     SceneObject* UIManager::*menu;
   };
-  const App apps[] = {{"BorsaMenuButton", &UIManager::BorsaMenu},     {"KaraMarketMenuButton", &UIManager::KaraMarketMenu},
-                      {"AyarlarMenuButton", &UIManager::AyarlarMenu}, {"WPMenuButton", &UIManager::WPMenu},
-                      {"DCMenuButton", &UIManager::DCMenu},           {"RedditMenuButton", &UIManager::RedditMenu},
-                      {"FeysbokMenuButton", &UIManager::FeysbokMenu}, {"YutupMenuButton", &UIManager::YutupMenu},
-                      {"InstaMenuButton", &UIManager::InstaMenu}};
+  const App apps[] = {
+      {"BorsaMenuButton", &UIManager::BorsaMenu},     {"KaraMarketMenuButton", &UIManager::KaraMarketMenu},
+      {"AyarlarMenuButton", &UIManager::AyarlarMenu}, {"WPMenuButton", &UIManager::WPMenu},
+      {"DCMenuButton", &UIManager::DCMenu},           {"RedditMenuButton", &UIManager::RedditMenu},
+      {"FeysbokMenuButton", &UIManager::FeysbokMenu}, {"YutupMenuButton", &UIManager::YutupMenu},
+      {"InstaMenuButton", &UIManager::InstaMenu}};
   int clicks = 0;
   for (const App& app : apps) {
     Call("HomeButton");
@@ -153,8 +154,9 @@ TEST_F(UIManagerTest, MarketOpensThroughItsCanvasGroupAndStaysOnBesideTheExchang
 }
 
 TEST_F(UIManagerTest, HomeButtonClosesEveryApp) {
-  for (const char* op : {"MarketMenuButton", "BorsaMenuButton", "KaraMarketMenuButton", "AyarlarMenuButton", "WPMenuButton",
-                         "DCMenuButton", "RedditMenuButton", "FeysbokMenuButton", "YutupMenuButton", "InstaMenuButton"})
+  for (const char* op :
+       {"MarketMenuButton", "BorsaMenuButton", "KaraMarketMenuButton", "AyarlarMenuButton", "WPMenuButton",
+        "DCMenuButton", "RedditMenuButton", "FeysbokMenuButton", "YutupMenuButton", "InstaMenuButton"})
     Call(op);
   Call("HomeButton");
   ExpectHomeScreen();

@@ -91,7 +91,9 @@ TEST(ScriptRunnerTest, ExpectPrintsLikeGetAndFailsWithStatusOne) {
 }
 
 TEST(ScriptRunnerTest, LogLinesAppearInOrderWhenSwitchedOn) {
-  Result r = RunScript("load 1\nlog on\ncall Tap.AddMoney 5 false false false\nlog off\ncall Tap.AddMoney 5 false false false\n");
+  Result r = RunScript(
+      "load 1\nlog on\ncall Tap.AddMoney 5 false false false\nlog off\ncall Tap.AddMoney 5 false false "
+      "false\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "log: Paranız: 5\n");
 }

@@ -120,7 +120,8 @@ TEST_F(ShopManagerTest, ABalanceShortOfThePriceBuysNothing) {
     SCOPED_TRACE(balance);
     EXPECT_TRUE(log.empty());
     EXPECT_EQ(host.prefs().Entries().size(), saved);
-    EXPECT_FALSE(host.prefs().Has("addedPrice") || host.prefs().Has("bakanLevel") || host.prefs().Has("para"));
+    EXPECT_FALSE(host.prefs().Has("addedPrice") || host.prefs().Has("bakanLevel") ||
+                 host.prefs().Has("para"));
     EXPECT_EQ(tap->bakanLevel, 1);
     EXPECT_EQ(tap->addedMoney, 1);
     EXPECT_EQ(shop->priceList[0], 10);

@@ -18,13 +18,18 @@ constexpr int kMaxSide = 4096;
 std::uint64_t SizeKey(int w, int h, bool sliced, float scale) {
   std::uint32_t scaleBits = 0;
   if (sliced) std::memcpy(&scaleBits, &scale, sizeof scaleBits);
-  std::uint64_t key = (static_cast<std::uint64_t>(w) << 40) ^ (static_cast<std::uint64_t>(h) << 20) ^ scaleBits;
+  std::uint64_t key =
+      (static_cast<std::uint64_t>(w) << 40) ^ (static_cast<std::uint64_t>(h) << 20) ^ scaleBits;
   return sliced ? key ^ (1ull << 63) : key;
 }
 
-int Round(float v) { return static_cast<int>(std::lround(v)); }
+int Round(float v) {
+  return static_cast<int>(std::lround(v));
+}
 
-SDL_Surface* NewSurface(int w, int h) { return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888); }
+SDL_Surface* NewSurface(int w, int h) {
+  return SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+}
 
 // Copies src into dst, stretched smoothly when the sizes differ (the raw pixels, no blending).
 void Put(SDL_Surface* src, SDL_Rect from, SDL_Surface* dst, SDL_Rect to) {
@@ -54,7 +59,9 @@ bool Opaque(SDL_Surface* s) {
 
 }  // namespace
 
-ArtCache::~ArtCache() { SetRenderer(nullptr); }
+ArtCache::~ArtCache() {
+  SetRenderer(nullptr);
+}
 
 void ArtCache::SetRenderer(SDL_Renderer* renderer) {
   for (auto& [name, p] : pictures_) {
@@ -77,7 +84,8 @@ ArtCache::Picture& ArtCache::Load(const std::string& name) {
   Vec2 size;
   if (p.svg.empty() || !ArtInfo::ParseSvgSize(std::string_view(p.svg.data(), p.svg.size()), size)) {
     p.missing = true;
-    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "hazine: the picture %s is missing or has no size", name.c_str());
+    SDL_LogWarn(SDL_LOG_CATEGORY_APPLICATION, "hazine: the picture %s is missing or has no size",
+                name.c_str());
     return p;
   }
   p.width = std::max(1, Round(size.x));
@@ -101,7 +109,8 @@ SDL_Surface* ArtCache::Compose(const Picture& p, int w, int h, const Insets& sli
   SDL_Surface* out = NewSurface(w, h);
   if (!out) return nullptr;
   if (slices.empty()) {
-    float s = std::max(static_cast<float>(w) / static_cast<float>(p.width), static_cast<float>(h) / static_cast<float>(p.height));
+    float s = std::max(static_cast<float>(w) / static_cast<float>(p.width),
+                       static_cast<float>(h) / static_cast<float>(p.height));
     SDL_Surface* art = RenderSvg(p, static_cast<int>(std::ceil(static_cast<float>(p.width) * s - 0.01f)));
     if (art) Put(art, {0, 0, art->w, art->h}, out, {0, 0, w, h});
     SDL_FreeSurface(art);
@@ -132,7 +141,8 @@ SDL_Surface* ArtCache::Compose(const Picture& p, int w, int h, const Insets& sli
   return out;
 }
 
-ArtCache::Raster* ArtCache::Rasterize(Picture& p, int w, int h, const Insets& slices, float scale, std::uint64_t key) {
+ArtCache::Raster* ArtCache::Rasterize(Picture& p, int w, int h, const Insets& slices, float scale,
+                                      std::uint64_t key) {
   Raster r;
   if (SDL_Surface* s = Compose(p, w, h, slices, scale)) {
     r.opaque = Opaque(s);
@@ -151,7 +161,8 @@ ArtCache::Raster* ArtCache::Rasterize(Picture& p, int w, int h, const Insets& sl
   return &(p.rasters[key] = r);
 }
 
-const ArtCache::Raster* ArtCache::Untinted(Picture& p, int w, int h, const Insets& slices, float scale, bool& exact) {
+const ArtCache::Raster* ArtCache::Untinted(Picture& p, int w, int h, const Insets& slices, float scale,
+                                           bool& exact) {
   std::uint64_t key = SizeKey(w, h, !slices.empty(), scale);
   if (auto it = p.rasters.find(key); it != p.rasters.end()) {
     it->second.lastFrame = frame_;
@@ -169,7 +180,8 @@ const ArtCache::Raster* ArtCache::Untinted(Picture& p, int w, int h, const Inset
   Raster* nearest = nullptr;
   long best = 0;
   for (auto& [k, r] : p.rasters) {
-    if ((k >> 63) != (key >> 63) || k != SizeKey(r.w, r.h, (k >> 63) != 0, scale)) continue;  // untinted ones only
+    if ((k >> 63) != (key >> 63) || k != SizeKey(r.w, r.h, (k >> 63) != 0, scale))
+      continue;  // untinted ones only
     long d = std::labs(static_cast<long>(r.w) - w) + std::labs(static_cast<long>(r.h) - h);
     if (!nearest || d < best) nearest = &r, best = d;
   }
@@ -180,7 +192,8 @@ const ArtCache::Raster* ArtCache::Untinted(Picture& p, int w, int h, const Inset
 // A tinted copy is drawn once from the untinted raster into a texture of its own (the tint applied
 // by the renderer), so no pixels need to be kept on the side.
 ArtCache::Raster* ArtCache::Tinted(Picture& p, const Raster& base, std::uint32_t tint, std::uint64_t key) {
-  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, base.w, base.h);
+  SDL_Texture* t =
+      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, base.w, base.h);
   if (!t) return nullptr;
   SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
   SDL_SetRenderTarget(renderer_, t);
@@ -206,8 +219,8 @@ ArtCache::Raster* ArtCache::Tinted(Picture& p, const Raster& base, std::uint32_t
   return &(p.rasters[key] = r);
 }
 
-const ArtCache::Raster* ArtCache::Get(const std::string& name, int w, int h, const Insets& slices, float scale,
-                                      std::uint32_t tint, bool& exact, bool& tinted) {
+const ArtCache::Raster* ArtCache::Get(const std::string& name, int w, int h, const Insets& slices,
+                                      float scale, std::uint32_t tint, bool& exact, bool& tinted) {
   exact = tinted = false;
   if (!renderer_ || w < 1 || h < 1) return nullptr;
   Picture& p = Load(name);
@@ -219,7 +232,8 @@ const ArtCache::Raster* ArtCache::Get(const std::string& name, int w, int h, con
     tinted = tint == 0xFFFFFFFFu;
     return base;
   }
-  std::uint64_t key = SizeKey(w, h, !slices.empty(), scale) ^ (static_cast<std::uint64_t>(tint) * 0x9E3779B97F4A7C15ull);
+  std::uint64_t key =
+      SizeKey(w, h, !slices.empty(), scale) ^ (static_cast<std::uint64_t>(tint) * 0x9E3779B97F4A7C15ull);
   if (auto it = p.rasters.find(key); it != p.rasters.end()) {
     it->second.lastFrame = frame_;
     tinted = true;

@@ -33,8 +33,8 @@ class ArtCache {
   // size. `exact` says whether it was made for that size (else it is borrowed and must be stretched).
   // A tint (0xRRGGBBAA) that stays the same for two frames is baked into a raster of its own, so it is
   // copied without tinting; `tinted` says whether the raster has the tint in it already.
-  const Raster* Get(const std::string& name, int w, int h, const Insets& slices, float scale, std::uint32_t tint,
-                    bool& exact, bool& tinted);
+  const Raster* Get(const std::string& name, int w, int h, const Insets& slices, float scale,
+                    std::uint32_t tint, bool& exact, bool& tinted);
   void EndFrame();
   size_t rasterCount() const;
   size_t rasterBytes() const { return bytes_; }

@@ -16,11 +16,15 @@ namespace {
 constexpr int kLoopChannels = 4;  // reserved for looping players
 constexpr int kChannels = 28;
 
-int MixVolume(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+int MixVolume(float v) {
+  return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * MIX_MAX_VOLUME));
+}
 
 }  // namespace
 
-Audio::~Audio() { Close(); }
+Audio::~Audio() {
+  Close();
+}
 
 bool Audio::Open(std::string& error) {
   if (Mix_OpenAudio(kSampleRate, AUDIO_S16SYS, 2, 1024) != 0) {

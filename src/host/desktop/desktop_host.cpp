@@ -25,10 +25,12 @@ namespace {
 
 volatile std::sig_atomic_t gStopSignal = 0;
 
-void OnStopSignal(int) { gStopSignal = 1; }
+void OnStopSignal(int) {
+  gStopSignal = 1;
+}
 
 void InstallStopSignals() {
-  struct sigaction action{};
+  struct sigaction action {};
   action.sa_handler = OnStopSignal;
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
@@ -50,8 +52,10 @@ void DesktopApp::OpenURL(const std::string& url) {
 void DesktopApp::Reap() {
   for (auto it = children_.begin(); it != children_.end();) {
     int status = 0;
-    if (waitpid(*it, &status, WNOHANG) != 0) it = children_.erase(it);
-    else ++it;
+    if (waitpid(*it, &status, WNOHANG) != 0)
+      it = children_.erase(it);
+    else
+      ++it;
   }
 }
 
@@ -182,8 +186,11 @@ void DesktopHost::HandleKey(const SDL_KeyboardEvent& key) {
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     return;
   }
-  const char* name = k == SDLK_TAB ? "Tab" : k == SDLK_ESCAPE ? "Escape" : k == SDLK_BACKSPACE ? "Backspace"
-                   : (k == SDLK_RETURN || k == SDLK_KP_ENTER) ? "Return" : nullptr;
+  const char* name = k == SDLK_TAB                              ? "Tab"
+                     : k == SDLK_ESCAPE                         ? "Escape"
+                     : k == SDLK_BACKSPACE                      ? "Backspace"
+                     : (k == SDLK_RETURN || k == SDLK_KP_ENTER) ? "Return"
+                                                                : nullptr;
   // Holding Backspace keeps deleting; the other keys act once per press.
   if (name && (!key.repeat || k == SDLK_BACKSPACE)) engine_->input.QueueKey(name);
 }
@@ -198,8 +205,10 @@ void DesktopHost::HandleText(const char* text) {
   // An amount takes digits and the culture's decimal separator; either separator key types it.
   std::string kept;
   for (const char* p = text; *p; ++p) {
-    if (*p >= '0' && *p <= '9') kept += *p;
-    else if (*p == '.' || *p == ',') kept += engine_->culture->decimalSeparator;
+    if (*p >= '0' && *p <= '9')
+      kept += *p;
+    else if (*p == '.' || *p == ',')
+      kept += engine_->culture->decimalSeparator;
   }
   if (!kept.empty()) engine_->input.QueueText(kept);
 }
@@ -208,20 +217,26 @@ void DesktopHost::FollowTextInput() {
   bool wanted = engine_->ui.focused() != nullptr;
   if (wanted == textInput_) return;
   textInput_ = wanted;
-  if (wanted) SDL_StartTextInput();
-  else SDL_StopTextInput();
+  if (wanted)
+    SDL_StartTextInput();
+  else
+    SDL_StopTextInput();
 }
 
 void DesktopHost::PollEvents(bool scripted) {
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
-      case SDL_QUIT: quit_ = true; break;
+      case SDL_QUIT:
+        quit_ = true;
+        break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_FOCUS_LOST:
           case SDL_WINDOWEVENT_MINIMIZED:
-          case SDL_WINDOWEVENT_HIDDEN: Flush(); break;
+          case SDL_WINDOWEVENT_HIDDEN:
+            Flush();
+            break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESIZED:
             UpdateScreenSize();
@@ -229,17 +244,22 @@ void DesktopHost::PollEvents(bool scripted) {
             break;
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SHOWN:
-          case SDL_WINDOWEVENT_RESTORED: exposed_ = true; break;
-          default: break;
+          case SDL_WINDOWEVENT_RESTORED:
+            exposed_ = true;
+            break;
+          default:
+            break;
         }
         break;
-      default: break;
+      default:
+        break;
     }
     if (scripted) continue;
     bool adShowing = !ads_.showing().empty();
     switch (e.type) {
       case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID) engine_->input.QueuePointerMove(ToPixels(e.motion.x, e.motion.y));
+        if (e.motion.which != SDL_TOUCH_MOUSEID)
+          engine_->input.QueuePointerMove(ToPixels(e.motion.x, e.motion.y));
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
@@ -266,14 +286,17 @@ void DesktopHost::PollEvents(bool scripted) {
         engine_->input.QueueTouchMove(static_cast<int>(e.tfinger.fingerId),
                                       {e.tfinger.x * engine_->screen.x, e.tfinger.y * engine_->screen.y});
         break;
-      case SDL_FINGERUP: engine_->input.QueueTouchUp(static_cast<int>(e.tfinger.fingerId)); break;
+      case SDL_FINGERUP:
+        engine_->input.QueueTouchUp(static_cast<int>(e.tfinger.fingerId));
+        break;
       case SDL_KEYDOWN:
         if (!adShowing) HandleKey(e.key);
         break;
       case SDL_TEXTINPUT:
         if (!adShowing) HandleText(e.text.text);
         break;
-      default: break;
+      default:
+        break;
     }
   }
   if (gStopSignal) quit_ = true;
@@ -299,12 +322,15 @@ bool DesktopHost::Draw() {
 
 void DesktopHost::WaitForNextFrame(Uint64 frameStart) const {
   double frame = 1.0 / std::max(30.0, refreshRate_);
-  double spent = static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / SDL_GetPerformanceFrequency();
+  double spent =
+      static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / SDL_GetPerformanceFrequency();
   double left = frame - spent;
   if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000));
 }
 
-bool DesktopHost::quitting() const { return quit_ || gStopSignal; }
+bool DesktopHost::quitting() const {
+  return quit_ || gStopSignal;
+}
 
 void DesktopHost::Flush() {
   if (prefs_) prefs_->Flush();

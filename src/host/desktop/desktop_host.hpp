@@ -10,8 +10,8 @@
 #include <SDL.h>
 
 #include "host/desktop/art_cache.hpp"
-#include "host/desktop/desktop_options.hpp"
 #include "host/desktop/audio.hpp"
+#include "host/desktop/desktop_options.hpp"
 #include "host/desktop/sdl_draw.hpp"
 #include "host/desktop/text_cache.hpp"
 #include "host/sim/script_runner.hpp"

@@ -25,8 +25,11 @@ bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& 
     // --option=value reads like --option value.
     if (arg.rfind("--", 0) == 0 && arg.find('=') != std::string::npos) {
       std::string name = arg.substr(0, arg.find('=')), value = arg.substr(arg.find('=') + 1);
-      std::string* slot = name == "--culture" ? &o.culture : name == "--store" ? &o.store
-                        : name == "--script" ? &o.script : name == "--screenshot" ? &o.screenshot : nullptr;
+      std::string* slot = name == "--culture"      ? &o.culture
+                          : name == "--store"      ? &o.store
+                          : name == "--script"     ? &o.script
+                          : name == "--screenshot" ? &o.screenshot
+                                                   : nullptr;
       if (!slot) {
         error = "unknown option " + name;
         return false;
@@ -34,14 +37,21 @@ bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& 
       *slot = value;
       continue;
     }
-    if (arg == "--help" || arg == "-h") o.help = true;
-    else if (arg == "--version" || arg == "-V") o.version = true;
-    else if (arg == "--fullscreen") o.fullscreen = true;
-    else if (arg == "--culture") { if (!NeedValue(argc, argv, i, o.culture, error)) return false; }
-    else if (arg == "--store") { if (!NeedValue(argc, argv, i, o.store, error)) return false; }
-    else if (arg == "--script") { if (!NeedValue(argc, argv, i, o.script, error)) return false; }
-    else if (arg == "--screenshot") { if (!NeedValue(argc, argv, i, o.screenshot, error)) return false; }
-    else {
+    if (arg == "--help" || arg == "-h")
+      o.help = true;
+    else if (arg == "--version" || arg == "-V")
+      o.version = true;
+    else if (arg == "--fullscreen")
+      o.fullscreen = true;
+    else if (arg == "--culture") {
+      if (!NeedValue(argc, argv, i, o.culture, error)) return false;
+    } else if (arg == "--store") {
+      if (!NeedValue(argc, argv, i, o.store, error)) return false;
+    } else if (arg == "--script") {
+      if (!NeedValue(argc, argv, i, o.script, error)) return false;
+    } else if (arg == "--screenshot") {
+      if (!NeedValue(argc, argv, i, o.screenshot, error)) return false;
+    } else {
       error = (arg.rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") + arg;
       return false;
     }
@@ -79,9 +89,12 @@ std::string DesktopUsage() {
 std::string DefaultStorePath() {
   namespace fs = std::filesystem;
   fs::path base;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') base = xdg;
-  else if (const char* home = std::getenv("HOME"); home && *home) base = fs::path(home) / ".local" / "share";
-  else base = fs::temp_directory_path();
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+    base = xdg;
+  else if (const char* home = std::getenv("HOME"); home && *home)
+    base = fs::path(home) / ".local" / "share";
+  else
+    base = fs::temp_directory_path();
   fs::path dir = base / "hazine";
   std::error_code ec;
   fs::create_directories(dir, ec);

@@ -30,7 +30,8 @@ std::string Match(FcConfig* config, const char* family, bool bold) {
     int weight = 0;
     bool sameFamily = FcPatternGetString(match, FC_FAMILY, 0, &got) == FcResultMatch &&
                       FcStrCmpIgnoreCase(got, reinterpret_cast<const FcChar8*>(family)) == 0;
-    bool allLetters = FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch && FcCharSetIsSubset(needed, has);
+    bool allLetters =
+        FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch && FcCharSetIsSubset(needed, has);
     bool weightOk = FcPatternGetInteger(match, FC_WEIGHT, 0, &weight) == FcResultMatch &&
                     (bold ? weight >= FC_WEIGHT_DEMIBOLD : weight < FC_WEIGHT_DEMIBOLD);
     if (sameFamily && allLetters && weightOk && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)

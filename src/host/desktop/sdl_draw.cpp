@@ -16,7 +16,9 @@ namespace {
 constexpr int kPad = 3;
 constexpr size_t kMaxDirtyRects = 12;
 
-int Round(float v) { return static_cast<int>(std::lround(v)); }
+int Round(float v) {
+  return static_cast<int>(std::lround(v));
+}
 
 SDL_Rect ToPixels(const Rect& r) {
   int x0 = static_cast<int>(std::floor(r.x)), y0 = static_cast<int>(std::floor(r.y));
@@ -27,8 +29,8 @@ SDL_Rect ToPixels(const Rect& r) {
 // Whole pixels for a rectangle, its size rounded on its own so a picture keeps one raster wherever it
 // stands.
 SDL_Rect Snap(const Rect& r) {
-  return {static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)), static_cast<int>(std::lround(r.w)),
-          static_cast<int>(std::lround(r.h))};
+  return {static_cast<int>(std::lround(r.x)), static_cast<int>(std::lround(r.y)),
+          static_cast<int>(std::lround(r.w)), static_cast<int>(std::lround(r.h))};
 }
 
 SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
@@ -37,9 +39,13 @@ SDL_Rect Intersect(const SDL_Rect& a, const SDL_Rect& b) {
   return out;
 }
 
-bool Empty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+bool Empty(const SDL_Rect& r) {
+  return r.w <= 0 || r.h <= 0;
+}
 
-SDL_Rect Grow(const SDL_Rect& r, int by) { return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by}; }
+SDL_Rect Grow(const SDL_Rect& r, int by) {
+  return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by};
+}
 
 bool Near(const SDL_Rect& a, const SDL_Rect& b, int gap) {
   return a.x - gap < b.x + b.w && b.x - gap < a.x + a.w && a.y - gap < b.y + b.h && b.y - gap < a.y + a.h;
@@ -60,9 +66,9 @@ void Mix(std::uint64_t& h, const T& v) {
 
 std::uint64_t Hash(const DrawCommand& c, const SDL_Rect& clip) {
   std::uint64_t h = static_cast<std::uint64_t>(c.op);
-  for (float f : {c.rect.x, c.rect.y, c.rect.w, c.rect.h, c.color.r, c.color.g, c.color.b, c.color.a, c.rotation,
-                  c.origin.x, c.origin.y, c.slices.left, c.slices.top, c.slices.right, c.slices.bottom, c.sliceScale,
-                  c.radius})
+  for (float f : {c.rect.x, c.rect.y, c.rect.w, c.rect.h, c.color.r, c.color.g, c.color.b, c.color.a,
+                  c.rotation, c.origin.x, c.origin.y, c.slices.left, c.slices.top, c.slices.right,
+                  c.slices.bottom, c.sliceScale, c.radius})
     Mix(h, f);
   Mix(h, static_cast<int>(c.flipX) | static_cast<int>(c.flipY) << 1 | static_cast<int>(c.bold) << 2);
   Mix(h, c.px);
@@ -75,7 +81,9 @@ std::uint64_t Hash(const DrawCommand& c, const SDL_Rect& clip) {
   return h;
 }
 
-Uint8 Byte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); }
+Uint8 Byte(float v) {
+  return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
 
 void Tint(SDL_Texture* t, const Color& c) {
   SDL_SetTextureColorMod(t, Byte(c.r), Byte(c.g), Byte(c.b));
@@ -87,7 +95,9 @@ std::uint32_t PackedTint(const Color& c) {
          static_cast<std::uint32_t>(Byte(c.b)) << 8 | Byte(c.a);
 }
 
-bool SameRect(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
+  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
 
 }  // namespace
 
@@ -129,8 +139,8 @@ void SdlDraw::Resolve(const DrawList& list, std::vector<Entry>& out) {
       // The raster is made at the size the picture covers on the screen, so it is copied pixel for pixel.
       SDL_Rect at = Snap(c.rect);
       bool exact = false, tinted = false;
-      const ArtCache::Raster* r = art_.Get(c.image, std::max(1, at.w), std::max(1, at.h), c.slices, c.sliceScale,
-                                           PackedTint(c.color), exact, tinted);
+      const ArtCache::Raster* r = art_.Get(c.image, std::max(1, at.w), std::max(1, at.h), c.slices,
+                                           c.sliceScale, PackedTint(c.color), exact, tinted);
       if (r) e.texture = r->texture, e.texW = r->w, e.texH = r->h, e.opaque = r->opaque, e.tinted = tinted;
     } else if (c.op == DrawOp::Text) {
       e.texture = text_.Texture(c.text, c.px, c.bold, PackedTint(c.color) >> 8, e.texW, e.texH);
@@ -249,9 +259,14 @@ void SdlDraw::Draw(const DrawList& list, const Entry& e, const SDL_Rect& area) {
     case DrawOp::Image:
       if (e.texture) DrawImage(c, e);
       break;
-    case DrawOp::RoundRect: DrawRoundRect(c); break;
-    case DrawOp::Text: DrawText(c, e); break;
-    default: break;
+    case DrawOp::RoundRect:
+      DrawRoundRect(c);
+      break;
+    case DrawOp::Text:
+      DrawText(c, e);
+      break;
+    default:
+      break;
   }
 }
 
@@ -263,14 +278,17 @@ void SdlDraw::DrawImage(const DrawCommand& c, const Entry& e) {
   if (c.rotation == 0) {
     SDL_Rect at = Snap(c.rect);
     int flip = (c.flipX ? SDL_FLIP_HORIZONTAL : 0) | (c.flipY ? SDL_FLIP_VERTICAL : 0);
-    if (flip) SDL_RenderCopyEx(renderer_, e.texture, nullptr, &at, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
-    else SDL_RenderCopy(renderer_, e.texture, nullptr, &at);
+    if (flip)
+      SDL_RenderCopyEx(renderer_, e.texture, nullptr, &at, 0, nullptr, static_cast<SDL_RendererFlip>(flip));
+    else
+      SDL_RenderCopy(renderer_, e.texture, nullptr, &at);
     return;
   }
   SDL_FRect dst{c.rect.x, c.rect.y, c.rect.w, c.rect.h};
   SDL_FPoint centre{c.origin.x - dst.x, c.origin.y - dst.y};
   int flip = (c.flipX ? SDL_FLIP_HORIZONTAL : 0) | (c.flipY ? SDL_FLIP_VERTICAL : 0);
-  SDL_RenderCopyExF(renderer_, e.texture, nullptr, &dst, c.rotation, &centre, static_cast<SDL_RendererFlip>(flip));
+  SDL_RenderCopyExF(renderer_, e.texture, nullptr, &dst, c.rotation, &centre,
+                    static_cast<SDL_RendererFlip>(flip));
 }
 
 SDL_Texture* SdlDraw::Corner(int radius) {
@@ -285,7 +303,8 @@ SDL_Texture* SdlDraw::Corner(int radius) {
       for (int x = 0; x < radius; ++x) {
         float dxp = static_cast<float>(radius) - (static_cast<float>(x) + 0.5f);
         float dyp = static_cast<float>(radius) - (static_cast<float>(y) + 0.5f);
-        float coverage = std::clamp(static_cast<float>(radius) - std::sqrt(dxp * dxp + dyp * dyp) + 0.5f, 0.0f, 1.0f);
+        float coverage =
+            std::clamp(static_cast<float>(radius) - std::sqrt(dxp * dxp + dyp * dyp) + 0.5f, 0.0f, 1.0f);
         row[x] = (static_cast<std::uint32_t>(std::lround(coverage * 255)) << 24) | 0xFFFFFFu;
       }
     }
@@ -299,7 +318,8 @@ SDL_Texture* SdlDraw::Corner(int radius) {
 }
 
 void SdlDraw::DrawRoundRect(const DrawCommand& c) {
-  int x0 = Round(c.rect.x), y0 = Round(c.rect.y), x1 = Round(c.rect.x + c.rect.w), y1 = Round(c.rect.y + c.rect.h);
+  int x0 = Round(c.rect.x), y0 = Round(c.rect.y), x1 = Round(c.rect.x + c.rect.w),
+      y1 = Round(c.rect.y + c.rect.h);
   int w = x1 - x0, h = y1 - y0;
   if (w <= 0 || h <= 0 || c.color.a <= 0) return;
   int r = std::min(Round(c.radius), std::min(w, h) / 2);
@@ -311,7 +331,8 @@ void SdlDraw::DrawRoundRect(const DrawCommand& c) {
     SDL_RenderFillRect(renderer_, &all);
     return;
   }
-  SDL_Rect bands[3] = {{x0 + r, y0, w - 2 * r, r}, {x0, y0 + r, w, h - 2 * r}, {x0 + r, y1 - r, w - 2 * r, r}};
+  SDL_Rect bands[3] = {
+      {x0 + r, y0, w - 2 * r, r}, {x0, y0 + r, w, h - 2 * r}, {x0 + r, y1 - r, w - 2 * r, r}};
   for (const auto& band : bands)
     if (band.w > 0 && band.h > 0) SDL_RenderFillRect(renderer_, &band);
   Tint(corner, c.color);
@@ -324,14 +345,16 @@ void SdlDraw::DrawRoundRect(const DrawCommand& c) {
 void SdlDraw::DrawText(const DrawCommand& c, const Entry& e) {
   if (!e.texture) return;
   Tint(e.texture, {1, 1, 1, c.color.a});  // the run was rendered in its colour
-  SDL_FRect dst{std::round(c.rect.x), std::round(c.rect.y), static_cast<float>(e.texW), static_cast<float>(e.texH)};
+  SDL_FRect dst{std::round(c.rect.x), std::round(c.rect.y), static_cast<float>(e.texW),
+                static_cast<float>(e.texH)};
   if (c.rotation == 0 && !c.flipX && !c.flipY) {
     SDL_RenderCopyF(renderer_, e.texture, nullptr, &dst);
     return;
   }
   SDL_FPoint centre{c.origin.x - dst.x, c.origin.y - dst.y};
   int flip = (c.flipX ? SDL_FLIP_HORIZONTAL : 0) | (c.flipY ? SDL_FLIP_VERTICAL : 0);
-  SDL_RenderCopyExF(renderer_, e.texture, nullptr, &dst, c.rotation, &centre, static_cast<SDL_RendererFlip>(flip));
+  SDL_RenderCopyExF(renderer_, e.texture, nullptr, &dst, c.rotation, &centre,
+                    static_cast<SDL_RendererFlip>(flip));
 }
 
 SDL_Surface* SdlDraw::ReadCanvas() {

@@ -40,8 +40,8 @@ class SdlDraw {
 
  private:
   struct Entry {
-    size_t command;  // index into the list
-    SDL_Rect clip;   // the clip in force
+    size_t command;   // index into the list
+    SDL_Rect clip;    // the clip in force
     SDL_Rect bounds;  // what it can touch, inside its clip
     std::uint64_t hash;
     SDL_Texture* texture = nullptr;  // what it is drawn from (a better raster redraws it)

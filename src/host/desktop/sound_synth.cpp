@@ -10,12 +10,14 @@ namespace hz {
 namespace {
 
 constexpr double kTau = 6.283185307179586;
-constexpr float kEffectPeak = 0.5f;      // -6 dB: two effects at once still do not clip
+constexpr float kEffectPeak = 0.5f;           // -6 dB: two effects at once still do not clip
 constexpr float kMusicUnderEffects = 0.316f;  // -10 dB in loudness
 
 using Buffer = std::vector<float>;
 
-size_t Frames(double seconds) { return static_cast<size_t>(seconds * kSampleRate + 0.5); }
+size_t Frames(double seconds) {
+  return static_cast<size_t>(seconds * kSampleRate + 0.5);
+}
 
 // A small deterministic noise source, so every start makes the same sounds.
 class Noise {
@@ -83,7 +85,8 @@ void AddWhoosh(Buffer& b, double start, double length, double c0, double c1, flo
   }
 }
 
-void AddNoiseBurst(Buffer& b, double start, double length, float amp, double decay, double cutoff, Noise& noise) {
+void AddNoiseBurst(Buffer& b, double start, double length, float amp, double decay, double cutoff,
+                   Noise& noise) {
   size_t s = Frames(start), n = Frames(length);
   if (b.size() < s + n) b.resize(s + n);
   float k = static_cast<float>(1 - std::exp(-kTau * cutoff / kSampleRate));
@@ -109,7 +112,9 @@ void AddHat(Buffer& b, double start, float amp, Noise& noise) {
   }
 }
 
-double Midi(int note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }
+double Midi(int note) {
+  return 440.0 * std::pow(2.0, (note - 69) / 12.0);
+}
 
 float Peak(const Buffer& b) {
   float p = 0;
@@ -152,10 +157,12 @@ Buffer OfficeMusic() {
   Buffer b(loop);
   const int chords[4][4] = {{48, 55, 59, 64}, {45, 52, 55, 60}, {41, 48, 52, 57}, {43, 50, 55, 59}};
   for (int c = 0; c < 4; ++c)
-    for (int note : chords[c]) AddNote(b, c * bar, bar * 0.9, Midi(note), 0.08f, 0.6, 0.8, {1.0f, 0.25f, 0.08f});
+    for (int note : chords[c])
+      AddNote(b, c * bar, bar * 0.9, Midi(note), 0.08f, 0.6, 0.8, {1.0f, 0.25f, 0.08f});
   const int melody[] = {76, 74, 72, 74, 72, 71, 69, -1, 72, 74, 76, 77, 79, 77, 74, -1};
   for (int i = 0; i < 16; ++i)
-    if (melody[i] > 0) AddNote(b, i * beat, beat * 0.7, Midi(melody[i]), 0.09f, 0.03, 0.25, {1.0f, 0.12f}, 1.2);
+    if (melody[i] > 0)
+      AddNote(b, i * beat, beat * 0.7, Midi(melody[i]), 0.09f, 0.03, 0.25, {1.0f, 0.12f}, 1.2);
   WrapTail(b, loop);
   return b;
 }
@@ -173,11 +180,13 @@ Buffer DanceMusic(Noise& noise) {
       AddHat(b, t + beat / 2, 0.25f, noise);
       for (int e = 0; e < 2; ++e) {
         int note = roots[barIndex] - 12 + (e ? 12 : 0);
-        AddNote(b, t + e * beat / 2, beat * 0.35, Midi(note), 0.16f, 0.005, 0.05, {1.0f, 0.5f, 0.33f, 0.25f}, 6);
+        AddNote(b, t + e * beat / 2, beat * 0.35, Midi(note), 0.16f, 0.005, 0.05, {1.0f, 0.5f, 0.33f, 0.25f},
+                6);
       }
     }
     for (int note : {roots[barIndex] + 12, roots[barIndex] + 19, roots[barIndex] + 24})
-      AddNote(b, barIndex * bar + beat * 1.5, beat * 0.25, Midi(note), 0.06f, 0.004, 0.08, {1.0f, 0.4f, 0.2f}, 5);
+      AddNote(b, barIndex * bar + beat * 1.5, beat * 0.25, Midi(note), 0.06f, 0.004, 0.08, {1.0f, 0.4f, 0.2f},
+              5);
   }
   WrapTail(b, loop);
   return b;
@@ -218,7 +227,8 @@ std::vector<std::pair<std::string, Buffer>> EffectBuffers() {
   {
     Buffer b;  // an arpeggio that goes up
     const int notes[] = {72, 76, 79, 84};
-    for (int i = 0; i < 4; ++i) AddNote(b, i * 0.07, 0.07, Midi(notes[i]), 0.4f, 0.004, 0.08, {1.0f, 0.0f, 0.11f});
+    for (int i = 0; i < 4; ++i)
+      AddNote(b, i * 0.07, 0.07, Midi(notes[i]), 0.4f, 0.004, 0.08, {1.0f, 0.0f, 0.11f});
     add("buy", std::move(b));
   }
   {
@@ -229,7 +239,8 @@ std::vector<std::pair<std::string, Buffer>> EffectBuffers() {
   {
     Buffer b;  // a three-note jingle
     const int notes[] = {79, 84, 88};
-    for (int i = 0; i < 3; ++i) AddNote(b, i * 0.12, 0.11, Midi(notes[i]), 0.4f, 0.003, 0.25, {1.0f, 0.3f, 0.1f}, 3);
+    for (int i = 0; i < 3; ++i)
+      AddNote(b, i * 0.12, 0.11, Midi(notes[i]), 0.4f, 0.003, 0.25, {1.0f, 0.3f, 0.1f}, 3);
     add("news", std::move(b));
   }
   {

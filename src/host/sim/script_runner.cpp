@@ -22,7 +22,9 @@ struct ScriptError {
   std::string message;
 };
 
-[[noreturn]] void Fail(const std::string& message) { throw ScriptError{2, message}; }
+[[noreturn]] void Fail(const std::string& message) {
+  throw ScriptError{2, message};
+}
 
 long ParseCount(const std::string& text, const char* what) {
   int v = 0;
@@ -55,7 +57,8 @@ class PathResolver {
         slot = FieldOf(component, name);
         if (!slot) Fail("unknown path '" + path + "': " + target + " has no field '" + name + "'");
       } else {
-        if (slot->kind() != Slot::Kind::Ref) Fail("unknown path '" + path + "': '" + segments[i - 1].first + "' has no fields");
+        if (slot->kind() != Slot::Kind::Ref)
+          Fail("unknown path '" + path + "': '" + segments[i - 1].first + "' has no fields");
         SceneObject* object = slot->RefObject();
         if (!object) Fail("'" + path + "': '" + segments[i - 1].first + "' is a missing reference");
         if (name == "param") {
@@ -68,10 +71,11 @@ class PathResolver {
         if (!slot) Fail("unknown path '" + path + "': no '" + name + "' on " + object->name);
       }
       if (index >= 0) {
-        if (slot->kind() != Slot::Kind::List) Fail("unknown path '" + path + "': '" + name + "' is not a list");
+        if (slot->kind() != Slot::Kind::List)
+          Fail("unknown path '" + path + "': '" + name + "' is not a list");
         if (static_cast<size_t>(index) >= slot->Size())
-          Fail("'" + path + "': index " + std::to_string(index) + " is beyond the " + std::to_string(slot->Size()) +
-               " elements of '" + name + "'");
+          Fail("'" + path + "': index " + std::to_string(index) + " is beyond the " +
+               std::to_string(slot->Size()) + " elements of '" + name + "'");
         slot = Keep(slot->At(static_cast<size_t>(index)));
       }
     }
@@ -176,10 +180,10 @@ class PathResolver {
                       });
     if (name == "scale") return Keep(MakeSlot(&o->localScale));
     if (name == "localPosition") return Keep(MakeSlot(&o->localPosition));
-    if (name == "position")
-      return Computed([o] { return Vector(o->WorldPosition()); });
+    if (name == "position") return Computed([o] { return Vector(o->WorldPosition()); });
     if (name == "rotation") return Keep(MakeSlot(&o->rotationZ));
-    if (name == "childCount") return Computed([o] { return InspectValue::Int(static_cast<int>(o->children().size())); });
+    if (name == "childCount")
+      return Computed([o] { return InspectValue::Int(static_cast<int>(o->children().size())); });
     if (name == "name") return Computed([o] { return InspectValue::Text(o->name); });
     if (name == "tag") return Computed([o] { return InspectValue::Text(o->tag); });
     return nullptr;
@@ -212,8 +216,10 @@ class PathResolver {
     if (name == "time") return Computed([&t] { return InspectValue::Float(t.Time()); });
     if (name == "deltaTime") return Computed([&t] { return InspectValue::Float(t.deltaTime); });
     if (name == "fixedDeltaTime") return Keep(MakeSlot(&t.fixedDeltaTime));
-    if (name == "unscaledTime") return Computed([&t] { return InspectValue::Float(static_cast<float>(t.unscaledTime)); });
-    if (name == "frameCount") return Computed([&t] { return InspectValue::Int(static_cast<int>(t.frameCount)); });
+    if (name == "unscaledTime")
+      return Computed([&t] { return InspectValue::Float(static_cast<float>(t.unscaledTime)); });
+    if (name == "frameCount")
+      return Computed([&t] { return InspectValue::Int(static_cast<int>(t.frameCount)); });
     Fail("unknown path '" + path + "'");
   }
 
@@ -250,8 +256,10 @@ bool ScriptRunner::Tokenize(const std::string& line, std::vector<std::string>& o
         if (c == '\\') {
           if (i >= line.size()) break;
           char e = line[i++];
-          if (e == 'n') arg += '\n';
-          else if (e == '"' || e == '\\') arg += e;
+          if (e == 'n')
+            arg += '\n';
+          else if (e == '"' || e == '\\')
+            arg += e;
           else {
             error = std::string("unknown escape \\") + e;
             return false;
@@ -280,13 +288,27 @@ std::string ScriptRunner::Quote(const std::string& text) {
   std::string out = "\"";
   for (unsigned char c : text) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\b': out += "\\b"; break;
-      case '\f': out += "\\f"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\b':
+        out += "\\b";
+        break;
+      case '\f':
+        out += "\\f";
+        break;
       default:
         if (c < 0x20 || c == 0x7F) {
           static const char* hex = "0123456789abcdef";
@@ -309,12 +331,18 @@ std::string ScriptRunner::FormatFloat(float value) {
 
 std::string ScriptRunner::Format(const InspectValue& v) const {
   switch (v.kind) {
-    case InspectValue::Kind::Null: return "null";
-    case InspectValue::Kind::Float: return FormatFloat(v.f);
-    case InspectValue::Kind::Int: return std::to_string(v.i);
-    case InspectValue::Kind::Bool: return v.b ? "true" : "false";
-    case InspectValue::Kind::Text: return Quote(v.text);
-    case InspectValue::Kind::Object: return Quote(v.text);
+    case InspectValue::Kind::Null:
+      return "null";
+    case InspectValue::Kind::Float:
+      return FormatFloat(v.f);
+    case InspectValue::Kind::Int:
+      return std::to_string(v.i);
+    case InspectValue::Kind::Bool:
+      return v.b ? "true" : "false";
+    case InspectValue::Kind::Text:
+      return Quote(v.text);
+    case InspectValue::Kind::Object:
+      return Quote(v.text);
     case InspectValue::Kind::Vector: {
       std::string out;
       for (size_t i = 0; i < v.vec.size(); ++i) out += (i ? " " : "") + FormatFloat(v.vec[i]);
@@ -374,7 +402,8 @@ void ScriptRunner::Command(const std::vector<std::string>& a) {
   } else if (cmd == "load") {
     need(1, "load N");
     std::string why;
-    if (!engine.LoadScene(static_cast<int>(ParseCount(a[1], "scene index")), &why)) Fail("load failed: " + why);
+    if (!engine.LoadScene(static_cast<int>(ParseCount(a[1], "scene index")), &why))
+      Fail("load failed: " + why);
   } else if (cmd == "frames") {
     need(1, "frames N");
     Frames(ParseCount(a[1], "frame count"));
@@ -445,10 +474,14 @@ void ScriptRunner::Command(const std::vector<std::string>& a) {
       host_.ads().SetReady(a[2] == "on");
     } else if (a.size() == 4 && a[1] == "finish") {
       ShowResult result;
-      if (a[3] == "finished") result = ShowResult::Finished;
-      else if (a[3] == "skipped") result = ShowResult::Skipped;
-      else if (a[3] == "failed") result = ShowResult::Failed;
-      else Fail("malformed result '" + a[3] + "' (finished, skipped or failed)");
+      if (a[3] == "finished")
+        result = ShowResult::Finished;
+      else if (a[3] == "skipped")
+        result = ShowResult::Skipped;
+      else if (a[3] == "failed")
+        result = ShowResult::Failed;
+      else
+        Fail("malformed result '" + a[3] + "' (finished, skipped or failed)");
       host_.ads().Finish(a[2], result);
     } else {
       Fail("usage: ads ready on|off | ads finish PLACEMENT RESULT");
@@ -466,9 +499,12 @@ void ScriptRunner::Pref(const std::vector<std::string>& a) {
   Prefs& prefs = host_.engine().prefs;
   auto formatValue = [](const PrefValue& v) {
     switch (v.type) {
-      case PrefType::Int: return std::to_string(v.i);
-      case PrefType::Float: return FormatFloat(v.f);
-      case PrefType::String: return Quote(v.s);
+      case PrefType::Int:
+        return std::to_string(v.i);
+      case PrefType::Float:
+        return FormatFloat(v.f);
+      case PrefType::String:
+        return Quote(v.s);
     }
     return std::string();
   };
@@ -530,7 +566,9 @@ Vec2 ScriptRunner::FreePoint() {
     for (int gx = 1; gx < 32; ++gx) candidates.push_back({size.x * gx / 32.0f, size.y * gy / 24.0f});
   Vec2 centre{size.x / 2, size.y / 2};
   std::stable_sort(candidates.begin(), candidates.end(), [&](Vec2 p, Vec2 q) {
-    auto d = [&](Vec2 v) { return (v.x - centre.x) * (v.x - centre.x) + (v.y - centre.y) * (v.y - centre.y); };
+    auto d = [&](Vec2 v) {
+      return (v.x - centre.x) * (v.x - centre.x) + (v.y - centre.y) * (v.y - centre.y);
+    };
     return d(p) < d(q);
   });
   for (Vec2 p : candidates) {
@@ -556,8 +594,10 @@ int ScriptRunner::RunLine(const std::string& line, int lineNumber) {
     Command(args);
   } catch (const ScriptError& e) {
     out_.flush();
-    if (e.status == 2) err_ << "error: line " << lineNumber << ": " << e.message << '\n';
-    else err_ << "line " << lineNumber << ": " << e.message << '\n';
+    if (e.status == 2)
+      err_ << "error: line " << lineNumber << ": " << e.message << '\n';
+    else
+      err_ << "line " << lineNumber << ": " << e.message << '\n';
     return e.status;
   }
   return 0;
