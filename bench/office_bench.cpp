@@ -13,7 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "host/sim/script_runner.hpp"
+#include "host/script/script_runner.hpp"
 #include "host/sim/sim_host.hpp"
 #include "platform/scene_object.hpp"
 

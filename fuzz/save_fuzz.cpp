@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/prefs.hpp"
-#include "platform/prefs_sqlite.hpp"
+#include "store/sqlite/prefs_sqlite.hpp"
 
 namespace {
 

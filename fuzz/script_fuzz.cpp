@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/sim/script_runner.hpp"
+#include "host/script/script_runner.hpp"
 #include "host/sim/sim_host.hpp"
 
 namespace {

@@ -31,11 +31,11 @@
 #include <string>
 #include <vector>
 
-#include "host/sim/script_runner.hpp"
+#include "host/posix/stop_signal.hpp"
+#include "host/script/script_runner.hpp"
 #include "platform/prefs.hpp"
-#include "platform/prefs_sqlite.hpp"
-#include "platform/signal_flush.hpp"
 #include "scenes/game_scenes.hpp"
+#include "store/sqlite/prefs_sqlite.hpp"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <sqlite3.h>
 
 #include "platform/log.hpp"
-#include "platform/prefs_sqlite.hpp"
+#include "store/sqlite/prefs_sqlite.hpp"
 
 namespace hz {
 namespace {

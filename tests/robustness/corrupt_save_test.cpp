@@ -17,11 +17,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include "host/sim/script_runner.hpp"
+#include "host/script/script_runner.hpp"
 #include "host/sim/sim_host.hpp"
 #include "platform/prefs.hpp"
-#include "platform/prefs_sqlite.hpp"
 #include "robustness/robustness_support.hpp"
+#include "store/sqlite/prefs_sqlite.hpp"
 
 namespace hz {
 namespace {

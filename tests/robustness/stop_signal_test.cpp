@@ -15,8 +15,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/prefs.hpp"
-#include "platform/prefs_sqlite.hpp"
 #include "robustness/robustness_support.hpp"
+#include "store/sqlite/prefs_sqlite.hpp"
 
 namespace hz {
 namespace {

@@ -1,5 +1,5 @@
 // The hazine-sim language: tokens, value formats, statuses and the messages of bad scripts.
-#include "host/sim/script_runner.hpp"
+#include "host/script/script_runner.hpp"
 
 #include <sstream>
 

@@ -15,8 +15,8 @@
 
 #include "host/desktop/font_lookup.hpp"
 #include "platform/button.hpp"
-#include "platform/prefs_sqlite.hpp"
 #include "scenes/game_scenes.hpp"
+#include "store/sqlite/prefs_sqlite.hpp"
 
 extern char** environ;
 

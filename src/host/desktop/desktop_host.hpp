@@ -14,7 +14,7 @@
 #include "host/desktop/desktop_options.hpp"
 #include "host/desktop/sdl_draw.hpp"
 #include "host/desktop/text_cache.hpp"
-#include "host/sim/script_runner.hpp"
+#include "host/script/script_runner.hpp"
 #include "platform/draw_list.hpp"
 #include "platform/engine.hpp"
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "host/sim/script_runner.hpp"
+#include "host/posix/stop_signal.hpp"
+#include "host/script/script_runner.hpp"
 #include "host/sim/sim_host.hpp"
-#include "platform/signal_flush.hpp"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <iostream>
 
-#include "platform/prefs_sqlite.hpp"
-#include "platform/signal_flush.hpp"
+#include "host/posix/stop_signal.hpp"
 #include "scenes/game_scenes.hpp"
+#include "store/sqlite/prefs_sqlite.hpp"
 
 namespace hz {
 

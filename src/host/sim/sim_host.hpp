@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "host/sim/script_runner.hpp"
+#include "host/script/script_runner.hpp"
 
 namespace hz {
 

@@ -1,6 +1,6 @@
 // Stop signals for the hosts: a handler may not touch the store (it could interrupt a write halfway), so
 // it only records the signal; the host's loop notices it and saves before ending.
-#include "platform/signal_flush.hpp"
+#include "host/posix/stop_signal.hpp"
 
 #include <poll.h>
 #include <signal.h>

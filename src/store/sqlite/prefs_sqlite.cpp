@@ -1,6 +1,6 @@
 // The save file: one SQLite database in WAL mode, so a crash can cost the last unflushed changes but
 // never the file. A file we cannot read is moved aside, never written over, and the game starts afresh.
-#include "platform/prefs_sqlite.hpp"
+#include "store/sqlite/prefs_sqlite.hpp"
 
 #include <ctime>
 #include <filesystem>

@@ -1,5 +1,5 @@
 // The hazine-sim language.
-#include "host/sim/script_runner.hpp"
+#include "host/script/script_runner.hpp"
 
 #include <charconv>
 #include <cmath>
