@@ -47,9 +47,12 @@ void TestAdService::Show(const std::string& placement) {
 }
 
 void TestAdService::Finish(const std::string& placement, ShowResult result) {
-  if (showing_ == placement) showing_.clear();
+  // The skip and the countdown pass the placement being shown itself, so it is copied before the
+  // video stops showing: the listeners must hear which placement ended.
+  const std::string ended = placement;
+  if (showing_ == ended) showing_.clear();
   auto copy = listeners_;
-  for (auto* l : copy) l->OnAdFinished(placement, result);
+  for (auto* l : copy) l->OnAdFinished(ended, result);
 }
 
 void TestAdService::Skip() {

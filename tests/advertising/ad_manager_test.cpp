@@ -301,6 +301,72 @@ TEST_F(AdManagerTest, OfficeLoadedAgainListensOnce) {
   host.ads().Finish("rewardedVideo", ShowResult::Finished);
 }
 
+// The window's pretend videos: the service becomes ready on its own a few seconds after start-up, and a
+// shown video ends by the service's own countdown or by its skip, on the real time the window gives it
+// after every frame.
+class WindowAdTest : public AdManagerTest {
+ protected:
+  struct Heard : AdListener {
+    std::vector<std::string> finished;
+    std::vector<ShowResult> results;
+    void OnAdFinished(const std::string& placement, ShowResult result) override {
+      finished.push_back(placement);
+      results.push_back(result);
+    }
+  };
+  void SetUp() override {
+    host.ads().autoPlay = true;
+    Load(false);
+    host.ads().AddListener(&heard);
+  }
+  void TearDown() override { host.ads().RemoveListener(&heard); }
+  void WindowFrames(int n) {
+    for (int i = 0; i < n; ++i) {
+      host.RunFrame(1.0 / kFps);
+      host.ads().Tick(1.0 / kFps);
+    }
+  }
+  // The first cycle finds no video and waits 30 s; the service is ready by then, so the next cycle's
+  // offer opens a minute later.
+  void OpenWindowOffer() {
+    tap->mainMoney = 250;
+    WindowFrames(30 * kFps + 1 + 60 * kFps + 1);
+    ASSERT_TRUE(Open());
+    ads->PlayRewardedVideoAd();
+    ASSERT_EQ(host.ads().showing(), "rewardedVideo");
+  }
+  Heard heard;
+};
+
+TEST_F(WindowAdTest, VideoWatchedToItsEndPaysTheReward) {
+  OpenWindowOffer();
+  WindowFrames(static_cast<int>(host.ads().videoSeconds) * kFps - 2);
+  EXPECT_EQ(host.ads().showing(), "rewardedVideo") << "still counting down";
+  EXPECT_TRUE(heard.finished.empty());
+  WindowFrames(3);
+  EXPECT_TRUE(host.ads().showing().empty());
+  EXPECT_EQ(heard.finished, std::vector<std::string>{"rewardedVideo"});
+  EXPECT_EQ(heard.results, std::vector<ShowResult>{ShowResult::Finished});
+  EXPECT_EQ(tap->mainMoney, 750);
+  EXPECT_TRUE(ads->TebriklerMenu->activeSelf());
+  EXPECT_EQ(Congratulation(), "<color=green>TEBRIKLER, </color>500 TL Kazandin!");
+}
+
+TEST_F(WindowAdTest, SkippedVideoIsReportedWithItsPlacementAndPaysNothing) {
+  OpenWindowOffer();
+  WindowFrames(kFps);
+  host.ads().Skip();
+  EXPECT_TRUE(host.ads().showing().empty());
+  EXPECT_EQ(heard.finished, std::vector<std::string>{"rewardedVideo"});
+  EXPECT_EQ(heard.results, std::vector<ShowResult>{ShowResult::Skipped});
+  EXPECT_EQ(tap->mainMoney, 250);
+  EXPECT_FALSE(ads->TebriklerMenu->activeSelf());
+  // Nothing more is reported once the video is gone.
+  WindowFrames(10 * kFps);
+  host.ads().Skip();
+  EXPECT_EQ(heard.finished.size(), 1u);
+}
+
 TEST_F(AdManagerTest, OfferStandsStillWhileTimeIsStopped) {
   Load(true);
   Seconds(30);
