@@ -470,7 +470,7 @@ void DrawListBuilder::AddAdCard(DrawList& out, float remainingSeconds, Rect& ski
   skip.px = static_cast<int>(std::lround(30 * k));
   skip.alignment = 5;
   Rect word{picture.x - skip.width - 12 * k, picture.y, skip.width, picture.h};
-  EmitText(Layout("Gec", false, kNavy, true, skip), {word.x, word.y}, 1, false, false, out);
+  EmitText(Layout("Geç", false, kNavy, true, skip), {word.x, word.y}, 1, false, false, out);
   skipButton = {word.x, picture.y, picture.x + picture.w - word.x, picture.h};
 }
 

@@ -282,7 +282,7 @@ TEST(OfficeDecorationTest, WallLettersAreOutlinedAndInFrontOfTheirOutline) {
   EXPECT_EQ(letters->GetComponent<WorldText>()->sortingOrder, 10);
   ASSERT_EQ(letters->children().size(), 8u);
   for (auto* child : letters->children()) {
-    EXPECT_EQ(child->GetComponent<WorldText>()->text, "T.C. HAZINE BAKANLIGI");
+    EXPECT_EQ(child->GetComponent<WorldText>()->text, "T.C. HAZİNE BAKANLIĞI");
     EXPECT_EQ(child->GetComponent<WorldText>()->sortingOrder, 0);
   }
 }
