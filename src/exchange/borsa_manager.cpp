@@ -75,8 +75,8 @@ Color Named(const char* name) {
 std::string BorsaManager::Yuvarla(float moneyf) const {
   return money::ShortText(moneyf, *engine().culture);
 }
-std::string BorsaManager::MiktarHesapla(float mainMoney) {
-  return money::Suffix(mainMoney, money::SuffixRule::Closed);
+std::string BorsaManager::MiktarHesapla(float mainMoney) const {
+  return money::Suffix(mainMoney, *engine().culture);
 }
 std::string BorsaManager::RoundMoney(const std::string& money) {
   return money::RateCut(money);

@@ -124,7 +124,7 @@ class BorsaManager : public ComponentOf<BorsaManager> {
   void Play(SoundPlayer* UIManager::*sound) const;
 
   std::string Yuvarla(float moneyf) const;
-  static std::string MiktarHesapla(float mainMoney);
+  std::string MiktarHesapla(float mainMoney) const;
   static std::string RoundMoney(const std::string& money);
   std::string General(float value) const;
 };

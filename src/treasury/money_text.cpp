@@ -1,7 +1,9 @@
-// Money texts: the short texts with magnitude suffixes, the exchange's rate cut and the treasury's
-// balance text. Texts are cut character by character (a no-break space is one character), never rounded.
+// Money texts: the short texts with the suffixes of their digit groups, the exchange's rate cut and the
+// treasury's balance text. Texts are cut character by character (a no-break space is one character), never
+// rounded.
 #include "treasury/money_text.hpp"
 
+#include <cmath>
 #include <cstddef>
 #include <iterator>
 
@@ -10,14 +12,10 @@
 namespace hz::money {
 namespace {
 
-// The magnitudes as 32-bit floats, as the amounts are compared with them: 10^12, 10^15 and 10^18 are
-// the nearest floats 999,999,995,904, 999,999,986,991,104 and 999,999,984,306,749,440.
-constexpr float kThousand = 999.0f;
-constexpr float kMillion = 999999.0f;
-constexpr float kBillion = 1e9f;
-constexpr float kTrillion = 1e12f;
-constexpr float kQuadrillion = 1e15f;
-constexpr float kQuintillion = 1e18f;
+// The suffixes by the number of digit groups, from one group up: the largest float, 3.4 x 10^38, has
+// thirteen groups, so the table ends there.
+constexpr std::string_view kSuffixes[] = {"",   "B",  "Mn", "Mr", "Tr", "Kt", "Kn",
+                                          "Sk", "Sp", "Ok", "Nn", "Ds", "Ud"};
 
 // Byte length of the UTF-8 character that starts at text[at].
 std::size_t CharLength(std::string_view text, std::size_t at) {
@@ -35,41 +33,6 @@ bool IsOneOf(std::string_view character, std::string_view separators) {
   return false;
 }
 
-std::size_t CharCount(std::string_view text) {
-  std::size_t count = 0;
-  for (std::size_t at = 0; at < text.size(); at += CharLength(text, at)) ++count;
-  return count;
-}
-
-// The text without its last `count` characters (empty when it has no more than that).
-std::string DropLast(std::string_view text, std::size_t count) {
-  std::size_t total = CharCount(text);
-  if (total <= count) return {};
-  std::size_t keep = total - count;
-  std::size_t at = 0;
-  for (std::size_t i = 0; i < keep; ++i) at += CharLength(text, at);
-  return std::string(text.substr(0, at));
-}
-
-std::size_t DigitCount(std::string_view text) {
-  std::size_t count = 0;
-  for (char c : text) count += (c >= '0' && c <= '9') ? 1 : 0;
-  return count;
-}
-
-// The balance ranges above a thousand: the first that holds the balance, by its digits to cut from the
-// grouped text and its ending. Index 0 is the thousands.
-struct BalanceRange {
-  float above;
-  float below;
-  std::size_t cut;
-  const char* ending;
-};
-constexpr BalanceRange kBalanceRanges[] = {
-    {kThousand, kMillion, 1, "B \xE2\x82\xBA"},          {kMillion, kBillion, 5, "Mn \xE2\x82\xBA"},
-    {kBillion, kTrillion, 9, "Mr \xE2\x82\xBA"},         {kTrillion, kQuadrillion, 13, "Tr \xE2\x82\xBA"},
-    {kQuadrillion, kQuintillion, 17, "Kt \xE2\x82\xBA"},
-};
 constexpr const char* kLira = " \xE2\x82\xBA";
 
 }  // namespace
@@ -90,35 +53,35 @@ std::string TwoPlaceCut(std::string_view text, std::string_view separators) {
   return result;
 }
 
-std::string Suffix(float amount, SuffixRule rule) {
-  // NaN fails every comparison and so has no suffix.
-  if (rule == SuffixRule::Closed) {
-    if (amount > kThousand && amount <= kMillion) return "B";
-    if (amount > kMillion && amount <= kBillion) return "Mn";
-    if (amount > kBillion && amount <= kTrillion) return "Mr";
-    if (amount > kTrillion && amount <= kQuadrillion) return "Tr";
-    if (amount > kQuadrillion && amount <= kQuintillion) return "Kt";
-    if (amount > kQuintillion) return "Kn";
-    return {};
-  }
-  if (amount > kThousand && amount < kMillion) return "B";
-  if (amount > kMillion && amount < kBillion) return "Mn";
-  if (amount > kBillion && amount < kTrillion) return "Mr";
-  if (amount > kTrillion && amount < kQuadrillion) return "Tr";
-  if (amount > kQuadrillion && amount < kQuintillion) return "Kt";
-  return {};
+std::size_t GroupCount(std::string_view grouped) {
+  std::size_t digits = 0;
+  for (char c : grouped) digits += (c >= '0' && c <= '9') ? 1 : 0;
+  return (digits + 2) / 3;
+}
+
+std::string_view SuffixOfGroups(std::size_t groups) {
+  if (groups == 0) return {};
+  return kSuffixes[groups <= std::size(kSuffixes) ? groups - 1 : std::size(kSuffixes) - 1];
+}
+
+std::string Suffix(float amount, const Culture& culture) {
+  // Zero, negative amounts and NaN fail the test and have no suffix.
+  if (!(amount > 0.0f)) return {};
+  return std::string(SuffixOfGroups(GroupCount(numtext::Grouped(amount, culture))));
 }
 
 std::string ShortText(float amount, const Culture& culture) {
   if (amount == 0.0f) return "0";
-  std::string base =
-      amount >= 1000.0f ? numtext::Grouped(amount, culture) : numtext::General(amount, culture);
-  return TwoPlaceCut(base, ",.") + Suffix(amount, SuffixRule::Closed);
+  // Below a thousand the general text, with its decimals and no suffix; from a thousand the grouped
+  // text, whose groups name the suffix (999,999.6 is grouped 1,000,000, so "1,00Mn").
+  if (!(amount >= 1000.0f)) return TwoPlaceCut(numtext::General(amount, culture), ",.");
+  std::string grouped = numtext::Grouped(amount, culture);
+  return TwoPlaceCut(grouped, ",.") + std::string(SuffixOfGroups(GroupCount(grouped)));
 }
 
 std::string ShopShortText(float amount, bool virgul, const Culture& culture) {
   std::string base = virgul ? numtext::Grouped(amount, culture) : numtext::General(amount, culture);
-  return TwoPlaceCut(base, ",.") + Suffix(amount, SuffixRule::Open);
+  return TwoPlaceCut(base, ",.") + Suffix(amount, culture);
 }
 
 std::string RateCut(std::string_view text) {
@@ -141,34 +104,24 @@ std::string RateCut(std::string_view text) {
 BalanceText Balance(float balance, std::string_view grouped, const Culture& culture) {
   const float m = balance;
   BalanceText text;
-  if (m <= kThousand && m < 1.0f) {
+  if (m <= 999.0f && m < 1.0f) {
     text.kind = BalanceText::Kind::Zero;
     return text;
   }
-  // Below a thousand the general text shows the decimals, cut only where the culture writes a comma.
-  auto underThousand = [&] {
-    text.kind = BalanceText::Kind::Shown;
+  if (!std::isfinite(m)) return text;  // no number at all: the labels keep their text
+  text.kind = BalanceText::Kind::Shown;
+  std::size_t groups = GroupCount(grouped);
+  if (groups <= 1) {
+    // One group (up to 999.49...): the general text shows the decimals, cut only where the culture
+    // writes a comma.
     text.digits = TwoPlaceCut(numtext::General(m, culture), ",");
     text.ending = kLira;
     return text;
-  };
-  if (m <= kThousand) return underThousand();
-
-  for (std::size_t range = 0; range < std::size(kBalanceRanges); ++range) {
-    if (!(m > kBalanceRanges[range].above && m < kBalanceRanges[range].below)) continue;
-    // A balance just above a bound can round down to it in the grouped text (999.4 is "999", 999,999.3
-    // is "999,999"); cutting that by this range's count would show a wrong amount, so the grouped text's
-    // own number of digits picks the range whose cut it fits.
-    std::size_t digits = DigitCount(grouped);
-    std::size_t fits = digits == 0 ? 0 : (digits - 1) / 3;  // 1 = thousands, 2 = millions, ...
-    if (fits == 0) return underThousand();
-    const BalanceRange& shown = kBalanceRanges[fits - 1 < range ? fits - 1 : range];
-    text.kind = BalanceText::Kind::Shown;
-    text.digits = DropLast(grouped, shown.cut);
-    text.ending = shown.ending;
-    return text;
   }
-  return text;  // exactly a bound, 10^18 or more, or not a number: the labels keep their text
+  // The leading group, its separator and two more digits, then the suffix of the groups.
+  text.digits = TwoPlaceCut(grouped, ",." + culture.groupSeparator);
+  text.ending = std::string(SuffixOfGroups(groups)) + kLira;
+  return text;
 }
 
 }  // namespace hz::money

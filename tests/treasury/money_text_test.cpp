@@ -25,13 +25,10 @@ const Culture& TrTr() {
 constexpr const char* kNbsp = "\xC2\xA0";
 const float kNaN = std::numeric_limits<float>::quiet_NaN();
 const float kInf = std::numeric_limits<float>::infinity();
-// The magnitudes as the game compares them, and the first amounts past them.
-const float kTrillion = 1e12f;
-const float kQuadrillion = 1e15f;
-const float kQuintillion = 1e18f;
-const float kPastBillion = std::nextafter(1e9f, kInf);
-const float kPastTrillion = std::nextafter(kTrillion, kInf);
+const float kMaxFloat = std::numeric_limits<float>::max();
+const std::string kLira = " \xE2\x82\xBA";
 
+// 10^12, 10^15 and 10^18 as floats lie just below the powers of ten; their grouped texts round up to them.
 static_assert(1e12f == 999999995904.0f && 1e15f == 999999986991104.0f && 1e18f == 999999984306749440.0f);
 
 struct TextCase {
@@ -40,7 +37,71 @@ struct TextCase {
   std::string trTr;
 };
 
-TEST(MoneyTextTest, ShortTextCutsAndAddsClosedSuffix) {
+// Every bound of the magnitudes, with each of the three texts in both cultures: the suffix always names
+// the digit groups of the text it follows.
+struct BoundCase {
+  float amount;
+  std::string shortEn, shortTr;      // Yuvarla of Tap, BorsaManager and MarketUrun
+  std::string shopEn, shopTr;        // Yuvarla of ShopManager
+  std::string balanceEn, balanceTr;  // the digits and ending of the treasury labels
+};
+
+const std::vector<BoundCase>& Bounds() {
+  static const std::vector<BoundCase> cases = {
+      {999.4f, "999.4", "999,4", "999", "999", "999.4" + kLira, "999,4" + kLira},
+      {999.5f, "999.5", "999,5", "1,00B", "1.00B", "1,00B" + kLira, "1.00B" + kLira},  // grouped 1,000
+      {999999.0f, "999,99B", "999.99B", "999,99B", "999.99B", "999,99B" + kLira, "999.99B" + kLira},
+      {999999.6f, "1,00Mn", "1.00Mn", "1,00Mn", "1.00Mn", "1,00Mn" + kLira, "1.00Mn" + kLira},
+      {1e6f, "1,00Mn", "1.00Mn", "1,00Mn", "1.00Mn", "1,00Mn" + kLira, "1.00Mn" + kLira},
+      {1e9f, "1,00Mr", "1.00Mr", "1,00Mr", "1.00Mr", "1,00Mr" + kLira, "1.00Mr" + kLira},
+      {1e12f, "1,00Tr", "1.00Tr", "1,00Tr", "1.00Tr", "1,00Tr" + kLira, "1.00Tr" + kLira},
+      {1e15f, "1,00Kt", "1.00Kt", "1,00Kt", "1.00Kt", "1,00Kt" + kLira, "1.00Kt" + kLira},
+      {1e18f, "1,00Kn", "1.00Kn", "1,00Kn", "1.00Kn", "1,00Kn" + kLira, "1.00Kn" + kLira},
+      {1e21f, "1,00Sk", "1.00Sk", "1,00Sk", "1.00Sk", "1,00Sk" + kLira, "1.00Sk" + kLira},
+      {kMaxFloat, "340,28Ud", "340.28Ud", "340,28Ud", "340.28Ud", "340,28Ud" + kLira, "340.28Ud" + kLira},
+  };
+  return cases;
+}
+
+std::string BalanceLabel(float balance, const Culture& culture) {
+  money::BalanceText text = money::Balance(balance, numtext::Grouped(balance, culture), culture);
+  EXPECT_EQ(text.kind, money::BalanceText::Kind::Shown) << balance;
+  return text.digits + text.ending;
+}
+
+TEST(MoneyTextTest, EveryBoundOfTheMagnitudesInBothCultures) {
+  for (const BoundCase& c : Bounds()) {
+    EXPECT_EQ(money::ShortText(c.amount, EnUs()), c.shortEn) << c.amount;
+    EXPECT_EQ(money::ShortText(c.amount, TrTr()), c.shortTr) << c.amount;
+    EXPECT_EQ(money::ShopShortText(c.amount, true, EnUs()), c.shopEn) << c.amount;
+    EXPECT_EQ(money::ShopShortText(c.amount, true, TrTr()), c.shopTr) << c.amount;
+    EXPECT_EQ(BalanceLabel(c.amount, EnUs()), c.balanceEn) << c.amount;
+    EXPECT_EQ(BalanceLabel(c.amount, TrTr()), c.balanceTr) << c.amount;
+  }
+}
+
+TEST(MoneyTextTest, SuffixNamesTheDigitGroupsUpToTheLargestFloat) {
+  const std::vector<std::string> suffixes = {"",   "B",  "Mn", "Mr", "Tr", "Kt", "Kn",
+                                             "Sk", "Sp", "Ok", "Nn", "Ds", "Ud"};
+  const float powers[] = {1.0f,  1e3f,  1e6f,  1e9f,  1e12f, 1e15f, 1e18f,
+                          1e21f, 1e24f, 1e27f, 1e30f, 1e33f, 1e36f};
+  for (std::size_t i = 0; i < suffixes.size(); ++i) {
+    EXPECT_EQ(money::SuffixOfGroups(i + 1), suffixes[i]);
+    EXPECT_EQ(money::Suffix(powers[i], EnUs()), suffixes[i]) << powers[i];
+    // The largest amount of each size keeps its suffix: 999 x the power, still i + 1 groups (the
+    // thirteenth ends at the largest float).
+    if (i > 0 && i < 12) {
+      EXPECT_EQ(money::Suffix(999.0f * powers[i], TrTr()), suffixes[i]) << 999.0f * powers[i];
+    }
+  }
+  EXPECT_EQ(money::GroupCount(numtext::Grouped(kMaxFloat, EnUs())), 13u);
+  EXPECT_EQ(money::SuffixOfGroups(0), "");
+  EXPECT_EQ(money::GroupCount(""), 0u);
+  EXPECT_EQ(money::GroupCount("1.000"), 2u);
+  EXPECT_EQ(money::GroupCount("-1,235"), 2u);
+}
+
+TEST(MoneyTextTest, ShortTextCutsAndAddsTheSuffixOfItsGroups) {
   const std::vector<TextCase> cases = {
       {0.0f, "0", "0"},
       {-0.0f, "0", "0"},
@@ -48,21 +109,18 @@ TEST(MoneyTextTest, ShortTextCutsAndAddsClosedSuffix) {
       {3.14159f, "3.14", "3,14"},
       {12.5f, "12.5", "12,5"},
       {123.456f, "123.45", "123,45"},
-      {999.5f, "999.5B", "999,5B"},  // general text below 1000, but already thousands
+      {999.99f, "999.99", "999,99"},  // below 1000: the general text, no suffix
       {1000.0f, "1,00B", "1.00B"},
       {1234.0f, "1,23B", "1.23B"},
       {12345.0f, "12,34B", "12.34B"},
       {123456.0f, "123,45B", "123.45B"},
-      {999999.0f, "999,99B", "999.99B"},
+      {999999.4f, "999,99B", "999.99B"},  // grouped 999,999
       {1000000.0f, "1,00Mn", "1.00Mn"},
       {1234567.0f, "1,23Mn", "1.23Mn"},
       {1999999.0f, "1,99Mn", "1.99Mn"},  // cut, not rounded
       {123456789.0f, "123,45Mn", "123.45Mn"},
-      {1e9f, "1,00Mn", "1.00Mn"},  // the upper bound belongs to the millions
-      {kPastBillion, "1,00Mr", "1.00Mr"},
+      {std::nextafter(1e9f, 0.0f), "999,99Mn", "999.99Mn"},  // grouped 999,999,900
       {2.5e9f, "2,50Mr", "2.50Mr"},
-      {kTrillion, "1,00Mr", "1.00Mr"},
-      {kPastTrillion, "1,00Tr", "1.00Tr"},
       {5e15f, "5,00Kt", "5.00Kt"},
       {2e18f, "2,00Kn", "2.00Kn"},
       {-1234.5f, "-1234.5", "-1234,5"},  // negative: general text, no suffix
@@ -72,6 +130,7 @@ TEST(MoneyTextTest, ShortTextCutsAndAddsClosedSuffix) {
       {12.01f, "12.01", "12,01"},
       {12345678.0f, "12,34Mn", "12.34Mn"},
       {kNaN, "NaN", "NaN"},
+      {kInf, "\xE2\x88\x9E", "\xE2\x88\x9E"},  // the culture's infinity: no digits, so no suffix
   };
   for (const TextCase& c : cases) {
     EXPECT_EQ(money::ShortText(c.amount, EnUs()), c.enUs) << c.amount;
@@ -85,55 +144,44 @@ TEST(MoneyTextTest, ShortTextKeepsGroupsThatAreNeitherCommaNorPoint) {
   EXPECT_EQ(money::ShortText(3.14159f, fr), "3,14");
 }
 
-TEST(MoneyTextTest, ShopShortTextIsGroupedWithOpenSuffix) {
+TEST(MoneyTextTest, ShopShortTextIsGroupedWithTheSuffixOfItsGroups) {
   const std::vector<TextCase> cases = {
       {0.0f, "", ""},
       {0.4f, "", ""},
       {10.0f, "10", "10"},
       {12.5f, "13", "13"},  // grouped, so rounded, below 1000 too
       {12.2f, "12", "12"},
-      {999.5f, "1,00B", "1.00B"},
       {1234.0f, "1,23B", "1.23B"},
-      {999999.0f, "999,99", "999.99"},  // open rule: the bounds themselves have no suffix
       {1000001.0f, "1,00Mn", "1.00Mn"},
-      {1e9f, "1,00", "1.00"},
       {2.5e9f, "2,50Mr", "2.50Mr"},
-      {kTrillion, "1,00", "1.00"},
       {5e15f, "5,00Kt", "5.00Kt"},
-      {kQuintillion, "1,00", "1.00"},
-      {2e18f, "2,00", "2.00"},
-      {-1234.5f, "-1,23", "-1.23"},
+      {2e18f, "2,00Kn", "2.00Kn"},
+      {-1234.5f, "-1,23", "-1.23"},  // only a positive amount has a suffix
+      {kNaN, "NaN", "NaN"},
   };
   for (const TextCase& c : cases) {
     EXPECT_EQ(money::ShopShortText(c.amount, true, EnUs()), c.enUs) << c.amount;
     EXPECT_EQ(money::ShopShortText(c.amount, true, TrTr()), c.trTr) << c.amount;
   }
-  // Without virgul the general text is the base, and zero is "0".
+  // Without virgul the general text is the base, and zero is "0"; the suffix is still that of the groups.
   EXPECT_EQ(money::ShopShortText(0.0f, false, EnUs()), "0");
   EXPECT_EQ(money::ShopShortText(12.5f, false, TrTr()), "12,5");
   EXPECT_EQ(money::ShopShortText(1234.5f, false, EnUs()), "1234.5B");
 }
 
-TEST(MoneyTextTest, SuffixUnderBothRules) {
+TEST(MoneyTextTest, SuffixOfAnAmount) {
   struct Case {
     float amount;
-    std::string closed;
-    std::string open;
+    std::string suffix;
   };
   const std::vector<Case> cases = {
-      {-5.0f, "", ""},          {0.0f, "", ""},
-      {999.0f, "", ""},         {999.01f, "B", "B"},
-      {999999.0f, "B", ""},     {1000000.0f, "Mn", "Mn"},
-      {1e9f, "Mn", ""},         {kPastBillion, "Mr", "Mr"},
-      {kTrillion, "Mr", ""},    {kPastTrillion, "Tr", "Tr"},
-      {kQuadrillion, "Tr", ""}, {std::nextafter(kQuadrillion, kInf), "Kt", "Kt"},
-      {kQuintillion, "Kt", ""}, {std::nextafter(kQuintillion, kInf), "Kn", ""},
-      {3e38f, "Kn", ""},        {kInf, "Kn", ""},
-      {kNaN, "", ""},
+      {-5.0f, ""},   {-5e9f, ""},       {0.0f, ""},       {0.4f, ""},        {999.0f, ""},
+      {999.49f, ""}, {999.5f, "B"},     {999999.0f, "B"}, {999999.5f, "Mn"}, {1e9f, "Mr"},
+      {3e18f, "Kn"}, {kMaxFloat, "Ud"}, {kNaN, ""},       {kInf, ""},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(money::Suffix(c.amount, money::SuffixRule::Closed), c.closed) << c.amount;
-    EXPECT_EQ(money::Suffix(c.amount, money::SuffixRule::Open), c.open) << c.amount;
+    EXPECT_EQ(money::Suffix(c.amount, EnUs()), c.suffix) << c.amount;
+    EXPECT_EQ(money::Suffix(c.amount, TrTr()), c.suffix) << c.amount;
   }
 }
 
@@ -203,52 +251,33 @@ void ExpectBalance(const BalanceCase& c, const Culture& culture, const std::stri
 
 TEST(MoneyTextTest, BalanceTextByRange) {
   using Kind = money::BalanceText::Kind;
-  const std::string lira = " \xE2\x82\xBA";
+  const std::string& lira = kLira;
   const std::vector<BalanceCase> cases = {
       {0.0f, Kind::Zero, "", "", ""},
       {0.5f, Kind::Zero, "", "", ""},
       {0.999f, Kind::Zero, "", "", ""},
       {-5.0f, Kind::Zero, "", "", ""},
       {-5e6f, Kind::Zero, "", "", ""},
+      {-kInf, Kind::Zero, "", "", ""},
       {1.0f, Kind::Shown, "1", "1", lira},
       {5.0f, Kind::Shown, "5", "5", lira},
       {12.75f, Kind::Shown, "12.75", "12,75", lira},
       {123.456f, Kind::Shown, "123.456", "123,45", lira},  // cut on "," only
       {999.0f, Kind::Shown, "999", "999", lira},
+      {999.01f, Kind::Shown, "999.01", "999,01", lira},
       {1000.0f, Kind::Shown, "1,00", "1.00", "B" + lira},
-      {999.5f, Kind::Shown, "1,00", "1.00", "B" + lira},  // grouped 1,000
       {50000.0f, Kind::Shown, "50,00", "50.00", "B" + lira},
       {999998.0f, Kind::Shown, "999,99", "999.99", "B" + lira},
+      {999999.3f, Kind::Shown, "999,99", "999.99", "B" + lira},  // grouped 999,999
+      {999999.5f, Kind::Shown, "1,00", "1.00", "Mn" + lira},     // grouped 1,000,000
       {1234567.0f, Kind::Shown, "1,23", "1.23", "Mn" + lira},
       {12345678.0f, Kind::Shown, "12,34", "12.34", "Mn" + lira},
-      {kPastBillion, Kind::Shown, "1,00", "1.00", "Mr" + lira},
       {2.5e9f, Kind::Shown, "2,50", "2.50", "Mr" + lira},
-      {kPastTrillion, Kind::Shown, "1,00", "1.00", "Tr" + lira},
       {5e15f, Kind::Shown, "5,00", "5.00", "Kt" + lira},
-      // The exact bounds and from 10^18 on there is no balance text.
-      {999999.0f, Kind::None, "", "", ""},
-      {1e9f, Kind::None, "", "", ""},
-      {kTrillion, Kind::None, "", "", ""},
-      {kQuadrillion, Kind::None, "", "", ""},
-      {kQuintillion, Kind::None, "", "", ""},
-      {3e18f, Kind::None, "", "", ""},
+      {3e18f, Kind::Shown, "3,00", "3.00", "Kn" + lira},
+      // No number at all: the labels keep their text.
       {kInf, Kind::None, "", "", ""},
       {kNaN, Kind::None, "", "", ""},
-  };
-  for (const BalanceCase& c : cases) {
-    ExpectBalance(c, EnUs(), c.enDigits);
-    ExpectBalance(c, TrTr(), c.trDigits);
-  }
-}
-
-TEST(MoneyTextTest, BalanceRoundedDownToABoundShowsByTheRangeItRoundedInto) {
-  using Kind = money::BalanceText::Kind;
-  const std::string lira = " \xE2\x82\xBA";
-  const std::vector<BalanceCase> cases = {
-      {999.4f, Kind::Shown, "999.4", "999,4", lira},  // grouped "999", not "99B"
-      {999.01f, Kind::Shown, "999.01", "999,01", lira},
-      {999999.3f, Kind::Shown, "999,99", "999.99", "B" + lira},  // grouped "999,999", not "99Mn"
-      {999999.5f, Kind::Shown, "1,00", "1.00", "Mn" + lira},     // grouped 1,000,000
   };
   for (const BalanceCase& c : cases) {
     ExpectBalance(c, EnUs(), c.enDigits);
@@ -261,7 +290,7 @@ TEST(MoneyTextTest, BalanceCutsCharactersNotBytes) {
   money::BalanceText text = money::Balance(1234567.0f, numtext::Grouped(1234567.0f, fr), fr);
   EXPECT_EQ(text.kind, money::BalanceText::Kind::Shown);
   EXPECT_EQ(text.digits, std::string("1") + kNbsp + "23");
-  EXPECT_EQ(text.ending, "Mn \xE2\x82\xBA");
+  EXPECT_EQ(text.ending, "Mn" + kLira);
 }
 
 }  // namespace
