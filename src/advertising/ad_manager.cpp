@@ -80,8 +80,9 @@ Task AdManager::ReklamGoster() {
     asansor->SetBool("kapan", false);
   }
   if (reklamIzleObject) reklamIzleObject->SetActive(true);
-  // The reward is fixed now: what the treasury earns while the offer is open does not raise it.
-  float odul = tap ? 2 * tap->mainMoney : 0;
+  // The reward is fixed now: what the treasury earns while the offer is open does not raise it. A
+  // balance below zero (an old save can hold one) offers nothing rather than a debt.
+  float odul = tap && tap->mainMoney > 0 ? 2 * tap->mainMoney : 0;
   OdulYazisiGuncelle(Yuvarla(odul) + " TL Kazanmak icin tikla!");
   money = odul;
 
@@ -119,9 +120,11 @@ void AdManager::OnAdStarted(const std::string& placement) {}
 
 void AdManager::OnAdFinished(const std::string& placement, ShowResult result) {
   if (result != ShowResult::Finished || placement != rewardedVideoAd) return;
-  // The reward stored when the offer opened, even if the offer has closed since.
+  // The reward stored when the offer opened, even if the offer has closed since. A reward the treasury
+  // refuses (it would reach the largest amount it can hold) is not congratulated.
+  bool paid = tap && tap->TakesCredit(money, false);
   if (tap) tap->AddMoney(money, false, false, false);
-  if (TebriklerMenu) {
+  if (paid && TebriklerMenu) {
     TebriklerMenu->SetActive(true);
     if (Label* yazi = IlkZenginYazi(TebriklerMenu))
       yazi->text = "<color=green>TEBRIKLER, </color>" + Yuvarla(money) + " TL Kazandin!";

@@ -377,6 +377,14 @@ void BorsaManager::SellConfirm(int index) {
   }
   float proceeds = amount * (*a.cur - terms.deduction);
   if (!std::isfinite(proceeds)) return RefuseUnreadableConfirm();
+  // At a rate no higher than the deduction a sale would pay nothing or cost money: it is refused, and
+  // the holding, the treasury and the rate stay as they were.
+  if (proceeds <= 0) {
+    Play(&UIManager::Sat);
+    if (InfoText) InfoText->text = "<color=red><b> BU KURDAN SATILAMAZ.</b></color>";
+    satInfoGiven = false;
+    return;
+  }
   if (!tap) return;
   Play(&UIManager::Al);
   ShowHolding(index, *a.toplam - amount);

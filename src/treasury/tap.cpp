@@ -81,12 +81,18 @@ void Tap::Update() {
   }
 }
 
-void Tap::AddMoney(float moneyToAdd, bool particle, bool tavukPara, bool borsa) {
+bool Tap::TakesCredit(float moneyToAdd, bool borsa) const {
   float credit = borsa ? moneyToAdd : haliEtkisi * moneyToAdd;
   float sum = mainMoney + credit;
   // A credit that would reach the largest float is refused; so is one that is no number at all,
   // which would otherwise poison the balance for good.
-  if (!std::isfinite(sum) || sum >= FLT_MAX) return;
+  return std::isfinite(sum) && sum < FLT_MAX;
+}
+
+void Tap::AddMoney(float moneyToAdd, bool particle, bool tavukPara, bool borsa) {
+  if (!TakesCredit(moneyToAdd, borsa)) return;
+  float credit = borsa ? moneyToAdd : haliEtkisi * moneyToAdd;
+  float sum = mainMoney + credit;
 
   Vec3 at;
   if (cam) {

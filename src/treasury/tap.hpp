@@ -41,6 +41,9 @@ class Tap : public ComponentOf<Tap> {
   void Update() override;
 
   void AddMoney(float moneyToAdd, bool particle, bool tavukPara, bool borsa);
+  // Whether AddMoney would take this credit: one that would carry the balance to the largest float, or
+  // that is no number at all, is refused.
+  bool TakesCredit(float moneyToAdd, bool borsa) const;
   void DecreaseMoney(float moneyToDecrease);
   void SetPara(float miktar, bool negatif);
   void BakanLevelAtlat(float miktar);

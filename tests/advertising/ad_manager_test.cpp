@@ -165,6 +165,42 @@ TEST_F(AdManagerTest, EmptyTreasuryOffersAndPaysZero) {
   EXPECT_EQ(Congratulation(), "<color=green>TEBRIKLER, </color>0 TL Kazandin!");
 }
 
+TEST_F(AdManagerTest, ANegativeSavedTreasuryOffersZeroAndTakesNothing) {
+  host.prefs().SetFloat("para", -20);
+  Load(true);
+  ASSERT_EQ(tap->mainMoney, -20);
+  OpenOffer();
+  EXPECT_EQ(SignText(), "0 TL Kazanmak icin tikla!");
+  EXPECT_EQ(Money(), 0);
+  ads->PlayRewardedVideoAd();
+  host.ads().Finish("rewardedVideo", ShowResult::Finished);
+  EXPECT_EQ(tap->mainMoney, -20);
+  EXPECT_EQ(Congratulation(), "<color=green>TEBRIKLER, </color>0 TL Kazandin!");
+}
+
+TEST_F(AdManagerTest, ARewardTheTreasuryRefusesIsNotCongratulated) {
+  Load(true);
+  tap->mainMoney = 1.5e38f;  // twice that again would pass the largest float
+  OpenOffer();
+  EXPECT_EQ(SignText(), "300,00Ud TL Kazanmak icin tikla!");
+  const std::string before = Congratulation();
+  ads->PlayRewardedVideoAd();
+  host.ads().Finish("rewardedVideo", ShowResult::Finished);
+  EXPECT_EQ(tap->mainMoney, 1.5e38f);
+  EXPECT_FALSE(ads->TebriklerMenu->activeSelf());
+  EXPECT_EQ(Congratulation(), before);
+
+  // Just below the limit the reward is paid and congratulated.
+  Load(true);
+  tap->mainMoney = 1e38f;
+  OpenOffer();
+  ads->PlayRewardedVideoAd();
+  host.ads().Finish("rewardedVideo", ShowResult::Finished);
+  EXPECT_EQ(tap->mainMoney, 3e38f);
+  EXPECT_TRUE(ads->TebriklerMenu->activeSelf());
+  EXPECT_EQ(Congratulation(), "<color=green>TEBRIKLER, </color>200,00Ud TL Kazandin!");
+}
+
 TEST_F(AdManagerTest, OnlyAWatchedRewardedVideoPays) {
   Load(true);
   tap->mainMoney = 100;

@@ -49,12 +49,6 @@ const Trade kTrades[] = {
      "alinacak.",
      "<color=red><b>0,5 POUND</b></color>, <color=green><b>1,15 TL'ye </b></color> satildi!", 10001.15f, 0,
      3.5f, 3.5f, "Pound: 0"},
-    // Below the deduction a sale pays a negative amount, and the rate still ends at the floor.
-    {"en-US", 2, 0.1f, "3", false, 3,
-     "<color=red><b>3 POUND</b></color>-0.1₺ uzerinden satilip <color=green><b>-0.3 TL </b></color> "
-     "alinacak.",
-     "<color=red><b>3 POUND</b></color>, <color=green><b>-0.3 TL'ye </b></color> satildi!",
-     10000 + 3 * (0.1f - 0.2f), 0, 0.1f, 0.5f, "Pound: 0"},
 };
 
 TEST(BorsaTradingTest, AQuoteThenAConfirmTradesAtTheSnapshot) {
@@ -90,6 +84,63 @@ TEST(BorsaTradingTest, AQuoteThenAConfirmTradesAtTheSnapshot) {
     EXPECT_EQ(o.borsa->sahipOlunanMiktarlarText[t.asset]->text, t.holdingText);
     // The impact lands on the live rate, which the next tick saves.
     EXPECT_FLOAT_EQ(*o.Rate(t.asset), t.rateAfter);
+  }
+}
+
+// A sale at a snapshot no higher than the deduction would pay nothing or cost money: the quote still
+// shows it, the confirm refuses it and nothing changes.
+TEST(BorsaTradingTest, ASaleThatWouldPayNothingOrLessIsRefused) {
+  struct Case {
+    const char* culture;
+    int asset;
+    float snapshot;
+    const char* amount;
+    const char* quote;
+  };
+  const Case cases[] = {
+      {"en-US", 0, 0.2f, "3",
+       "<color=red><b>3 DOLAR</b></color>0₺ uzerinden satilip <color=green><b>0 TL </b></color> alinacak."},
+      {"tr-TR", 2, 0.1f, "3",
+       "<color=red><b>3 POUND</b></color>-0,1₺ uzerinden satilip <color=green><b>-0,3 TL </b></color> "
+       "alinacak."},
+      {"en-US", 3, 10, "2",
+       "<color=red><b>2 ALTIN</b></color>0₺ uzerinden satilip <color=green><b>0 TL </b></color> alinacak."},
+      {"tr-TR", 3, 4.5f, "2",
+       "<color=red><b>2 ALTIN</b></color>-5,5₺ uzerinden satilip <color=green><b>-11 TL </b></color> "
+       "alinacak."},
+  };
+  const char* holdingKeys[] = {"toplamDolar", "toplamEuro", "toplamPound", "toplamAltın"};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.quote);
+    Office o(c.culture);
+    o.Load();
+    o.tap->mainMoney = 10000;
+    *o.Holding(c.asset) = 5;
+    o.Choose(c.asset);
+    o.Type(c.amount);
+    *o.Rate(c.asset) = c.snapshot;
+    const std::string holdingText = o.borsa->sahipOlunanMiktarlarText[c.asset]->text;
+    const float savedHolding = o.prefs().GetFloat(holdingKeys[c.asset], -1);
+
+    Office::Call(o.borsa, "DolarSat");
+    EXPECT_EQ(o.Info(), c.quote);  // the quote step is unchanged
+    ASSERT_TRUE(o.SellQuoted());
+    *o.Rate(c.asset) = 40;  // the live rate moved meanwhile; the snapshot decides
+    Office::Call(o.borsa, "DolarSat");
+
+    EXPECT_EQ(o.Info(), "<color=red><b> BU KURDAN SATILAMAZ.</b></color>");
+    EXPECT_FALSE(o.SellQuoted());
+    EXPECT_EQ(o.ui->Sat->plays(), 1);
+    EXPECT_EQ(o.ui->Al->plays(), 0);
+    EXPECT_EQ(o.tap->mainMoney, 10000);
+    EXPECT_EQ(*o.Holding(c.asset), 5);
+    EXPECT_EQ(o.prefs().GetFloat(holdingKeys[c.asset], -1), savedHolding);
+    EXPECT_EQ(o.borsa->sahipOlunanMiktarlarText[c.asset]->text, holdingText);
+    EXPECT_EQ(*o.Rate(c.asset), 40);
+    // The next press starts a new quote rather than selling.
+    Office::Call(o.borsa, "DolarSat");
+    EXPECT_TRUE(o.SellQuoted());
+    EXPECT_EQ(o.ui->Sat->plays(), 1);
   }
 }
 
@@ -156,7 +207,7 @@ TEST(BorsaTradingTest, ThePriceImpactGrowsWithTheTradeAndSalesStopAtHalfALira) {
       {0, false, "100000000", 10, 9},     {1, false, "200000000", 10, 8.5f},
       {2, false, "20000000000", 10, 8},   {3, false, "100000000", 30, 29},
       {3, false, "200000000", 30, 25},    {3, false, "20000000000", 30, 20},
-      {0, false, "20000000000", 1, 0.5f}, {0, false, "1", 0.2f, 0.5f},
+      {0, false, "20000000000", 1, 0.5f}, {0, false, "1", 0.3f, 0.5f},
       {3, false, "20000000000", 12, 2},   {3, false, "20000000000", 10.4f, 0.5f},
       {1, false, "40000000", 1, 0.6f},
   };
