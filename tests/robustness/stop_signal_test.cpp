@@ -1,6 +1,6 @@
-// An orderly stop of hazine-sim (SIGTERM, SIGINT, a closed terminal's SIGHUP) loses nothing: a value
-// written a moment before the stop, long before the store's next scheduled flush, is in the save file
-// afterwards, whether the runner was waiting for its next script line or in the middle of a long wait.
+// An orderly stop of hazine-sim or of the window (SIGTERM, SIGINT, a closed terminal's SIGHUP) loses
+// nothing: a value written a moment before the stop, long before the store's next scheduled flush, is in
+// the save file afterwards, whether the script was waiting for its next line or in a long wait.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -23,10 +24,25 @@ namespace {
 
 using namespace robustness;
 
-// hazine-sim with its script on a pipe, so the test decides when the next line comes.
-class SimProcess {
+// The window of this build: <build>/src/host/desktop/hazine beside the runner; empty when it was not built.
+std::string DesktopPath(const std::string& sim) {
+  if (sim.empty()) return {};
+  const fs::path game = fs::path(sim).parent_path().parent_path() / "desktop" / "hazine";
+  return fs::exists(game) ? game.string() : std::string();
+}
+
+// A host with its script on a pipe (standard input), so the test decides when the next line comes. The
+// window runs with SDL's dummy video and audio drivers.
+class GameProcess {
  public:
-  SimProcess(const std::string& sim, const std::string& store) {
+  GameProcess(const std::string& program, std::vector<std::string> args) {
+    std::vector<std::string> command;
+    if (const std::string wrapper = SimWrapper(); !wrapper.empty()) command.push_back(wrapper);
+    command.push_back(program);
+    command.insert(command.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : command) argv.push_back(word.data());
+    argv.push_back(nullptr);
     // Its output goes to a terminal, so every line comes through at once (a pipe would hold it back).
     int in[2];
     const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
@@ -41,20 +57,17 @@ class SimProcess {
       dup2(devnull, STDERR_FILENO);
       close(in[1]);
       close(terminal);
-      const std::string wrapper = SimWrapper();
-      if (wrapper.empty()) {
-        execl(sim.c_str(), sim.c_str(), "--store", store.c_str(), static_cast<char*>(nullptr));
-      } else {
-        execlp(wrapper.c_str(), wrapper.c_str(), sim.c_str(), "--store", store.c_str(),
-               static_cast<char*>(nullptr));
-      }
+      setenv("SDL_VIDEODRIVER", "dummy", 1);
+      setenv("SDL_AUDIODRIVER", "dummy", 1);
+      setenv("SDL_RENDER_DRIVER", "software", 1);
+      execvp(argv[0], argv.data());
       _exit(127);
     }
     close(in[0]);
     toSim_ = in[1];
     fromSim_ = terminal;
   }
-  ~SimProcess() {
+  ~GameProcess() {
     if (pid_ > 0 && !reaped_) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
@@ -110,6 +123,7 @@ class SimProcess {
 
 struct StopCase {
   const char* name;
+  bool desktop;  // the window, else hazine-sim
   int signal;
   bool inLongWait;  // the signal comes during a long wait, not while the runner waits for a line
 };
@@ -121,12 +135,16 @@ void PrintTo(const StopCase& c, std::ostream* os) {
 class OrderlyStop : public ::testing::TestWithParam<StopCase> {};
 
 TEST_P(OrderlyStop, SavesWhatWasWrittenJustBefore) {
+  const StopCase& c = GetParam();
   const std::string sim = SimPath();
   if (sim.empty()) GTEST_SKIP() << "hazine-sim is not built next to the tests";
-  const StopCase& c = GetParam();
+  const std::string desktop = DesktopPath(sim);
+  if (c.desktop && desktop.empty()) GTEST_SKIP() << "the window is not built in this build";
   TempFolder folder;
   const std::string store = folder.File("save.db");
-  SimProcess process(sim, store);
+  GameProcess process(c.desktop ? desktop : sim,
+                      c.desktop ? std::vector<std::string>{"--store", store, "--script", "-"}
+                                : std::vector<std::string>{"--store", store});
   ASSERT_TRUE(process.Started());
   // Two frames after the writes: far less than the second after which the store would flush by itself.
   process.Send("load 1\npref int probe 7\npref string isim \"Son Kayit\"\ntap free\nget Tap.mainMoney\n");
@@ -138,7 +156,7 @@ TEST_P(OrderlyStop, SavesWhatWasWrittenJustBefore) {
   }
   process.Signal(c.signal);
   int status = 0;
-  ASSERT_TRUE(process.Ended(status)) << "hazine-sim did not stop";
+  ASSERT_TRUE(process.Ended(status)) << "the game did not stop";
   ASSERT_TRUE(WIFSIGNALED(status)) << "status " << status;
   EXPECT_EQ(WTERMSIG(status), c.signal) << "it ends as the signal would have ended it";
 
@@ -156,11 +174,16 @@ TEST_P(OrderlyStop, SavesWhatWasWrittenJustBefore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, OrderlyStop,
-                         ::testing::Values(StopCase{"TermWhileReading", SIGTERM, false},
-                                           StopCase{"IntWhileReading", SIGINT, false},
-                                           StopCase{"HupWhileReading", SIGHUP, false},
-                                           StopCase{"TermDuringALongWait", SIGTERM, true},
-                                           StopCase{"IntDuringALongWait", SIGINT, true}),
+                         ::testing::Values(StopCase{"TermWhileReading", false, SIGTERM, false},
+                                           StopCase{"IntWhileReading", false, SIGINT, false},
+                                           StopCase{"HupWhileReading", false, SIGHUP, false},
+                                           StopCase{"TermDuringALongWait", false, SIGTERM, true},
+                                           StopCase{"IntDuringALongWait", false, SIGINT, true},
+                                           StopCase{"HupDuringALongWait", false, SIGHUP, true},
+                                           StopCase{"WindowTermWhileReading", true, SIGTERM, false},
+                                           StopCase{"WindowHupWhileReading", true, SIGHUP, false},
+                                           StopCase{"WindowIntDuringALongWait", true, SIGINT, true},
+                                           StopCase{"WindowHupDuringALongWait", true, SIGHUP, true}),
                          [](const ::testing::TestParamInfo<StopCase>& info) {
                            return std::string(info.param.name);
                          });

@@ -1,7 +1,9 @@
 // The hazine-sim language: tokens, value formats, statuses and the messages of bad scripts.
 #include "host/script/script_runner.hpp"
 
+#include <algorithm>
 #include <sstream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -96,6 +98,102 @@ TEST(ScriptRunnerTest, LogLinesAppearInOrderWhenSwitchedOn) {
       "false\n");
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "log: Paranız: 5\n");
+}
+
+// A host with a command of its own, as the window adds `screenshot`, and a stop after some frames, as a
+// closed window stops a script.
+class MarkingHost : public SimHost {
+ public:
+  void AddCommands(ScriptRunner& runner) override {
+    runner.AddCommand({"mark", "N", "note a whole number", [this](ScriptCall& call) {
+                         call.Need(1);
+                         marks.push_back(call.Count(1, "mark"));
+                         call.runner.out() << "marked " << call[1] << '\n';
+                       }});
+    // The language's own names stay the language's.
+    refusedTap = !runner.AddCommand({"tap", "", "", [](ScriptCall&) {}});
+  }
+  void RunFrame(double seconds) override {
+    SimHost::RunFrame(seconds);
+    ++frames;
+  }
+  bool Stopping() const override { return frames >= stopAfter; }
+
+  std::vector<long> marks;
+  bool refusedTap = false;
+  long frames = 0, stopAfter = 1000000;
+};
+
+Result RunOn(MarkingHost& host, const std::string& script) {
+  std::ostringstream out, err;
+  ScriptRunner runner(host, out, err);
+  std::istringstream in(script);
+  int status = runner.Run(in);
+  return {status, out.str(), err.str()};
+}
+
+TEST(ScriptRunnerTest, AHostsCommandRunsLikeTheLanguagesOwn) {
+  MarkingHost host;
+  Result r = RunOn(host, "mark 3\nmark 12\nmark\nmark 4\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "marked 3\nmarked 12\n");
+  EXPECT_EQ(r.err, "error: line 3: usage: mark N\n");
+  EXPECT_EQ(host.marks, (std::vector<long>{3, 12}));
+  EXPECT_TRUE(host.refusedTap);
+
+  MarkingHost other;
+  Result bad = RunOn(other, "mark -1\n");
+  EXPECT_EQ(bad.err, "error: line 1: malformed mark '-1'\n");
+  EXPECT_TRUE(other.marks.empty());
+}
+
+TEST(ScriptRunnerTest, UsageLinesNameTheCommandInEveryForm) {
+  struct Case {
+    ScriptCommand command;
+    std::string usage;
+  };
+  const Case cases[] = {
+      {{"release", "", "", {}}, "release"},
+      {{"wait", "S", "", {}}, "wait S"},
+      {{"tap", "X Y | free | object NAME", "", {}}, "tap X Y | tap free | tap object NAME"},
+      {{"ads", "ready on|off | finish PLACEMENT RESULT", "", {}},
+       "ads ready on|off | ads finish PLACEMENT RESULT"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ScriptRunner::Usage(c.command), c.usage);
+  // The runner's own texts come from its table.
+  Result r = RunScript("tap 1\n");
+  EXPECT_EQ(r.err, "error: line 1: usage: tap X Y | tap free | tap object NAME\n");
+}
+
+TEST(ScriptRunnerTest, HelpListsEveryCommandOnceWithItsArguments) {
+  MarkingHost host;
+  Result r = RunOn(host, "help\n");
+  ASSERT_EQ(r.status, 0);
+  std::ostringstream out, err;
+  ScriptRunner runner(host, out, err);
+  std::istringstream lines(r.out);
+  std::vector<std::string> listed;
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> words;
+    std::string error;
+    ASSERT_TRUE(ScriptRunner::Tokenize(line, words, error));
+    if (line.rfind("  ", 0) == 0 && line[2] != ' ') listed.push_back(words[0]);
+  }
+  std::vector<std::string> names;
+  for (const ScriptCommand& c : runner.commands()) names.push_back(c.name);
+  EXPECT_EQ(listed, names);
+  for (const char* name : {"tap", "pref", "expect", "mark", "help"})
+    EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+  EXPECT_NE(r.out.find("  mark N "), std::string::npos) << r.out;
+}
+
+TEST(ScriptRunnerTest, AStoppingHostEndsTheScriptAtTheNextFrame) {
+  MarkingHost host;
+  host.stopAfter = 3;
+  Result r = RunOn(host, "load 1\nframes 100\nget Time.frameCount\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(host.frames, 3);
 }
 
 }  // namespace

@@ -9,11 +9,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "host/desktop/font_lookup.hpp"
+#include "host/posix/stop_signal.hpp"
 #include "platform/button.hpp"
 #include "scenes/game_scenes.hpp"
 #include "store/sqlite/prefs_sqlite.hpp"
@@ -21,23 +21,6 @@
 extern char** environ;
 
 namespace hz {
-namespace {
-
-volatile std::sig_atomic_t gStopSignal = 0;
-
-void OnStopSignal(int) {
-  gStopSignal = 1;
-}
-
-void InstallStopSignals() {
-  struct sigaction action {};
-  action.sa_handler = OnStopSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-}
-
-}  // namespace
 
 void DesktopApp::OpenURL(const std::string& url) {
   AppServices::OpenURL(url);
@@ -80,7 +63,8 @@ DesktopHost::~DesktopHost() {
 
 bool DesktopHost::Init(std::string& error) {
   bool scripted = !options_.script.empty();
-  // The game stops in order on SIGINT and SIGTERM (saving everything) rather than through SDL's quit.
+  // The game stops in order on SIGINT, SIGTERM and SIGHUP (saving everything) rather than through SDL's
+  // quit.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, scripted ? "0" : "1");
   SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -299,11 +283,12 @@ void DesktopHost::PollEvents(bool scripted) {
         break;
     }
   }
-  if (gStopSignal) quit_ = true;
 }
 
 void DesktopHost::Step(double seconds) {
   engine_->Frame(seconds);
+  // A stop signal that came meanwhile saves the store and ends the process here.
+  StopIfSignalled(*prefs_);
   ads_.Tick(seconds);
   audio_.Sync(engine_->scene());
   FollowTextInput();
@@ -329,7 +314,7 @@ void DesktopHost::WaitForNextFrame(Uint64 frameStart) const {
 }
 
 bool DesktopHost::quitting() const {
-  return quit_ || gStopSignal;
+  return quit_;
 }
 
 void DesktopHost::Flush() {
@@ -365,31 +350,24 @@ bool DesktopHost::SaveScreenshot(const std::string& path, std::string& error) {
 }
 
 int DesktopHost::RunScript(const std::string& path) {
-  std::ifstream file(path);
-  if (!file) {
-    std::cerr << "hazine: cannot read " << path << '\n';
+  std::string error;
+  std::unique_ptr<std::istream> script = OpenScriptInput(path, error);
+  if (!script) {
+    std::cerr << "hazine: " << error << '\n';
     return 2;
   }
   ScriptRunner runner(*this, std::cout, std::cerr);
-  std::string line;
-  int number = 0;
-  while (std::getline(file, line)) {
-    ++number;
-    if (quitting()) return 0;
-    std::vector<std::string> args;
-    std::string why;
-    if (ScriptRunner::Tokenize(line, args, why) && args.size() == 2 && args[0] == "screenshot") {
-      // The window's own command: the picture as it is now.
-      Draw();
-      if (!SaveScreenshot(args[1], why)) {
-        std::cerr << "error: line " << number << ": " << why << '\n';
-        return 2;
-      }
-      continue;
-    }
-    if (int status = runner.RunLine(line, number); status != 0) return status;
-  }
-  return 0;
+  return runner.Run(*script);
+}
+
+void DesktopHost::AddCommands(ScriptRunner& runner) {
+  runner.AddCommand(
+      {"screenshot", "FILE", "save the window's picture as it is now as PNG", [this](ScriptCall& call) {
+         call.Need(1);
+         Draw();
+         std::string why;
+         if (!SaveScreenshot(call[1], why)) ScriptError(why);
+       }});
 }
 
 size_t DesktopHost::cacheBytes() const {

@@ -2,7 +2,8 @@
 // input, runs the engine's frames, has the engine's draw list executed, makes the sound players
 // audible, keeps the save file and offers what a script needs to drive the window.
 #pragma once
-#include <csignal>
+#include <sys/types.h>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,6 +62,10 @@ class DesktopHost : public ScriptHost {
   void RunFrame(double seconds) override;
   void SetCulture(const Culture& culture) override { engine_->culture = &culture; }
   void SetScreen(float width, float height) override;
+  // The window's own command: `screenshot FILE`.
+  void AddCommands(ScriptRunner& runner) override;
+  bool Stopping() const override { return quitting(); }
+  Prefs& prefs() { return *prefs_; }
 
   // For benchmarks and tests.
   DrawListBuilder& builder() { return *builder_; }

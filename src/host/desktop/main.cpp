@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "host/desktop/desktop_host.hpp"
+#include "host/posix/stop_signal.hpp"
 
 int main(int argc, char** argv) {
   hz::DesktopOptions options;
@@ -33,6 +34,8 @@ int main(int argc, char** argv) {
       if (status == 0) status = 2;
     }
     host.Flush();
+    // A stop signal that cut the reading of the script short ends the game as the signal would.
+    hz::StopIfSignalled(host.prefs());
     return status;
   }
 
@@ -50,5 +53,6 @@ int main(int argc, char** argv) {
     host.WaitForNextFrame(start);
   }
   host.Flush();
+  hz::StopIfSignalled(host.prefs());
   return 0;
 }

@@ -2,6 +2,7 @@
 // it only records the signal; the host's loop notices it and saves before ending.
 #include "host/posix/stop_signal.hpp"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <unistd.h>
@@ -10,6 +11,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iostream>
 #include <streambuf>
 
 namespace hz {
@@ -22,18 +25,27 @@ extern "C" void NoteStop(int signal) {
   if (stopSignal == 0) stopSignal = signal;
 }
 
-// Reads file descriptor 0 in chunks, polling so that a stop is seen within 100 ms.
+// Reads a file descriptor in chunks, polling so that a stop is seen within 100 ms. It closes the
+// descriptor at the end unless it is standard input.
 class StopAwareInputBuffer final : public std::streambuf {
+ public:
+  explicit StopAwareInputBuffer(int fd) : fd_(fd) {}
+  ~StopAwareInputBuffer() override {
+    if (fd_ != STDIN_FILENO) close(fd_);
+  }
+  StopAwareInputBuffer(const StopAwareInputBuffer&) = delete;
+  StopAwareInputBuffer& operator=(const StopAwareInputBuffer&) = delete;
+
  protected:
   int_type underflow() override {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
     for (;;) {
       if (stopSignal != 0) return traits_type::eof();
-      pollfd p{STDIN_FILENO, POLLIN, 0};
+      pollfd p{fd_, POLLIN, 0};
       const int ready = poll(&p, 1, 100);
       if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
       if (ready < 0) return traits_type::eof();
-      const ssize_t n = read(STDIN_FILENO, buffer_, sizeof buffer_);
+      const ssize_t n = read(fd_, buffer_, sizeof buffer_);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) return traits_type::eof();
       setg(buffer_, buffer_, buffer_ + n);
@@ -42,12 +54,13 @@ class StopAwareInputBuffer final : public std::streambuf {
   }
 
  private:
+  int fd_;
   char buffer_[4096];
 };
 
 class StopAwareInput final : public std::istream {
  public:
-  StopAwareInput() : std::istream(&buffer_) {}
+  explicit StopAwareInput(int fd) : std::istream(nullptr), buffer_(fd) { rdbuf(&buffer_); }
 
  private:
   StopAwareInputBuffer buffer_;
@@ -55,8 +68,14 @@ class StopAwareInput final : public std::istream {
 
 }  // namespace
 
-std::unique_ptr<std::istream> StopAwareStandardInput() {
-  return std::make_unique<StopAwareInput>();
+std::unique_ptr<std::istream> OpenScriptInput(const std::string& path, std::string& error) {
+  if (path.empty() || path == "-") return std::make_unique<StopAwareInput>(STDIN_FILENO);
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    error = "cannot read " + path + ": " + std::strerror(errno);
+    return nullptr;
+  }
+  return std::make_unique<StopAwareInput>(fd);
 }
 
 void InstallStopSignals() {
@@ -74,6 +93,8 @@ int StopSignal() {
 void FinishStop(Prefs& prefs) {
   const int signal = stopSignal != 0 ? static_cast<int>(stopSignal) : SIGTERM;
   prefs.Flush();
+  std::cout.flush();
+  std::cerr.flush();
   std::fflush(nullptr);
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
@@ -83,6 +104,10 @@ void FinishStop(Prefs& prefs) {
   raise(signal);
   // Only reached if the default action of the signal was to ignore it.
   std::_Exit(128 + signal);
+}
+
+void StopIfSignalled(Prefs& prefs) {
+  if (stopSignal != 0) FinishStop(prefs);
 }
 
 }  // namespace hz

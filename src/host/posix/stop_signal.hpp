@@ -1,8 +1,10 @@
-// An orderly stop keeps every saved value: SIGTERM, SIGINT and SIGHUP only note the stop, and the
-// host, between two frames, writes the store out and then ends as the signal would have ended it.
+// An orderly stop keeps every saved value: SIGTERM, SIGINT and SIGHUP (a closed terminal) only note the
+// stop, and the host, between two frames, writes the store out and then ends as the signal would have.
+// Every host on a POSIX system takes this one path.
 #pragma once
 #include <istream>
 #include <memory>
+#include <string>
 
 #include "platform/prefs.hpp"
 
@@ -13,12 +15,16 @@ namespace hz {
 void InstallStopSignals();
 // The signal that asked for the stop, or 0 while none has come.
 int StopSignal();
-// Writes out what the store still holds unwritten, flushes the C streams and ends the process by the
-// stop signal (its parent sees a death by SIGTERM, as without the handler). Only call after StopSignal().
+// Writes out what the store still holds unwritten, flushes the output streams and ends the process by
+// the stop signal (its parent sees a death by SIGTERM, as without the handler). Only call after
+// StopSignal().
 [[noreturn]] void FinishStop(Prefs& prefs);
-// Standard input as a stream that ends when a stop signal comes. A signal that lands just before a
-// blocking read interrupts nothing, so the read would wait for input for ever; this one waits at most a
-// tenth of a second at a time and looks at the stop in between.
-std::unique_ptr<std::istream> StopAwareStandardInput();
+// What a host calls after every frame and before it ends: when a stop signal came, FinishStop.
+void StopIfSignalled(Prefs& prefs);
+// A script to run: the file at path, or standard input for "" and "-"; null with a message when the
+// file cannot be opened. The stream ends when a stop signal comes: a signal that lands just before a
+// blocking read interrupts nothing, so the read would wait for ever (on a terminal, a pipe or a FIFO);
+// this one waits at most a tenth of a second at a time and looks at the stop in between.
+std::unique_ptr<std::istream> OpenScriptInput(const std::string& path, std::string& error);
 
 }  // namespace hz

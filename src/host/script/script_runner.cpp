@@ -17,24 +17,16 @@
 namespace hz {
 namespace {
 
-struct ScriptError {
-  int status;
-  std::string message;
-};
-
-[[noreturn]] void Fail(const std::string& message) {
-  throw ScriptError{2, message};
-}
-
 long ParseCount(const std::string& text, const char* what) {
   int v = 0;
-  if (!ParseArg(text, v) || v < 0) Fail(std::string("malformed ") + what + " '" + text + "'");
+  if (!ParseArg(text, v) || v < 0) ScriptError(std::string("malformed ") + what + " '" + text + "'");
   return v;
 }
 
 float ParseNumber(const std::string& text, const char* what) {
   float v = 0;
-  if (!ParseArg(text, v) || !std::isfinite(v)) Fail(std::string("malformed ") + what + " '" + text + "'");
+  if (!ParseArg(text, v) || !std::isfinite(v))
+    ScriptError(std::string("malformed ") + what + " '" + text + "'");
   return v;
 }
 
@@ -45,7 +37,8 @@ class PathResolver {
 
   Slot* Resolve(const std::string& path) {
     auto dot = path.find('.');
-    if (dot == std::string::npos || dot == 0 || dot + 1 == path.size()) Fail("malformed path '" + path + "'");
+    if (dot == std::string::npos || dot == 0 || dot + 1 == path.size())
+      ScriptError("malformed path '" + path + "'");
     std::string target = path.substr(0, dot);
     auto segments = Split(path.substr(dot + 1));
     if (target == "Time") return TimeSlot(segments, path);
@@ -55,27 +48,27 @@ class PathResolver {
       const auto& [name, index] = segments[i];
       if (i == 0) {
         slot = FieldOf(component, name);
-        if (!slot) Fail("unknown path '" + path + "': " + target + " has no field '" + name + "'");
+        if (!slot) ScriptError("unknown path '" + path + "': " + target + " has no field '" + name + "'");
       } else {
         if (slot->kind() != Slot::Kind::Ref)
-          Fail("unknown path '" + path + "': '" + segments[i - 1].first + "' has no fields");
+          ScriptError("unknown path '" + path + "': '" + segments[i - 1].first + "' has no fields");
         SceneObject* object = slot->RefObject();
-        if (!object) Fail("'" + path + "': '" + segments[i - 1].first + "' is a missing reference");
+        if (!object) ScriptError("'" + path + "': '" + segments[i - 1].first + "' is a missing reference");
         if (name == "param") {
-          if (i + 1 >= segments.size()) Fail("malformed path '" + path + "': param needs a name");
+          if (i + 1 >= segments.size()) ScriptError("malformed path '" + path + "': param needs a name");
           slot = ParamSlot(object, segments[i + 1].first, path);
           ++i;
           continue;
         }
         slot = MemberOf(slot->RefComponent(), object, name);
-        if (!slot) Fail("unknown path '" + path + "': no '" + name + "' on " + object->name);
+        if (!slot) ScriptError("unknown path '" + path + "': no '" + name + "' on " + object->name);
       }
       if (index >= 0) {
         if (slot->kind() != Slot::Kind::List)
-          Fail("unknown path '" + path + "': '" + name + "' is not a list");
+          ScriptError("unknown path '" + path + "': '" + name + "' is not a list");
         if (static_cast<size_t>(index) >= slot->Size())
-          Fail("'" + path + "': index " + std::to_string(index) + " is beyond the " +
-               std::to_string(slot->Size()) + " elements of '" + name + "'");
+          ScriptError("'" + path + "': index " + std::to_string(index) + " is beyond the " +
+                      std::to_string(slot->Size()) + " elements of '" + name + "'");
         slot = Keep(slot->At(static_cast<size_t>(index)));
       }
     }
@@ -84,7 +77,7 @@ class PathResolver {
 
   Component* FindTarget(const std::string& target) {
     Scene* scene = engine_.scene();
-    if (!scene) Fail("no scene is loaded (use load N)");
+    if (!scene) ScriptError("no scene is loaded (use load N)");
     std::string type = target;
     long wanted = 0;
     bool byType = false;
@@ -108,7 +101,7 @@ class PathResolver {
         if (seen++ == wanted) return c.get();
       }
     }
-    Fail("unknown target '" + target + "'");
+    ScriptError("unknown target '" + target + "'");
   }
 
  private:
@@ -123,11 +116,11 @@ class PathResolver {
       long index = -1;
       auto bracket = part.find('[');
       if (bracket != std::string::npos) {
-        if (part.back() != ']') Fail("malformed path '" + path + "'");
+        if (part.back() != ']') ScriptError("malformed path '" + path + "'");
         index = ParseCount(part.substr(bracket + 1, part.size() - bracket - 2), "index");
         part = part.substr(0, bracket);
       }
-      if (part.empty()) Fail("malformed path '" + path + "'");
+      if (part.empty()) ScriptError("malformed path '" + path + "'");
       segments.emplace_back(part, index);
       if (dot == std::string::npos) break;
       start = dot + 1;
@@ -191,7 +184,7 @@ class PathResolver {
 
   Slot* ParamSlot(SceneObject* o, const std::string& param, const std::string& path) {
     auto* animator = o->GetComponent<Animator>();
-    if (!animator) Fail("unknown path '" + path + "': " + o->name + " has no animation controller");
+    if (!animator) ScriptError("unknown path '" + path + "': " + o->name + " has no animation controller");
     return Computed([animator, param] { return InspectValue::Bool(animator->GetBool(param)); },
                     [animator, param](std::string_view text) {
                       bool v = false;
@@ -202,7 +195,7 @@ class PathResolver {
   }
 
   Slot* TimeSlot(const std::vector<Segment>& segments, const std::string& path) {
-    if (segments.size() != 1 || segments[0].second >= 0) Fail("unknown path '" + path + "'");
+    if (segments.size() != 1 || segments[0].second >= 0) ScriptError("unknown path '" + path + "'");
     auto& t = engine_.time;
     const auto& name = segments[0].first;
     if (name == "timeScale")
@@ -220,7 +213,7 @@ class PathResolver {
       return Computed([&t] { return InspectValue::Float(static_cast<float>(t.unscaledTime)); });
     if (name == "frameCount")
       return Computed([&t] { return InspectValue::Int(static_cast<int>(t.frameCount)); });
-    Fail("unknown path '" + path + "'");
+    ScriptError("unknown path '" + path + "'");
   }
 
   Engine& engine_;
@@ -230,11 +223,137 @@ class PathResolver {
 
 }  // namespace
 
+void ScriptError(const std::string& message) {
+  throw ScriptFailure{2, message};
+}
+
+void ScriptCall::Need(size_t n) const {
+  if (count() != n) FailUsage();
+}
+
+void ScriptCall::FailUsage() const {
+  ScriptError("usage: " + ScriptRunner::Usage(command_));
+}
+
+long ScriptCall::Count(size_t i, const char* what) const {
+  return ParseCount(words[i], what);
+}
+
+float ScriptCall::Number(size_t i, const char* what) const {
+  return ParseNumber(words[i], what);
+}
+
 ScriptRunner::ScriptRunner(ScriptHost& host, std::ostream& out, std::ostream& err)
     : host_(host), out_(out), err_(err) {
   host_.engine().log.SetSink([this](LogLevel level, std::string_view text) {
     if (logging_) out_ << (level == LogLevel::Info ? "log: " : "error: ") << text << '\n';
   });
+  AddLanguage();
+  host_.AddCommands(*this);
+}
+
+// The language every host understands, in the order `help` lists it.
+void ScriptRunner::AddLanguage() {
+  using Handler = void (ScriptRunner::*)(ScriptCall&);
+  auto member = [this](Handler handler) {
+    return [this, handler](ScriptCall& call) { (this->*handler)(call); };
+  };
+  const ScriptCommand language[] = {
+      {"culture", "NAME", "the device culture (en-US at start; tr-TR, de-DE, ...)",
+       member(&ScriptRunner::CultureCommand)},
+      {"seed", "N", "reseed the game's random numbers", member(&ScriptRunner::SeedCommand)},
+      {"screen", "W H", "the screen size in pixels", member(&ScriptRunner::ScreenCommand)},
+      {"fps", "N", "frames per second of wait: each frame lasts 1/N s", member(&ScriptRunner::FpsCommand)},
+      {"load", "N", "load scene N (0 the menu, 1 the office)", member(&ScriptRunner::LoadCommand)},
+      {"frames", "N", "run N frames",
+       [this](ScriptCall& call) {
+         call.Need(1);
+         Frames(call.Count(1, "frame count"));
+       }},
+      {"wait", "S", "run the frames of S seconds (rounded up)", member(&ScriptRunner::WaitCommand)},
+      {"press", "X Y", "the pointer goes down at X Y (pixels) next frame",
+       member(&ScriptRunner::PressCommand)},
+      {"release", "", "the pointer goes up next frame",
+       [this](ScriptCall& call) {
+         call.Need(0);
+         host_.engine().input.QueuePointerUp();
+       }},
+      {"tap", "X Y | free | object NAME",
+       "press, a frame, release, a frame: at a point, over nothing, on an object",
+       member(&ScriptRunner::TapCommand)},
+      {"key", "NAME", "key NAME (Tab, Escape, Backspace, Return) goes down next frame",
+       [this](ScriptCall& call) {
+         call.Need(1);
+         host_.engine().input.QueueKey(call[1]);
+       }},
+      {"call", "TARGET.OP [ARG...]", "run a bound operation as its button would",
+       member(&ScriptRunner::CallCommand)},
+      {"set", "TARGET.PATH VALUE", "set a field or a widget's property", member(&ScriptRunner::SetCommand)},
+      {"get", "TARGET.PATH", "print TARGET.PATH = VALUE",
+       [this](ScriptCall& call) {
+         call.Need(1);
+         Get(call[1], nullptr);
+       }},
+      {"expect", "TARGET.PATH VALUE", "like get; status 1 unless the value is VALUE",
+       [this](ScriptCall& call) {
+         call.Need(2);
+         Get(call[1], &call[2]);
+       }},
+      {"count", "NAME", "print how many shown objects are named or tagged NAME",
+       member(&ScriptRunner::CountCommand)},
+      {"pref", "int|float|string KEY VALUE | get KEY | dump | clear",
+       "write a key, print one or all keys, or delete every key", member(&ScriptRunner::PrefCommand)},
+      {"ads", "ready on|off | finish PLACEMENT RESULT",
+       "test videos ready or not; a video ended (finished, skipped, failed)",
+       member(&ScriptRunner::AdsCommand)},
+      {"log", "on|off", "print the game's log lines as they come", member(&ScriptRunner::LogCommand)},
+      {"help", "", "list the commands",
+       [this](ScriptCall& call) {
+         call.Need(0);
+         PrintHelp(out_);
+       }},
+  };
+  for (const ScriptCommand& command : language) AddCommand(command);
+}
+
+bool ScriptRunner::AddCommand(ScriptCommand command) {
+  if (Find(command.name)) return false;
+  commands_.push_back(std::move(command));
+  return true;
+}
+
+const ScriptCommand* ScriptRunner::Find(const std::string& name) const {
+  for (const ScriptCommand& command : commands_)
+    if (command.name == name) return &command;
+  return nullptr;
+}
+
+std::string ScriptRunner::Usage(const ScriptCommand& command) {
+  std::string usage = command.name;
+  size_t start = 0;
+  for (;;) {
+    const size_t bar = command.arguments.find(" | ", start);
+    const std::string form = command.arguments.substr(start, bar == std::string::npos ? bar : bar - start);
+    if (!form.empty()) usage += " " + form;
+    if (bar == std::string::npos) break;
+    usage += " | " + command.name;
+    start = bar + 3;
+  }
+  return usage;
+}
+
+void ScriptRunner::PrintHelp(std::ostream& out) const {
+  constexpr size_t kColumn = 30;
+  for (const ScriptCommand& command : commands_) {
+    const std::string form = command.name + (command.arguments.empty() ? "" : " " + command.arguments);
+    out << "  " << form;
+    // A long form puts its help on the next line, in the same column.
+    if (form.size() < kColumn)
+      out << std::string(kColumn - form.size(), ' ');
+    else
+      out << '\n' << std::string(kColumn + 2, ' ');
+    out << command.help << '\n';
+  }
 }
 
 bool ScriptRunner::Tokenize(const std::string& line, std::vector<std::string>& out, std::string& error) {
@@ -353,7 +472,7 @@ std::string ScriptRunner::Format(const InspectValue& v) const {
 }
 
 void ScriptRunner::Frames(long count) {
-  for (long i = 0; i < count; ++i) host_.RunFrame(1.0 / fps_);
+  for (long i = 0; i < count && !host_.Stopping(); ++i) host_.RunFrame(1.0 / fps_);
 }
 
 void ScriptRunner::Get(const std::string& path, const std::string* expected) {
@@ -368,134 +487,133 @@ void ScriptRunner::Get(const std::string& path, const std::string* expected) {
     same = value.text == *expected;
   } else if (value.kind == InspectValue::Kind::Float) {
     float want = 0;
-    if (!ParseArg(*expected, want)) Fail("malformed value '" + *expected + "'");
+    if (!ParseArg(*expected, want)) ScriptError("malformed value '" + *expected + "'");
     same = value.f == want || (std::isnan(value.f) && std::isnan(want));
   } else {
     same = printed == *expected;
   }
-  if (!same) throw ScriptError{1, "expect failed: " + path + " is " + printed + ", expected " + *expected};
+  if (!same) throw ScriptFailure{1, "expect failed: " + path + " is " + printed + ", expected " + *expected};
 }
 
-void ScriptRunner::Command(const std::vector<std::string>& a) {
-  Engine& engine = host_.engine();
-  const std::string& cmd = a[0];
-  auto need = [&](size_t n, const char* usage) {
-    if (a.size() != n + 1) Fail(std::string("usage: ") + usage);
-  };
-  if (cmd == "culture") {
-    need(1, "culture NAME");
-    const Culture* culture = Culture::Find(a[1]);
-    if (!culture) Fail("unknown culture '" + a[1] + "'");
-    host_.SetCulture(*culture);
-  } else if (cmd == "seed") {
-    need(1, "seed N");
-    engine.random.Seed(static_cast<std::uint32_t>(ParseCount(a[1], "seed")));
-  } else if (cmd == "screen") {
-    need(2, "screen W H");
-    float w = ParseNumber(a[1], "width"), h = ParseNumber(a[2], "height");
-    if (w < 1 || h < 1) Fail("a screen has a positive size");
-    host_.SetScreen(w, h);
-  } else if (cmd == "fps") {
-    need(1, "fps N");
-    fps_ = static_cast<int>(ParseCount(a[1], "frame rate"));
-    if (fps_ < 1) Fail("fps is at least 1");
-  } else if (cmd == "load") {
-    need(1, "load N");
-    std::string why;
-    if (!engine.LoadScene(static_cast<int>(ParseCount(a[1], "scene index")), &why))
-      Fail("load failed: " + why);
-  } else if (cmd == "frames") {
-    need(1, "frames N");
-    Frames(ParseCount(a[1], "frame count"));
-  } else if (cmd == "wait") {
-    need(1, "wait S");
-    float s = ParseNumber(a[1], "seconds");
-    if (s < 0) Fail("wait takes seconds of zero or more");
-    Frames(static_cast<long>(std::ceil(static_cast<double>(s) * fps_ - 1e-9)));
-  } else if (cmd == "press") {
-    need(2, "press X Y");
-    engine.input.QueuePointerDown({ParseNumber(a[1], "x"), ParseNumber(a[2], "y")});
-  } else if (cmd == "release") {
-    need(0, "release");
-    engine.input.QueuePointerUp();
-  } else if (cmd == "tap") {
-    Vec2 point;
-    if (a.size() == 2 && a[1] == "free") {
-      point = FreePoint();
-    } else if (a.size() == 3 && a[1] == "object") {
-      point = ObjectPoint(a[2]);
-    } else {
-      need(2, "tap X Y | tap free | tap object NAME");
-      point = {ParseNumber(a[1], "x"), ParseNumber(a[2], "y")};
-    }
-    engine.input.QueuePointerDown(point);
-    Frames(1);
-    engine.input.QueuePointerUp();
-    Frames(1);
-  } else if (cmd == "key") {
-    need(1, "key NAME");
-    engine.input.QueueKey(a[1]);
-  } else if (cmd == "call") {
-    if (a.size() < 2) Fail("usage: call TARGET.OP [ARG...]");
-    auto dot = a[1].find('.');
-    if (dot == std::string::npos) Fail("malformed operation '" + a[1] + "'");
-    PathResolver resolver(engine);
-    Component* target = resolver.FindTarget(a[1].substr(0, dot));
-    Binder binder;
-    target->Bind(binder);
-    const BoundOp* op = binder.FindOp(a[1].substr(dot + 1));
-    if (!op) Fail("unknown operation '" + a[1] + "'");
-    std::vector<std::string> args(a.begin() + 2, a.end());
-    std::string why;
-    if (!op->call(args, why)) Fail(a[1] + ": " + why);
-  } else if (cmd == "set") {
-    need(2, "set TARGET.PATH VALUE");
-    PathResolver resolver(engine);
-    Slot* slot = resolver.Resolve(a[1]);
-    if (!slot->SetText(a[2])) Fail("cannot set " + a[1] + " to '" + a[2] + "'");
-  } else if (cmd == "get") {
-    need(1, "get TARGET.PATH");
-    Get(a[1], nullptr);
-  } else if (cmd == "expect") {
-    need(2, "expect TARGET.PATH VALUE");
-    Get(a[1], &a[2]);
-  } else if (cmd == "count") {
-    need(1, "count NAME");
-    Scene* scene = engine.scene();
-    if (!scene) Fail("no scene is loaded (use load N)");
-    int n = 0;
-    for (auto* o : scene->objects())
-      if ((o->name == a[1] || o->tag == a[1]) && o->ActiveInHierarchy()) ++n;
-    out_ << "count " << a[1] << " = " << n << '\n';
-  } else if (cmd == "pref") {
-    Pref(a);
-  } else if (cmd == "ads") {
-    if (a.size() == 3 && a[1] == "ready" && (a[2] == "on" || a[2] == "off")) {
-      host_.ads().SetReady(a[2] == "on");
-    } else if (a.size() == 4 && a[1] == "finish") {
-      ShowResult result;
-      if (a[3] == "finished")
-        result = ShowResult::Finished;
-      else if (a[3] == "skipped")
-        result = ShowResult::Skipped;
-      else if (a[3] == "failed")
-        result = ShowResult::Failed;
-      else
-        Fail("malformed result '" + a[3] + "' (finished, skipped or failed)");
-      host_.ads().Finish(a[2], result);
-    } else {
-      Fail("usage: ads ready on|off | ads finish PLACEMENT RESULT");
-    }
-  } else if (cmd == "log") {
-    need(1, "log on|off");
-    if (a[1] != "on" && a[1] != "off") Fail("usage: log on|off");
-    logging_ = a[1] == "on";
+void ScriptRunner::CultureCommand(ScriptCall& a) {
+  a.Need(1);
+  const Culture* culture = Culture::Find(a[1]);
+  if (!culture) ScriptError("unknown culture '" + a[1] + "'");
+  host_.SetCulture(*culture);
+}
+
+void ScriptRunner::SeedCommand(ScriptCall& a) {
+  a.Need(1);
+  host_.engine().random.Seed(static_cast<std::uint32_t>(a.Count(1, "seed")));
+}
+
+void ScriptRunner::ScreenCommand(ScriptCall& a) {
+  a.Need(2);
+  float w = a.Number(1, "width"), h = a.Number(2, "height");
+  if (w < 1 || h < 1) ScriptError("a screen has a positive size");
+  host_.SetScreen(w, h);
+}
+
+void ScriptRunner::FpsCommand(ScriptCall& a) {
+  a.Need(1);
+  fps_ = static_cast<int>(a.Count(1, "frame rate"));
+  if (fps_ < 1) ScriptError("fps is at least 1");
+}
+
+void ScriptRunner::LoadCommand(ScriptCall& a) {
+  a.Need(1);
+  std::string why;
+  if (!host_.engine().LoadScene(static_cast<int>(a.Count(1, "scene index")), &why))
+    ScriptError("load failed: " + why);
+}
+
+void ScriptRunner::WaitCommand(ScriptCall& a) {
+  a.Need(1);
+  float s = a.Number(1, "seconds");
+  if (s < 0) ScriptError("wait takes seconds of zero or more");
+  Frames(static_cast<long>(std::ceil(static_cast<double>(s) * fps_ - 1e-9)));
+}
+
+void ScriptRunner::PressCommand(ScriptCall& a) {
+  a.Need(2);
+  host_.engine().input.QueuePointerDown({a.Number(1, "x"), a.Number(2, "y")});
+}
+
+void ScriptRunner::TapCommand(ScriptCall& a) {
+  Vec2 point;
+  if (a.count() == 1 && a[1] == "free") {
+    point = FreePoint();
+  } else if (a.count() == 2 && a[1] == "object") {
+    point = ObjectPoint(a[2]);
   } else {
-    Fail("unknown command '" + cmd + "'");
+    a.Need(2);
+    point = {a.Number(1, "x"), a.Number(2, "y")};
+  }
+  Engine& engine = host_.engine();
+  engine.input.QueuePointerDown(point);
+  Frames(1);
+  engine.input.QueuePointerUp();
+  Frames(1);
+}
+
+void ScriptRunner::CallCommand(ScriptCall& a) {
+  if (a.count() < 1) a.FailUsage();
+  auto dot = a[1].find('.');
+  if (dot == std::string::npos) ScriptError("malformed operation '" + a[1] + "'");
+  PathResolver resolver(host_.engine());
+  Component* target = resolver.FindTarget(a[1].substr(0, dot));
+  Binder binder;
+  target->Bind(binder);
+  const BoundOp* op = binder.FindOp(a[1].substr(dot + 1));
+  if (!op) ScriptError("unknown operation '" + a[1] + "'");
+  std::vector<std::string> args(a.words.begin() + 2, a.words.end());
+  std::string why;
+  if (!op->call(args, why)) ScriptError(a[1] + ": " + why);
+}
+
+void ScriptRunner::SetCommand(ScriptCall& a) {
+  a.Need(2);
+  PathResolver resolver(host_.engine());
+  Slot* slot = resolver.Resolve(a[1]);
+  if (!slot->SetText(a[2])) ScriptError("cannot set " + a[1] + " to '" + a[2] + "'");
+}
+
+void ScriptRunner::CountCommand(ScriptCall& a) {
+  a.Need(1);
+  Scene* scene = host_.engine().scene();
+  if (!scene) ScriptError("no scene is loaded (use load N)");
+  int n = 0;
+  for (auto* o : scene->objects())
+    if ((o->name == a[1] || o->tag == a[1]) && o->ActiveInHierarchy()) ++n;
+  out_ << "count " << a[1] << " = " << n << '\n';
+}
+
+void ScriptRunner::AdsCommand(ScriptCall& a) {
+  if (a.count() == 2 && a[1] == "ready" && (a[2] == "on" || a[2] == "off")) {
+    host_.ads().SetReady(a[2] == "on");
+  } else if (a.count() == 3 && a[1] == "finish") {
+    ShowResult result;
+    if (a[3] == "finished")
+      result = ShowResult::Finished;
+    else if (a[3] == "skipped")
+      result = ShowResult::Skipped;
+    else if (a[3] == "failed")
+      result = ShowResult::Failed;
+    else
+      ScriptError("malformed result '" + a[3] + "' (finished, skipped or failed)");
+    host_.ads().Finish(a[2], result);
+  } else {
+    a.FailUsage();
   }
 }
 
-void ScriptRunner::Pref(const std::vector<std::string>& a) {
+void ScriptRunner::LogCommand(ScriptCall& a) {
+  a.Need(1);
+  if (a[1] != "on" && a[1] != "off") a.FailUsage();
+  logging_ = a[1] == "on";
+}
+
+void ScriptRunner::PrefCommand(ScriptCall& a) {
   Prefs& prefs = host_.engine().prefs;
   auto formatValue = [](const PrefValue& v) {
     switch (v.type) {
@@ -508,46 +626,46 @@ void ScriptRunner::Pref(const std::vector<std::string>& a) {
     }
     return std::string();
   };
-  if (a.size() == 4 && a[1] == "int") {
+  if (a.count() == 3 && a[1] == "int") {
     int v = 0;
-    if (!ParseArg(a[3], v)) Fail("malformed int '" + a[3] + "'");
+    if (!ParseArg(a[3], v)) ScriptError("malformed int '" + a[3] + "'");
     prefs.SetInt(a[2], v);
-  } else if (a.size() == 4 && a[1] == "float") {
+  } else if (a.count() == 3 && a[1] == "float") {
     float v = 0;
-    if (!ParseArg(a[3], v)) Fail("malformed float '" + a[3] + "'");
+    if (!ParseArg(a[3], v)) ScriptError("malformed float '" + a[3] + "'");
     prefs.SetFloat(a[2], v);
-  } else if (a.size() == 4 && a[1] == "string") {
+  } else if (a.count() == 3 && a[1] == "string") {
     prefs.SetString(a[2], a[3]);
-  } else if (a.size() == 3 && a[1] == "get") {
+  } else if (a.count() == 2 && a[1] == "get") {
     for (const auto& [key, value] : prefs.Entries())
       if (key == a[2]) {
         out_ << key << " = " << formatValue(value) << '\n';
         return;
       }
     out_ << a[2] << " missing\n";
-  } else if (a.size() == 2 && a[1] == "dump") {
+  } else if (a.count() == 1 && a[1] == "dump") {
     static const char* kTypes[] = {"int", "float", "string"};
     for (const auto& [key, value] : prefs.Entries())
       out_ << key << " (" << kTypes[static_cast<int>(value.type)] << ") = " << formatValue(value) << '\n';
-  } else if (a.size() == 2 && a[1] == "clear") {
+  } else if (a.count() == 1 && a[1] == "clear") {
     prefs.DeleteAll();
   } else {
-    Fail("usage: pref int|float|string KEY VALUE | pref get KEY | pref dump | pref clear");
+    a.FailUsage();
   }
 }
 
 Vec2 ScriptRunner::ObjectPoint(const std::string& name) {
   Engine& engine = host_.engine();
   Scene* scene = engine.scene();
-  if (!scene) Fail("no scene is loaded (use load N)");
+  if (!scene) ScriptError("no scene is loaded (use load N)");
   SceneObject* o = scene->FindByNameOrTag(name, true);
-  if (!o) Fail("no shown object named '" + name + "'");
+  if (!o) ScriptError("no shown object named '" + name + "'");
   if (o->GetComponent<RectTransform>()) {
     Rect r;
     if (engine.ui.ScreenRect(o, r)) return r.Center();
   }
   Camera* cam = engine.MainCamera();
-  if (!cam) Fail("the scene has no camera");
+  if (!cam) ScriptError("the scene has no camera");
   Vec3 world = o->WorldPosition();
   if (auto* collider = o->GetComponent<Collider2D>())
     world = o->LocalToWorld().Apply({collider->offset.x, collider->offset.y, 0});
@@ -557,7 +675,7 @@ Vec2 ScriptRunner::ObjectPoint(const std::string& name) {
 
 Vec2 ScriptRunner::FreePoint() {
   Engine& engine = host_.engine();
-  if (!engine.scene()) Fail("no scene is loaded (use load N)");
+  if (!engine.scene()) ScriptError("no scene is loaded (use load N)");
   Camera* cam = engine.MainCamera();
   const Vec2 size = engine.screen;
   // Candidates on a grid, nearest to the middle of the screen first.
@@ -579,20 +697,23 @@ Vec2 ScriptRunner::FreePoint() {
     }
     return p;
   }
-  Fail("no free point on the screen");
+  ScriptError("no free point on the screen");
 }
 
 int ScriptRunner::RunLine(const std::string& line, int lineNumber) {
   line_ = lineNumber;
   size_t first = line.find_first_not_of(" \t\r");
   if (first == std::string::npos || line[first] == '#') return 0;
-  std::vector<std::string> args;
+  std::vector<std::string> words;
   std::string error;
   try {
-    if (!Tokenize(line, args, error)) Fail(error);
-    if (args.empty()) return 0;
-    Command(args);
-  } catch (const ScriptError& e) {
+    if (!Tokenize(line, words, error)) ScriptError(error);
+    if (words.empty()) return 0;
+    const ScriptCommand* command = Find(words[0]);
+    if (!command) ScriptError("unknown command '" + words[0] + "'");
+    ScriptCall call(*this, *command, words);
+    command->run(call);
+  } catch (const ScriptFailure& e) {
     out_.flush();
     if (e.status == 2)
       err_ << "error: line " << lineNumber << ": " << e.message << '\n';
@@ -606,7 +727,7 @@ int ScriptRunner::RunLine(const std::string& line, int lineNumber) {
 int ScriptRunner::Run(std::istream& script) {
   std::string line;
   int number = 0;
-  while (std::getline(script, line)) {
+  while (!host_.Stopping() && std::getline(script, line)) {
     ++number;
     if (int status = RunLine(line, number)) return status;
   }

@@ -1,6 +1,5 @@
 // hazine-sim [--store FILE] [SCRIPT]: plays the game without a window from a script (a file, or
 // standard input) and prints what the script reads.
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -18,6 +17,14 @@ void Usage(std::ostream& out) {
          "  --help         show this help\n";
 }
 
+// The language, as the runner itself lists it.
+void CommandHelp(std::ostream& out) {
+  hz::SimHost host;
+  hz::ScriptRunner runner(host, out, out);
+  out << "\nScript commands, one a line (# starts a comment):\n";
+  runner.PrintHelp(out);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -26,6 +33,7 @@ int main(int argc, char** argv) {
     std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       Usage(std::cout);
+      CommandHelp(std::cout);
       return 0;
     } else if (arg == "--store" && i + 1 < argc) {
       store = argv[++i];
@@ -40,25 +48,19 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  std::ifstream file;
-  // A script on standard input is read so that a stop signal also ends a wait for the next line.
-  std::unique_ptr<std::istream> input = hz::StopAwareStandardInput();
-  std::istream* script = input.get();
-  if (!scriptPath.empty() && scriptPath != "-") {
-    file.open(scriptPath);
-    if (!file) {
-      std::cerr << "hazine-sim: cannot read " << scriptPath << '\n';
-      return 2;
-    }
-    script = &file;
-  }
-  // SIGTERM or SIGINT (a closed terminal too) saves the game before the runner ends.
+  // SIGTERM, SIGINT or SIGHUP (a closed terminal) saves the game before the runner ends.
   hz::InstallStopSignals();
+  std::string error;
+  std::unique_ptr<std::istream> script = hz::OpenScriptInput(scriptPath, error);
+  if (!script) {
+    std::cerr << "hazine-sim: " << error << '\n';
+    return 2;
+  }
   hz::SimHost host(store);
   hz::ScriptRunner runner(host, std::cout, std::cerr);
   int status = runner.Run(*script);
   std::cout.flush();
   // A stop signal that cut a read of the script short ends the runner as the signal would.
-  if (hz::StopSignal() != 0) hz::FinishStop(host.prefs());
+  hz::StopIfSignalled(host.prefs());
   return status;
 }

@@ -23,10 +23,7 @@ SimHost::SimHost(const std::string& storePath) {
 
 void SimHost::RunFrame(double seconds) {
   engine_->Frame(seconds);
-  if (StopSignal() != 0) {
-    std::cout.flush();
-    FinishStop(*prefs_);
-  }
+  StopIfSignalled(*prefs_);
 }
 
 SimHost::~SimHost() {
