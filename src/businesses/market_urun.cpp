@@ -3,6 +3,7 @@
 #include "businesses/market_urun.hpp"
 
 #include <cmath>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -59,7 +60,8 @@ void MarketUrun::Start() {
   // Each card keeps its own base income: a shared key would hand every card the income of the card
   // upgraded last.
   baslangicPara = prefs.GetFloat(keys::BaslangicPara(type), baslangicPara);
-  float savedLevel = prefs.GetFloat(keys::Urun(type), 0);
+  // 0 is a card not bought yet; no level is below it.
+  float savedLevel = prefs.GetFloat(keys::Urun(type), 0, 0, std::numeric_limits<float>::max());
   SetText(levelText, General(savedLevel));
   level = savedLevel;
   fiyat = prefs.GetFloat(keys::UrunFiyat(type), fiyat);

@@ -40,7 +40,8 @@ std::string Feysbok::SeciliIsim() const {
 
 void Feysbok::Start() {
   auto& prefs = engine().prefs;
-  hakSayisi = prefs.GetInt(keys::kHakSayisi, kGunlukHak);
+  // A day gives kGunlukHak moves and each action takes one: no other count can be saved.
+  hakSayisi = prefs.GetInt(keys::kHakSayisi, kGunlukHak, 0, kGunlukHak);
   // Only the number: "Kalan Hak: " comes with the first action or the next day.
   if (KalanHak) KalanHak->text = Sayi(hakSayisi);
   // The bars must hold the saved relationships before the clock's first new day reads them.

@@ -1,6 +1,8 @@
 // The office clock: the clock step, minutes into hours into days, the day label and the light.
 #include "daylife/saat.hpp"
 
+#include <limits>
+
 #include "daylife/feysbok.hpp"
 #include "daylife/mood.hpp"
 #include "platform/engine.hpp"
@@ -31,9 +33,10 @@ void Saat::ShowDay() {
 void Saat::Start() {
   Prefs& prefs = engine().prefs;
   if (Light2D* light = Light()) light->intensity = prefs.GetFloat(keys::kIsik, 1);
-  saat = prefs.GetInt(keys::kSaat, 13);
-  dakika = prefs.GetInt(keys::kDakika, 45);
-  gunSayac = prefs.GetFloat(keys::kGun, 1);
+  // Only times a clock can show and days from the first on: anything else is not our save's.
+  saat = prefs.GetInt(keys::kSaat, 13, 0, 23);
+  dakika = prefs.GetInt(keys::kDakika, 45, 0, 59);
+  gunSayac = prefs.GetFloat(keys::kGun, 1, 1, std::numeric_limits<float>::max());
   ShowDay();
 }
 

@@ -164,7 +164,10 @@ bool Animator::Configure(const nlohmann::json& entry, std::string& error) {
       for (const auto& s : entry["states"]) {
         AnimClip clip;
         clip.name = s.at("name").get<std::string>();
-        clip.length = s.value("length", 0.0f);
+        if (s.contains("length") && !JsonNumber(s["length"], clip.length)) {
+          error = "animator data: state " + clip.name + ": length is a number of seconds";
+          return false;
+        }
         clip.loop = s.value("loop", false);
         clip.next = s.value("next", std::string{});
         for (const auto& t : s.value("tracks", nlohmann::json::array())) {
@@ -172,8 +175,14 @@ bool Animator::Configure(const nlohmann::json& entry, std::string& error) {
           track.target = t.value("target", std::string{});
           track.property = t.at("property").get<std::string>();
           track.ease = t.value("ease", std::string{"linear"});
-          for (const auto& k : t.at("keys"))
-            track.keys.push_back({k.at(0).get<float>(), k.at(1).get<float>()});
+          for (const auto& k : t.at("keys")) {
+            float time = 0, value = 0;
+            if (!JsonNumber(k.at(0), time) || !JsonNumber(k.at(1), value)) {
+              error = "animator data: state " + clip.name + ": a key is [time, value] in numbers";
+              return false;
+            }
+            track.keys.push_back({time, value});
+          }
           clip.tracks.push_back(std::move(track));
         }
         clips_.push_back(std::move(clip));

@@ -3,6 +3,8 @@
 #include "platform/binding.hpp"
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -55,6 +57,29 @@ bool ParseArg(std::string_view text, std::string& out) {
   return true;
 }
 
+bool JsonNumber(const nlohmann::json& j, float& out) {
+  if (!j.is_number()) return false;
+  const double v = j.get<double>();
+  if (!std::isfinite(v) || std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max()))
+    return false;
+  out = static_cast<float>(v);
+  return true;
+}
+
+bool JsonNumber(const nlohmann::json& j, int& out) {
+  if (j.is_number_unsigned()) {
+    const auto v = j.get<std::uint64_t>();
+    if (v > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return false;
+    out = static_cast<int>(v);
+    return true;
+  }
+  if (!j.is_number_integer()) return false;
+  const auto v = j.get<std::int64_t>();
+  if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
 namespace {
 
 std::vector<float> ParseFloats(std::string_view text) {
@@ -95,12 +120,8 @@ class ValueSlot : public Slot {
     return true;
   }
   bool SetJson(const nlohmann::json& j, RefResolver&) override {
-    if constexpr (std::is_same_v<T, float>) {
-      if (!j.is_number()) return false;
-      *p_ = j.get<float>();
-    } else if constexpr (std::is_same_v<T, int>) {
-      if (!j.is_number_integer()) return false;
-      *p_ = j.get<int>();
+    if constexpr (std::is_same_v<T, float> || std::is_same_v<T, int>) {
+      return JsonNumber(j, *p_);
     } else if constexpr (std::is_same_v<T, bool>) {
       if (!j.is_boolean()) return false;
       *p_ = j.get<bool>();
@@ -137,8 +158,7 @@ class VectorSlot : public Slot {
     if (j.is_string()) return SetText(j.get<std::string>());
     if (!j.is_array() || j.size() > n_ || j.size() < 2) return false;
     for (size_t i = 0; i < j.size(); ++i) {
-      if (!j[i].is_number()) return false;
-      p_[i] = j[i].get<float>();
+      if (!JsonNumber(j[i], p_[i])) return false;
     }
     return true;
   }

@@ -112,6 +112,10 @@ bool ParseArg(std::string_view text, float& out);
 bool ParseArg(std::string_view text, int& out);
 bool ParseArg(std::string_view text, bool& out);
 bool ParseArg(std::string_view text, std::string& out);
+// Numbers of scene data: false for anything but a number the type can hold (1e300 is no float, and
+// 4294967296 no int), so no value is cut or converted out of range on its way in.
+bool JsonNumber(const nlohmann::json& j, float& out);
+bool JsonNumber(const nlohmann::json& j, int& out);
 
 template <class T>
 SlotPtr MakeSlot(T* member);

@@ -1,7 +1,9 @@
 // Particle bursts: drawn from the game's random numbers, moved on scaled time.
 #include "platform/particle_system.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "platform/engine.hpp"
 #include "platform/scene.hpp"
@@ -10,7 +12,10 @@ namespace hz {
 
 void ParticleSystem::Emit() {
   auto& random = engine().random;
-  int count = random.Range(minCount, maxCount + 1);
+  // Counts set by a script after loading are held to the same bound as those of scene data.
+  const int most = std::clamp(maxCount, 0, kMostParticles);
+  const int least = std::clamp(minCount, 0, most);
+  int count = random.Range(least, most + 1);
   particles_.clear();
   particles_.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) {
@@ -41,6 +46,16 @@ void ParticleSystem::Update() {
     emitted_ = false;
     if (destroyWhenDone) scene().Destroy(gameObject);
   }
+}
+
+bool ParticleSystem::Configure(const nlohmann::json&, std::string& error) {
+  const auto inBounds = [](int count) { return count >= 0 && count <= kMostParticles; };
+  if (!inBounds(minCount) || !inBounds(maxCount) || minCount > maxCount) {
+    error = "minCount " + std::to_string(minCount) + " and maxCount " + std::to_string(maxCount) +
+            " are not counts from 0 to " + std::to_string(kMostParticles) + ", smallest first";
+    return false;
+  }
+  return true;
 }
 
 void ParticleSystem::Bind(Binder& b) {

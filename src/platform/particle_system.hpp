@@ -20,6 +20,8 @@ struct Particle {
 class ParticleSystem : public ComponentOf<ParticleSystem> {
  public:
   static constexpr const char* kTypeName = "ParticleSystem";
+  // A burst of banknotes is a handful; the bound keeps a wrong number from asking for gigabytes.
+  static constexpr int kMostParticles = 1000;
   int minCount = 4, maxCount = 8;
   float lifetime = 0.8f;
   float minSpeed = 2, maxSpeed = 4;
@@ -36,6 +38,8 @@ class ParticleSystem : public ComponentOf<ParticleSystem> {
   void Awake() override { Emit(); }
   void Update() override;
   void Bind(Binder& b) override;
+  // Refuses counts outside 0..kMostParticles, or a smallest count above the largest.
+  bool Configure(const nlohmann::json& entry, std::string& error) override;
 
  private:
   std::vector<Particle> particles_;

@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
+#include <limits>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace hz {
@@ -149,6 +152,47 @@ std::string Prefs::GetString(std::string_view key, std::string_view fallback) co
     return std::string(fallback);
   }
   return entry->value.s;
+}
+
+namespace {
+
+template <class T>
+std::string RangeText(T lowest, T highest) {
+  auto text = [](T v) {
+    if constexpr (std::is_floating_point_v<T>) {
+      if (std::isinf(v)) return std::string(v < 0 ? "-inf" : "inf");
+      char buffer[32];
+      std::snprintf(buffer, sizeof buffer, "%.9g", static_cast<double>(v));
+      return std::string(buffer);
+    } else {
+      return std::to_string(v);
+    }
+  };
+  return text(lowest) + " to " + text(highest);
+}
+
+}  // namespace
+
+std::int32_t Prefs::GetInt(std::string_view key, std::int32_t fallback, std::int32_t lowest,
+                           std::int32_t highest) const {
+  const std::int32_t value = GetInt(key, fallback);
+  if (value >= lowest && value <= highest) return value;
+  if (const Impl::Entry* entry = impl_->Find(key)) {
+    impl_->ReportOnce(key, *entry,
+                      "holds " + std::to_string(value) + ", outside " + RangeText(lowest, highest));
+  }
+  return fallback;
+}
+
+float Prefs::GetFloat(std::string_view key, float fallback, float lowest, float highest) const {
+  const float value = GetFloat(key, fallback);
+  if (value >= lowest && value <= highest) return value;
+  if (const Impl::Entry* entry = impl_->Find(key)) {
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%.9g", static_cast<double>(value));
+    impl_->ReportOnce(key, *entry, std::string("holds ") + shown + ", outside " + RangeText(lowest, highest));
+  }
+  return fallback;
 }
 
 bool Prefs::Has(std::string_view key) const {

@@ -54,6 +54,11 @@ class Prefs {
   std::int32_t GetInt(std::string_view key, std::int32_t fallback) const;
   float GetFloat(std::string_view key, float fallback) const;
   std::string GetString(std::string_view key, std::string_view fallback) const;
+  // As above, and a value outside lowest..highest (both included) also gives the default with a log
+  // line: a save edited by hand or damaged on the disk must not show a clock at 13:-2147483580.
+  std::int32_t GetInt(std::string_view key, std::int32_t fallback, std::int32_t lowest,
+                      std::int32_t highest) const;
+  float GetFloat(std::string_view key, float fallback, float lowest, float highest) const;
   bool Has(std::string_view key) const;
 
   void SetInt(std::string_view key, std::int32_t value);

@@ -1,8 +1,10 @@
 // The scene-data loader.
 #include "platform/scene_loader.hpp"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -49,6 +51,35 @@ void RegisterEngineComponents(ComponentRegistry& r) {
 
 namespace {
 
+// The office's files nest about 16 levels deep; far deeper data is not a scene of ours, and building
+// it would recurse once a level.
+constexpr int kMostNesting = 64;
+// Part files a scene may pull in, counted with repeats: a few files that each list the next one twice
+// would otherwise load millions of copies.
+constexpr int kMostFiles = 256;
+
+// How deeply j nests, counted without recursion and only up to limit + 1.
+int NestingDepth(const json& j, int limit) {
+  std::vector<std::pair<const json*, int>> open{{&j, 1}};
+  int deepest = 0;
+  while (!open.empty()) {
+    auto [value, depth] = open.back();
+    open.pop_back();
+    if (!value->is_structured()) continue;
+    deepest = std::max(deepest, depth);
+    if (deepest > limit) return deepest;
+    for (const auto& item : *value) open.emplace_back(&item, depth + 1);
+  }
+  return deepest;
+}
+
+// A value for an error line: short, whatever the data holds.
+std::string Shown(const json& value) {
+  std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
+  if (text.size() > 80) text = text.substr(0, 77) + "...";
+  return text;
+}
+
 // The member array of a scene entry, by reference (value() would copy it, and the loader keeps
 // pointers into the documents until every field is set).
 const json& Items(const json& j, const char* key) {
@@ -84,6 +115,21 @@ class Loader : public RefResolver {
   Prefab* FindPrefab(std::string_view name) override { return scene_.FindPrefab(name); }
 
   bool LoadFile(const std::string& path, std::string& error) {
+    // A part file that lists itself, or one of the files that listed it, would load for ever.
+    std::error_code ec;
+    std::string identity = std::filesystem::weakly_canonical(path, ec).string();
+    if (ec) identity = path;
+    for (const auto& open : opening_) {
+      if (open.first == identity) {
+        error = opening_.back().second + ": part file " + path +
+                " is already being loaded (the parts list each other)";
+        return false;
+      }
+    }
+    if (++filesLoaded_ > kMostFiles) {
+      error = path + ": more than " + std::to_string(kMostFiles) + " part files";
+      return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
       error = path + ": cannot be read";
@@ -98,12 +144,19 @@ class Loader : public RefResolver {
     }
     docs_.push_back(std::make_unique<json>(std::move(data)));
     auto dir = path.substr(0, path.find_last_of('/') + 1);
-    return LoadDoc(*docs_.back(), dir, path, error);
+    opening_.emplace_back(identity, path);
+    const bool loaded = LoadDoc(*docs_.back(), dir, path, error);
+    opening_.pop_back();
+    return loaded;
   }
 
   bool LoadDoc(const json& data, const std::string& dir, const std::string& where, std::string& error) {
     if (!data.is_object()) {
       error = where + ": a scene file holds an object";
+      return false;
+    }
+    if (NestingDepth(data, kMostNesting) > kMostNesting) {
+      error = where + ": nested deeper than " + std::to_string(kMostNesting) + " levels";
       return false;
     }
     for (const auto& t : Items(data, "templates"))
@@ -131,7 +184,7 @@ class Loader : public RefResolver {
 
  private:
   bool BuildTemplate(const json& entry, const std::string& where, std::string& error) {
-    if (!entry.is_object() || !entry.contains("name")) {
+    if (!entry.is_object() || !entry.contains("name") || !entry["name"].is_string()) {
       error = where + ": a template needs a name";
       return false;
     }
@@ -150,6 +203,10 @@ class Loader : public RefResolver {
     }
     std::string name = entry["name"].get<std::string>();
     if (!parent && entry.contains("parent")) {
+      if (!entry["parent"].is_string()) {
+        error = where + "/" + name + ": parent is a path (\"@Path/To/Object\")";
+        return false;
+      }
       auto ref = entry["parent"].get<std::string>();
       parent = ref.size() > 1 && ref[0] == '@' ? scene_.FindByPath(ref.substr(1)) : nullptr;
       if (!parent) {
@@ -163,7 +220,10 @@ class Loader : public RefResolver {
 
   static bool ReadVec(const json& j, Vec3& out, float z) {
     if (!j.is_array() || j.size() < 2 || j.size() > 3) return false;
-    out = {j[0].get<float>(), j[1].get<float>(), j.size() > 2 ? j[2].get<float>() : z};
+    Vec3 v{0, 0, z};
+    if (!JsonNumber(j[0], v.x) || !JsonNumber(j[1], v.y) || (j.size() > 2 && !JsonNumber(j[2], v.z)))
+      return false;
+    out = v;
     return true;
   }
 
@@ -178,20 +238,32 @@ class Loader : public RefResolver {
       }
       if (entry.contains("scale")) {
         const auto& s = entry["scale"];
-        if (s.is_number())
-          o->localScale = {s.get<float>(), s.get<float>(), 1};
+        float both = 1;
+        if (JsonNumber(s, both))
+          o->localScale = {both, both, 1};
         else if (!ReadVec(s, o->localScale, 1)) {
           error = where + ": scale is a number or [x, y]";
           return false;
         }
       }
-      o->rotationZ = entry.value("rotation", 0.0f);
+      if (entry.contains("rotation") && !JsonNumber(entry["rotation"], o->rotationZ)) {
+        error = where + ": rotation is a number of degrees";
+        return false;
+      }
       if (entry.contains("rect")) {
+        if (!entry["rect"].is_object()) {
+          error = where + ": rect is an object of anchors, pivot and size";
+          return false;
+        }
         auto rt = std::make_unique<RectTransform>();
         pending_.push_back({rt.get(), o, &entry["rect"], where + ": rect"});
         o->AdoptComponent(std::move(rt));
       }
       for (const auto& c : Items(entry, "components")) {
+        if (!c.is_object()) {
+          error = where + ": a component entry is an object with a type";
+          return false;
+        }
         std::string type = c.value("type", std::string{});
         auto component = registry_.Create(type);
         if (!component) {
@@ -231,7 +303,7 @@ class Loader : public RefResolver {
         return false;
       }
       if (!ok) {
-        error = p.where + ": field '" + key + "' cannot take " + value.dump();
+        error = p.where + ": field '" + key + "' cannot take " + Shown(value);
         return false;
       }
     }
@@ -248,20 +320,36 @@ class Loader : public RefResolver {
   std::vector<PendingFields> pending_;
   std::vector<std::unique_ptr<json>> docs_;
   SceneObject* current_ = nullptr;
+  // The part files being loaded, outermost first (their resolved path, and the path as listed).
+  std::vector<std::pair<std::string, std::string>> opening_;
+  int filesLoaded_ = 0;
 };
+
+// Every refusal of bad data is an error line with its place; this also catches what a component's own
+// reading of its entry lets through, and running out of memory, so no scene file can end the game.
+template <class Steps>
+bool Guarded(const std::string& where, std::string& error, Steps steps) {
+  try {
+    return steps();
+  } catch (const std::exception& e) {
+    error = where + ": " + e.what();
+  }
+  return false;
+}
 
 }  // namespace
 
 bool LoadSceneFile(Scene& scene, const std::string& path, const ComponentRegistry& registry,
                    std::string& error) {
   Loader loader(scene, registry);
-  return loader.LoadFile(path, error) && loader.ApplyAll(error);
+  return Guarded(path, error, [&] { return loader.LoadFile(path, error) && loader.ApplyAll(error); });
 }
 
 bool LoadSceneJson(Scene& scene, const json& data, const std::string& baseDir,
                    const ComponentRegistry& registry, std::string& error) {
   Loader loader(scene, registry);
-  return loader.LoadDoc(data, baseDir, "scene", error) && loader.ApplyAll(error);
+  return Guarded("scene", error,
+                 [&] { return loader.LoadDoc(data, baseDir, "scene", error) && loader.ApplyAll(error); });
 }
 
 }  // namespace hz
