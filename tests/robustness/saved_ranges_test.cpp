@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/sim/script_runner.hpp"
+#include "host/script/script_runner.hpp"
 #include "host/sim/sim_host.hpp"
 
 namespace hz {
