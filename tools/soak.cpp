@@ -66,9 +66,7 @@ bool ReadNumber(hz::Scene* scene, const char* type, const char* field, float& ou
   for (auto* o : scene->objects()) {
     for (const auto& c : o->components()) {
       if (std::string_view(c->TypeName()) != type) continue;
-      hz::Binder b;
-      c->Bind(b);
-      hz::Slot* s = b.FindField(field);
+      hz::SlotPtr s = hz::BindingsOf(*c).Field(*c, field);
       if (!s) return false;
       hz::InspectValue v = s->Get();
       if (v.kind == hz::InspectValue::Kind::Float)
@@ -280,15 +278,16 @@ class Soak {
       for (const auto& c : o->components()) {
         const std::string type = c->TypeName();
         const int k = seen[type]++;
-        hz::Binder b;
-        c->Bind(b);
+        const hz::Bindings& bindings = hz::BindingsOf(*c);
         std::string target = type + "#" + std::to_string(k);
         if (type == "MarketUrun") {
-          hz::Slot* t = b.FindField("type");
+          hz::SlotPtr t = bindings.Field(*c, "type");
           if (!t) continue;
           target = type + "#" + std::to_string(t->Get().i);
         }
-        for (auto& [name, slot] : b.fields()) {
+        for (const hz::BoundField& field : bindings.fields()) {
+          const std::string& name = field.name;
+          hz::SlotPtr slot = field.slot(*c);
           auto consider = [&](hz::Slot* s, const std::string& path) {
             if (s->kind() != hz::Slot::Kind::Ref) return;
             hz::SceneObject* ref = s->RefObject();
@@ -367,9 +366,8 @@ class Soak {
     if (!scene) return;
     for (auto* o : scene->objects()) {
       for (const auto& c : o->components()) {
-        hz::Binder b;
-        c->Bind(b);
-        for (auto& [name, slot] : b.fields()) CheckSlot(o, c.get(), name, *slot);
+        for (const hz::BoundField& field : hz::BindingsOf(*c).fields())
+          CheckSlot(o, c.get(), field.name, *field.slot(*c));
       }
     }
     for (const char* rate : {"dolarKuru", "euroKuru", "poundKuru", "altınKuru"}) {

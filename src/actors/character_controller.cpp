@@ -68,7 +68,8 @@ void CharacterController::Bind(Binder& b) {
   b.Field("selectedX", &selectedX);
   b.Field("minDistanceToNextPoint", &minDistanceToNextPoint);
   b.Field("speed", &speed);
-  b.Property("bekliyor", [this] { return InspectValue::Bool(!bekleme.empty()); });
+  b.Property("bekliyor", this,
+             [](const CharacterController& self) { return InspectValue::Bool(!self.bekleme.empty()); });
 }
 
 }  // namespace hz

@@ -18,8 +18,8 @@ void NightFade::Bind(Binder& b) {
   b.Field("light", &light);
   b.Field("dayIntensity", &dayIntensity);
   b.Field("nightIntensity", &nightIntensity);
-  b.Property("alpha", [this] {
-    auto* sprite = gameObject->GetComponent<SpriteRenderer>();
+  b.Property("alpha", this, [](const NightFade& self) {
+    auto* sprite = self.gameObject->GetComponent<SpriteRenderer>();
     return InspectValue::Float(sprite ? sprite->color.a : 0);
   });
 }

@@ -66,7 +66,8 @@ void TavukController::Bind(Binder& b) {
   b.Field("yumurtlamaSikligi", &yumurtlamaSikligi);
   b.Field("tavukPara", &tavukPara);
   b.Field("manager_UI", &manager_UI);
-  b.Property("bekliyor", [this] { return InspectValue::Bool(!bekleme.empty()); });
+  b.Property("bekliyor", this,
+             [](const TavukController& self) { return InspectValue::Bool(!self.bekleme.empty()); });
 }
 
 }  // namespace hz

@@ -149,7 +149,7 @@ void AdManager::OdulYazisiGuncelle(const std::string& yazi) {
 }
 
 void AdManager::Bind(Binder& b) {
-  b.Property("playStoreID", [this] { return InspectValue::Text(playStoreID); });
+  b.Property("playStoreID", this, [](const AdManager& self) { return InspectValue::Text(self.playStoreID); });
   b.Field("DansMusic", &DansMusic);
   b.Field("isTestAd", &isTestAd);
   b.Field("reklamIzleObject", &reklamIzleObject);
@@ -157,8 +157,9 @@ void AdManager::Bind(Binder& b) {
   b.Field("TebriklerMenu", &TebriklerMenu);
   b.Field("ReklamSorCanvas", &ReklamSorCanvas);
   b.Field("asansor", &asansor);
-  b.Property("money", [this] { return InspectValue::Float(money); });
-  b.Property("reklamGosterRunning", [this] { return InspectValue::Bool(!reklamGosterHandle.empty()); });
+  b.Property("money", this, [](const AdManager& self) { return InspectValue::Float(self.money); });
+  b.Property("reklamGosterRunning", this,
+             [](const AdManager& self) { return InspectValue::Bool(!self.reklamGosterHandle.empty()); });
   b.Op("StopReklam", this, &AdManager::StopReklam);
   b.Op("PlayRewardedVideoAd", this, &AdManager::PlayRewardedVideoAd);
   b.Op("PlayVideoAd", this, &AdManager::PlayVideoAd);

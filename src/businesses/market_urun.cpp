@@ -291,8 +291,9 @@ void MarketUrun::Bind(Binder& b) {
   b.Field("bilgiText", &bilgiText);
   b.Field("managerShop", &managerShop);
   // The card's own state, for reading only: the game sets it, never the scene.
-  b.Property("satinAlindi", [this] { return InspectValue::Bool(satinAlindi); });
-  b.Property("level", [this] { return InspectValue::Float(level); });
+  b.Property("satinAlindi", this,
+             [](const MarketUrun& self) { return InspectValue::Bool(self.satinAlindi); });
+  b.Property("level", this, [](const MarketUrun& self) { return InspectValue::Float(self.level); });
   b.Field("beklemeT", &beklemeT);
   b.Op("LevelUP", this, &MarketUrun::LevelUP);
 }

@@ -216,8 +216,8 @@ void Feysbok::Bind(Binder& b) {
   b.Field("seciliAdam", &seciliAdam);
   b.Field("manager_Borsa", &manager_Borsa);
   b.Field("TapManager", &TapManager);
-  b.Property("kur", [this] { return InspectValue::Text(kur); });
-  b.Property("dusus", [this] { return InspectValue::Float(dusus); });
+  b.Property("kur", this, [](const Feysbok& self) { return InspectValue::Text(self.kur); });
+  b.Property("dusus", this, [](const Feysbok& self) { return InspectValue::Float(self.dusus); });
   b.Op("AdamSec", this, &Feysbok::AdamSec);
   b.Op("YaziTemizle", this, &Feysbok::YaziTemizle);
   b.Op("YeniGun", this, &Feysbok::YeniGun);

@@ -117,17 +117,18 @@ void Saat::Bind(Binder& b) {
   b.Field("dakika", &dakika);
   b.Field("dakikaText", &dakikaText);
   b.Field("saatText", &saatText);
-  b.Property("clockStepRunning", [this] { return InspectValue::Bool(!clockStep.empty()); });
+  b.Property("clockStepRunning", this,
+             [](const Saat& self) { return InspectValue::Bool(!self.clockStep.empty()); });
   b.Op("DakikaSay", this, &Saat::DakikaSay);
   b.Op("SaatSay", this, &Saat::SaatSay);
   b.Op("UpdateClockText", this, &Saat::UpdateClockText);
-  b.OpFn("İsikDegis", 3, [this](const std::vector<std::string>& args, std::string& error) {
+  b.OpFn("İsikDegis", this, 3, [](Saat& self, const std::vector<std::string>& args, std::string& error) {
     float from = 0, to = 0, duration = 0;
     if (!ParseArg(args[0], from) || !ParseArg(args[1], to) || !ParseArg(args[2], duration)) {
       error = "malformed argument";
       return false;
     }
-    StartTask(İsikDegis(from, to, duration));
+    self.StartTask(self.İsikDegis(from, to, duration));
     return true;
   });
 }

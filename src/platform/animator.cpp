@@ -153,7 +153,7 @@ void Animator::Apply(const AnimClip& clip, float time) {
 }
 
 void Animator::Bind(Binder& b) {
-  b.Property("state", [this] { return InspectValue::Text(state_); });
+  b.Property("state", this, [](const Animator& self) { return InspectValue::Text(self.state_); });
   b.Field("defaultState", &defaultState_);
 }
 

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -391,21 +393,47 @@ Component* FirstComponentOfType(SceneObject* object, bool (*isType)(Component*))
   return nullptr;
 }
 
-void Binder::Property(std::string name, std::function<InspectValue()> get,
-                      std::function<bool(std::string_view)> set) {
-  fields_.emplace_back(std::move(name), std::make_unique<ComputedSlot>(std::move(get), std::move(set)));
+SlotPtr MakeComputedSlot(std::function<InspectValue()> get, std::function<bool(std::string_view)> set) {
+  return std::make_unique<ComputedSlot>(std::move(get), std::move(set));
 }
 
-Slot* Binder::FindField(std::string_view name) {
-  for (auto& [n, slot] : fields_)
-    if (n == name) return slot.get();
+size_t Binder::OffsetOf(const void* member, size_t size, const std::string& name) const {
+  const char* base = reinterpret_cast<const char*>(probe_);
+  const char* at = static_cast<const char*>(member);
+  if (at < base || at + size > base + objectSize_) {
+    // The table is shared by every instance, so only members of the instance itself can be bound.
+    std::fprintf(stderr, "hazine: %s binds '%s' outside the component\n", probe_->TypeName(), name.c_str());
+    std::abort();
+  }
+  return static_cast<size_t>(at - base);
+}
+
+Bindings Bindings::Build(Component& probe, size_t objectSize) {
+  Bindings table;
+  Binder binder(probe, objectSize, table);
+  probe.Bind(binder);
+  return table;
+}
+
+const BoundField* Bindings::FindField(std::string_view name) const {
+  for (const auto& field : fields_)
+    if (field.name == name) return &field;
   return nullptr;
 }
 
-const BoundOp* Binder::FindOp(std::string_view name) const {
+const BoundOp* Bindings::FindOp(std::string_view name) const {
   for (const auto& op : ops_)
     if (op.name == name) return &op;
   return nullptr;
+}
+
+SlotPtr Bindings::Field(Component& self, std::string_view name) const {
+  const BoundField* field = FindField(name);
+  return field ? field->slot(self) : nullptr;
+}
+
+const Bindings& BindingsOf(const Component& component) {
+  return component.bindings();
 }
 
 namespace {
@@ -446,12 +474,10 @@ bool InvokeEvents(const EventList& events, std::string* error) {
     } else if (!target) {
       why = "no " + call.component + " on " + call.target->name;
     } else {
-      Binder binder;
-      target->Bind(binder);
-      const BoundOp* op = binder.FindOp(call.op);
+      const BoundOp* op = BindingsOf(*target).FindOp(call.op);
       if (!op)
         why = call.component + " has no operation " + call.op;
-      else if (!op->call(call.args, why))
+      else if (!op->call(*target, call.args, why))
         why = call.component + "." + call.op + ": " + why;
     }
     if (!why.empty()) {

@@ -101,11 +101,45 @@ class Slot {
 };
 using SlotPtr = std::unique_ptr<Slot>;
 
+class Binder;
+
+// One bound operation of a component type: called on a component of that type.
 struct BoundOp {
   std::string name;
   size_t arity = 0;
-  std::function<bool(const std::vector<std::string>& args, std::string& error)> call;
+  std::function<bool(Component& self, const std::vector<std::string>& args, std::string& error)> call;
 };
+
+// One bound field or property of a component type: makes the slot of a component of that type.
+struct BoundField {
+  std::string name;
+  std::function<SlotPtr(Component& self)> slot;
+  bool mayRefer = false;  // holds references to objects (a template's copy moves them to its own parts)
+};
+
+// The bindings of one component type, built once from its Bind function and shared by every instance:
+// a press, a scene entry or a script `get` looks a name up here instead of binding the instance anew.
+class Bindings {
+ public:
+  const BoundField* FindField(std::string_view name) const;
+  const BoundOp* FindOp(std::string_view name) const;
+  const std::vector<BoundField>& fields() const { return fields_; }
+  const std::vector<BoundOp>& ops() const { return ops_; }
+  // The slot of a field of the component, or nullptr when its type binds no such name.
+  SlotPtr Field(Component& self, std::string_view name) const;
+
+  // Runs the type's Bind function on one instance of objectSize bytes; every name is kept relative
+  // to the instance, so the table serves every other instance of the same type.
+  static Bindings Build(Component& probe, size_t objectSize);
+
+ private:
+  friend class Binder;
+  std::vector<BoundField> fields_;
+  std::vector<BoundOp> ops_;
+};
+
+// The bindings of the component's type.
+const Bindings& BindingsOf(const Component& component);
 
 // Argument texts of bound operations and of the typed slots.
 bool ParseArg(std::string_view text, float& out);
@@ -119,38 +153,95 @@ bool JsonNumber(const nlohmann::json& j, int& out);
 
 template <class T>
 SlotPtr MakeSlot(T* member);
+SlotPtr MakeComputedSlot(std::function<InspectValue()> get, std::function<bool(std::string_view)> set);
 
+// What a component's Bind function writes to: fields are members of the component, properties and
+// operations take the component as their first argument. Nothing may capture the instance, since the
+// table is built once for the type; a lambda that captures does not compile.
 class Binder {
  public:
   template <class T>
   void Field(std::string name, T* member) {
-    fields_.emplace_back(std::move(name), MakeSlot(member));
+    size_t offset = OffsetOf(member, sizeof(T), name);
+    table_.fields_.push_back({std::move(name),
+                              [offset](Component& self) { return MakeSlot(At<T>(self, offset)); },
+                              MayRefer<T>()});
   }
-  // A value computed on demand (the text of a button's first label, the state of an animator).
-  void Property(std::string name, std::function<InspectValue()> get,
-                std::function<bool(std::string_view)> set = {});
+  // A value computed on demand (the text of a button's first label, the state of an animator):
+  // get(const C&) -> InspectValue, set(C&, std::string_view) -> bool.
+  template <class C, class Get>
+  void Property(std::string name, C* self, Get get) {
+    static_assert(std::is_empty_v<Get>, "a property may not capture the instance");
+    size_t offset = OffsetOf(self, sizeof(C), name);
+    table_.fields_.push_back({std::move(name),
+                              [offset, get](Component& c) -> SlotPtr {
+                                C* s = At<C>(c, offset);
+                                return MakeComputedSlot([s, get] { return get(*s); }, {});
+                              },
+                              false});
+  }
+  template <class C, class Get, class Set>
+  void Property(std::string name, C* self, Get get, Set set) {
+    static_assert(std::is_empty_v<Get> && std::is_empty_v<Set>, "a property may not capture the instance");
+    size_t offset = OffsetOf(self, sizeof(C), name);
+    table_.fields_.push_back({std::move(name),
+                              [offset, get, set](Component& c) -> SlotPtr {
+                                C* s = At<C>(c, offset);
+                                return MakeComputedSlot(
+                                    [s, get] { return get(*s); },
+                                    [s, set](std::string_view text) { return set(*s, text); });
+                              },
+                              false});
+  }
 
   template <class C, class... A>
   void Op(std::string name, C* self, void (C::*fn)(A...)) {
+    size_t offset = OffsetOf(self, sizeof(C), name);
     BoundOp op;
     op.name = std::move(name);
     op.arity = sizeof...(A);
-    op.call = [self, fn](const std::vector<std::string>& args, std::string& error) {
-      return CallWith<C, std::decay_t<A>...>(self, fn, args, error, std::index_sequence_for<A...>{});
+    op.call = [offset, fn](Component& c, const std::vector<std::string>& args, std::string& error) {
+      return CallWith<C, std::decay_t<A>...>(At<C>(c, offset), fn, args, error,
+                                             std::index_sequence_for<A...>{});
     };
-    ops_.push_back(std::move(op));
+    table_.ops_.push_back(std::move(op));
   }
-  void OpFn(std::string name, size_t arity,
-            std::function<bool(const std::vector<std::string>&, std::string&)> fn) {
-    ops_.push_back({std::move(name), arity, std::move(fn)});
+  // An operation with its own argument handling: fn(C&, args, error) -> bool.
+  template <class C, class Fn>
+  void OpFn(std::string name, C* self, size_t arity, Fn fn) {
+    static_assert(std::is_empty_v<Fn>, "an operation may not capture the instance");
+    size_t offset = OffsetOf(self, sizeof(C), name);
+    table_.ops_.push_back({std::move(name), arity,
+                           [offset, fn](Component& c, const std::vector<std::string>& args,
+                                        std::string& error) { return fn(*At<C>(c, offset), args, error); }});
   }
-
-  Slot* FindField(std::string_view name);
-  const BoundOp* FindOp(std::string_view name) const;
-  std::vector<std::pair<std::string, SlotPtr>>& fields() { return fields_; }
-  const std::vector<BoundOp>& ops() const { return ops_; }
 
  private:
+  friend class Bindings;
+  Binder(Component& probe, size_t objectSize, Bindings& table)
+      : probe_(&probe), objectSize_(objectSize), table_(table) {}
+
+  // Where a member lies in the probe; a member outside it is a fault of the Bind function.
+  size_t OffsetOf(const void* member, size_t size, const std::string& name) const;
+  template <class T>
+  static T* At(Component& self, size_t offset) {
+    return reinterpret_cast<T*>(reinterpret_cast<char*>(&self) + offset);
+  }
+  template <class T>
+  static constexpr bool MayRefer() {
+    if constexpr (std::is_pointer_v<T> || std::is_same_v<T, EventList>)
+      return true;
+    else if constexpr (requires(T t) {
+                         t.size();
+                         t.begin();
+                         t[0];
+                       } &&
+                       !std::is_same_v<T, std::string>)
+      return MayRefer<std::remove_cvref_t<decltype(std::declval<T&>()[0])>>();
+    else
+      return false;
+  }
+
   template <class C, class... A, class F, size_t... I>
   static bool CallWith(C* self, F fn, const std::vector<std::string>& args, std::string& error,
                        std::index_sequence<I...>) {
@@ -168,8 +259,9 @@ class Binder {
     return true;
   }
 
-  std::vector<std::pair<std::string, SlotPtr>> fields_;
-  std::vector<BoundOp> ops_;
+  Component* probe_;
+  size_t objectSize_;
+  Bindings& table_;
 };
 
 // ---- typed slots ----

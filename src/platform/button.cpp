@@ -23,19 +23,19 @@ void Button::Bind(Binder& b) {
   b.Field("onClick", &onClick);
   b.Field("enabled", &enabled);
   b.Property(
-      "text",
-      [this] {
-        auto* label = FirstLabel();
+      "text", this,
+      [](const Button& self) {
+        auto* label = self.FirstLabel();
         return label ? InspectValue::Text(label->text) : InspectValue{};
       },
-      [this](std::string_view text) {
-        auto* label = FirstLabel();
+      [](Button& self, std::string_view text) {
+        auto* label = self.FirstLabel();
         if (!label) return false;
         label->text = std::string(text);
         return true;
       });
-  b.OpFn("Click", 0, [this](const std::vector<std::string>&, std::string&) {
-    Click();
+  b.OpFn("Click", this, 0, [](Button& self, const std::vector<std::string>&, std::string&) {
+    self.Click();
     return true;
   });
 }
@@ -68,15 +68,15 @@ void InputField::Bind(Binder& b) {
   b.Field("interactable", &interactable);
   b.Field("enabled", &enabled);
   b.Property(
-      "text", [this] { return InspectValue::Text(text_); },
-      [this](std::string_view text) {
-        SetTextFromPlayer(text);
+      "text", this, [](const InputField& self) { return InspectValue::Text(self.text_); },
+      [](InputField& self, std::string_view text) {
+        self.SetTextFromPlayer(text);
         return true;
       });
   b.Property(
-      "initialText", [this] { return InspectValue::Text(text_); },
-      [this](std::string_view text) {
-        SetTextWithoutNotify(text);
+      "initialText", this, [](const InputField& self) { return InspectValue::Text(self.text_); },
+      [](InputField& self, std::string_view text) {
+        self.SetTextWithoutNotify(text);
         return true;
       });
 }
@@ -102,14 +102,32 @@ void Dropdown::Bind(Binder& b) {
   b.Field("interactable", &interactable);
   b.Field("enabled", &enabled);
   b.Property(
-      "value", [this] { return InspectValue::Int(value_); },
-      [this](std::string_view text) {
+      "value", this, [](const Dropdown& self) { return InspectValue::Int(self.value_); },
+      [](Dropdown& self, std::string_view text) {
         int v = 0;
         if (!ParseArg(text, v)) return false;
-        SetValue(v);
+        self.SetValue(v);
         return true;
       });
 }
+
+namespace {
+
+// A slider's bound number: read through its getter, written through its setter (which keeps it in
+// range and fires the change event).
+template <float (Slider::*Get)() const, void (Slider::*Set)(float)>
+void BindRangeValue(Binder& b, const char* name, Slider* self) {
+  b.Property(
+      name, self, [](const Slider& s) { return InspectValue::Float((s.*Get)()); },
+      [](Slider& s, std::string_view text) {
+        float v = 0;
+        if (!ParseArg(text, v)) return false;
+        (s.*Set)(v);
+        return true;
+      });
+}
+
+}  // namespace
 
 float Slider::Clamp(float v) const {
   if (wholeNumbers) v = std::round(v);
@@ -141,22 +159,9 @@ void Slider::Bind(Binder& b) {
   b.Field("onValueChanged", &onValueChanged);
   b.Field("interactable", &interactable);
   b.Field("enabled", &enabled);
-  auto floatProperty = [&b](const char* name, auto get, auto set) {
-    b.Property(
-        name, [get] { return InspectValue::Float(get()); },
-        [set](std::string_view text) {
-          float v = 0;
-          if (!ParseArg(text, v)) return false;
-          set(v);
-          return true;
-        });
-  };
-  floatProperty(
-      "min", [this] { return min_; }, [this](float v) { SetMin(v); });
-  floatProperty(
-      "max", [this] { return max_; }, [this](float v) { SetMax(v); });
-  floatProperty(
-      "value", [this] { return value_; }, [this](float v) { SetValue(v); });
+  BindRangeValue<&Slider::minValue, &Slider::SetMin>(b, "min", this);
+  BindRangeValue<&Slider::maxValue, &Slider::SetMax>(b, "max", this);
+  BindRangeValue<&Slider::value, &Slider::SetValue>(b, "value", this);
 }
 
 }  // namespace hz

@@ -30,6 +30,8 @@ class Component {
   virtual void FixedUpdate() {}  // physics tick
   virtual void LateUpdate() {}   // late frame tick, after every frame tick of the frame
   virtual void Bind(Binder& binder) {}
+  // The bindings of the component's type, built once from Bind (see binding.hpp).
+  virtual const Bindings& bindings() const = 0;
   // Structured scene data that is more than fields (animation states, particle bursts); the whole
   // component entry of the scene file. False when the data is malformed.
   virtual bool Configure(const nlohmann::json& entry, std::string& error) { return true; }
@@ -79,15 +81,22 @@ std::unique_ptr<Component> CloneComponent(const T& original) {
   return copy;
 }
 
-// Gives a component its type name and its copy.
-template <class Derived>
-class ComponentOf : public Component {
+// Gives a component its type name, its copy, its hook mask and its bindings. Base is Component or a
+// shared part of several component types (Graphic, Renderer).
+template <class Derived, class Base = Component>
+class ComponentOf : public Base {
  public:
   const char* TypeName() const override { return Derived::kTypeName; }
   std::unique_ptr<Component> Clone() const override {
     return CloneComponent(static_cast<const Derived&>(*this));
   }
   unsigned HookMask() const override { return HookMaskOf<Derived>(); }
+  const Bindings& bindings() const override {
+    // Built from the first instance that is asked; every instance of the type has the same layout.
+    static const Bindings table =
+        Bindings::Build(const_cast<Derived&>(static_cast<const Derived&>(*this)), sizeof(Derived));
+    return table;
+  }
 };
 
 }  // namespace hz

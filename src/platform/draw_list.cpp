@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <typeinfo>
 
 #include "platform/button.hpp"
 #include "platform/camera.hpp"
@@ -40,19 +41,10 @@ void AppendBytes(std::string& key, const T& value) {
   key.append(bytes, sizeof(T));
 }
 
-// Whether the widget's children are drawn only inside its rectangle (a scrolling list's viewport).
-bool ClipsChildren(const SceneObject& o) {
-  for (const auto& c : o.components()) {
-    std::string_view type = c->TypeName();
-    if (type == "RectMask2D" || type == "ScrollRect" || type == "Mask") return c->enabled;
-  }
-  return false;
-}
-
 // A widget mirrored by the scales above it (the floor button turns upside down on the lower floor).
 void MirrorOf(const SceneObject* o, bool& flipX, bool& flipY) {
   flipX = flipY = false;
-  for (; o && o->GetComponent<RectTransform>(); o = o->parent()) {
+  for (; o && WidgetPartsOf(*o).rect; o = o->parent()) {
     if (o->localScale.x < 0) flipX = !flipX;
     if (o->localScale.y < 0) flipY = !flipY;
   }
@@ -85,9 +77,14 @@ Color Dimmed(Color c, float light) {
 }
 
 float GlobalLight(const Scene& scene) {
-  for (auto* o : scene.objects()) {
-    auto* light = o->GetComponent<Light2D>();
-    if (light && light->global && light->enabled && o->ActiveInHierarchy())
+  // An object's light is its first one, as when the objects are asked in scene order.
+  const SceneObject* previous = nullptr;
+  for (auto* c : scene.lights()) {
+    SceneObject* o = c->gameObject;
+    if (o == previous) continue;
+    previous = o;
+    auto* light = static_cast<Light2D*>(c);
+    if (light->global && light->enabled && o->ActiveInHierarchy())
       return std::clamp(light->intensity, 0.0f, 1.0f);
   }
   return 1;
@@ -199,16 +196,18 @@ void DrawListBuilder::BuildWorld(const Engine& engine, DrawList& out) {
   float light = GlobalLight(scene);
   scratch_.clear();
   items_.clear();
-  const auto& objects = scene.objects();
-  for (size_t i = 0; i < objects.size(); ++i) {
-    SceneObject* o = objects[i];
-    if (o->destroyed || !o->ActiveInHierarchy()) continue;
-    size_t sub = 0;
-    for (const auto& component : o->components()) {
-      if (!component->enabled) continue;
+  // The renderers in scene order: their place in the list breaks ties of layer and order.
+  const auto& renderers = scene.worldRenderers();
+  for (size_t i = 0; i < renderers.size(); ++i) {
+    Component* component = renderers[i];
+    SceneObject* o = component->gameObject;
+    if (!component->enabled || o->destroyed || !o->ActiveInHierarchy()) continue;
+    {
+      const std::type_info& type = typeid(*component);
       size_t first = scratch_.size();
       int layer = 0, order = 0;
-      if (auto* sprite = dynamic_cast<SpriteRenderer*>(component.get())) {
+      if (type == typeid(SpriteRenderer)) {
+        auto* sprite = static_cast<SpriteRenderer*>(component);
         if (sprite->sprite.empty() || sprite->color.a <= 0) continue;
         Pose pose = PoseOf(*o, view);
         DrawCommand cmd;
@@ -222,7 +221,8 @@ void DrawListBuilder::BuildWorld(const Engine& engine, DrawList& out) {
         scratch_.push_back(std::move(cmd));
         layer = SortingLayerIndex(sprite->sortingLayer);
         order = sprite->sortingOrder;
-      } else if (auto* text = dynamic_cast<WorldText*>(component.get())) {
+      } else if (type == typeid(WorldText)) {
+        auto* text = static_cast<WorldText*>(component);
         if (text->text.empty() || text->color.a <= 0) continue;
         Pose pose = PoseOf(*o, view);
         float em = text->characterSize * static_cast<float>(text->fontSize) / 10 * std::fabs(pose.scaleY);
@@ -249,7 +249,8 @@ void DrawListBuilder::BuildWorld(const Engine& engine, DrawList& out) {
         for (auto& c : sink.commands) scratch_.push_back(std::move(c));
         layer = SortingLayerIndex(text->sortingLayer);
         order = text->sortingOrder;
-      } else if (auto* particles = dynamic_cast<ParticleSystem*>(component.get())) {
+      } else {
+        auto* particles = static_cast<ParticleSystem*>(component);
         if (particles->particles().empty() || particles->sprites.empty()) continue;
         Vec3 at = o->WorldPosition();
         for (const Particle& p : particles->particles()) {
@@ -278,10 +279,8 @@ void DrawListBuilder::BuildWorld(const Engine& engine, DrawList& out) {
         }
         layer = SortingLayerIndex(particles->sortingLayer);
         order = particles->sortingOrder;
-      } else {
-        continue;
       }
-      if (scratch_.size() > first) items_.push_back({layer, order, i, sub++, first, scratch_.size() - first});
+      if (scratch_.size() > first) items_.push_back({layer, order, i, 0, first, scratch_.size() - first});
     }
   }
   std::stable_sort(items_.begin(), items_.end(), [](const WorldItem& a, const WorldItem& b) {
@@ -295,24 +294,11 @@ void DrawListBuilder::BuildWorld(const Engine& engine, DrawList& out) {
 }
 
 void DrawListBuilder::BuildUi(const Engine& engine, DrawList& out) {
-  clipDepths_.clear();
   areaRects_.clear();
   engine.ui.Walk([&](const UiNode& node) {
-    while (!clipDepths_.empty() && node.depth <= clipDepths_.back()) {
-      out.commands.push_back(PopClip());
-      clipDepths_.pop_back();
-    }
     if (node.alpha <= 0.001f) return;
     DrawUiNode(engine, node, out);
-    if (ClipsChildren(*node.object)) {
-      out.commands.push_back(PushClip(node.screenRect));
-      clipDepths_.push_back(node.depth);
-    }
   });
-  while (!clipDepths_.empty()) {
-    out.commands.push_back(PopClip());
-    clipDepths_.pop_back();
-  }
   DrawOpenDropdown(engine, out);
 }
 
@@ -326,7 +312,9 @@ void DrawListBuilder::DrawUiNode(const Engine& engine, const UiNode& node, DrawL
   // The fill and handle of a slider built as Background / Fill Area / Fill / Handle Slide Area / Handle
   // follow its value.
   if (SceneObject* area = o.parent(); area && area->parent()) {
-    if (auto* slider = area->parent()->GetComponent<Slider>()) {
+    const WidgetParts& owner = WidgetPartsOf(*area->parent());
+    if (owner.inputKind == WidgetParts::Input::Slider) {
+      auto* slider = static_cast<const Slider*>(owner.input);
       auto found = areaRects_.find(area);
       if (found != areaRects_.end()) {
         float t = slider->NormalizedValue();
@@ -339,9 +327,10 @@ void DrawListBuilder::DrawUiNode(const Engine& engine, const UiNode& node, DrawL
       }
     }
   }
-  for (const auto& component : o.components()) {
+  for (const auto& [kind, component] : WidgetPartsOf(o).drawn) {
     if (!component->enabled) continue;
-    if (auto* image = dynamic_cast<Image*>(component.get())) {
+    if (kind == WidgetParts::Drawn::Image) {
+      auto* image = static_cast<const Image*>(component);
       Color color = image->color;
       color.a *= node.alpha;
       if (color.a <= 0.001f || rect.w <= 0 || rect.h <= 0) continue;
@@ -364,7 +353,8 @@ void DrawListBuilder::DrawUiNode(const Engine& engine, const UiNode& node, DrawL
         EmitImage(image->sprite, r, color, k, flipX, flipY, out);
       }
       if (fill < 1) out.commands.push_back(PopClip());
-    } else if (auto* label = dynamic_cast<Label*>(component.get())) {
+    } else if (kind == WidgetParts::Drawn::Label) {
+      auto* label = static_cast<const Label*>(component);
       InputField* focused = engine.ui.focused();
       bool caret = focused && focused->textComponent == label;
       if ((label->text.empty() && !caret) || label->color.a * node.alpha <= 0.001f) continue;
@@ -388,7 +378,8 @@ void DrawListBuilder::DrawUiNode(const Engine& engine, const UiNode& node, DrawL
         out.commands.push_back(
             Shape({rect.x + layout.end.x + w / 2, rect.y + layout.end.y, w, layout.lineHeight}, c));
       }
-    } else if (auto* slider = dynamic_cast<Slider*>(component.get())) {
+    } else {
+      auto* slider = static_cast<const Slider*>(component);
       if (!o.FindChild("Fill Area") && !o.FindChild("Handle Slide Area"))
         DrawSlider(*slider, rect, k, node.alpha, out);
     }

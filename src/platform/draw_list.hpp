@@ -107,7 +107,6 @@ class DrawListBuilder {
   std::uint64_t frame_ = 0;
   std::vector<DrawCommand> scratch_;
   std::vector<WorldItem> items_;
-  std::vector<int> clipDepths_;
   std::unordered_map<const SceneObject*, Rect> areaRects_;  // slider areas seen in this walk
 };
 

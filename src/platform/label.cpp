@@ -9,10 +9,6 @@ void Graphic::BindGraphic(Binder& b) {
   b.Field("enabled", &enabled);
 }
 
-std::unique_ptr<Component> Label::Clone() const {
-  return CloneComponent(*this);
-}
-
 void Label::Bind(Binder& b) {
   b.Field("text", &text);
   b.Field("richText", &richText);
@@ -22,10 +18,6 @@ void Label::Bind(Binder& b) {
   b.Field("wrap", &wrap);
   b.Field("shrinkToFit", &shrinkToFit);
   BindGraphic(b);
-}
-
-std::unique_ptr<Component> Image::Clone() const {
-  return CloneComponent(*this);
 }
 
 void Image::Bind(Binder& b) {

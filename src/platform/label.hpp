@@ -15,12 +15,9 @@ class Graphic : public Component {
   void BindGraphic(Binder& b);
 };
 
-class Label : public Graphic {
+class Label : public ComponentOf<Label, Graphic> {
  public:
   static constexpr const char* kTypeName = "Label";
-  const char* TypeName() const override { return kTypeName; }
-  std::unique_ptr<Component> Clone() const override;
-  unsigned HookMask() const override { return 0; }
   Label() {
     raycastTarget = false;
     color = {0.133f, 0.133f, 0.133f, 1};
@@ -36,12 +33,9 @@ class Label : public Graphic {
   void Bind(Binder& b) override;
 };
 
-class Image : public Graphic {
+class Image : public ComponentOf<Image, Graphic> {
  public:
   static constexpr const char* kTypeName = "Image";
-  const char* TypeName() const override { return kTypeName; }
-  std::unique_ptr<Component> Clone() const override;
-  unsigned HookMask() const override { return 0; }
 
   std::string sprite;  // path below assets/art without ".svg"; empty draws a plain rectangle
   float cornerRadius = 0;

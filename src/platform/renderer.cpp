@@ -10,13 +10,6 @@ void Renderer::BindRenderer(Binder& b) {
   b.Field("enabled", &enabled);
 }
 
-std::unique_ptr<Component> SpriteRenderer::Clone() const {
-  return CloneComponent(*this);
-}
-std::unique_ptr<Component> WorldText::Clone() const {
-  return CloneComponent(*this);
-}
-
 void SpriteRenderer::Bind(Binder& b) {
   b.Field("sprite", &sprite);
   b.Field("size", &size);

@@ -16,12 +16,9 @@ class Renderer : public Component {
 };
 
 // An SVG picture of the game's art, drawn centred on the object at the given size in world units.
-class SpriteRenderer : public Renderer {
+class SpriteRenderer : public ComponentOf<SpriteRenderer, Renderer> {
  public:
   static constexpr const char* kTypeName = "SpriteRenderer";
-  const char* TypeName() const override { return kTypeName; }
-  std::unique_ptr<Component> Clone() const override;
-  unsigned HookMask() const override { return 0; }
   std::string sprite;  // path below assets/art without ".svg"
   Vec2 size{1, 1};
   Vec2 pivot{0.5f, 0.5f};
@@ -29,12 +26,9 @@ class SpriteRenderer : public Renderer {
 };
 
 // Text in the world (floating money texts, outlines), drawn in world units.
-class WorldText : public Renderer {
+class WorldText : public ComponentOf<WorldText, Renderer> {
  public:
   static constexpr const char* kTypeName = "WorldText";
-  const char* TypeName() const override { return kTypeName; }
-  std::unique_ptr<Component> Clone() const override;
-  unsigned HookMask() const override { return 0; }
   std::string text;
   bool richText = true;
   float characterSize = 0.1f;

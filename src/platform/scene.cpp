@@ -8,6 +8,10 @@
 #include "platform/camera.hpp"
 #include "platform/collider2d.hpp"
 #include "platform/engine.hpp"
+#include "platform/light2d.hpp"
+#include "platform/particle_system.hpp"
+#include "platform/renderer.hpp"
+#include "platform/sound_player.hpp"
 
 namespace hz {
 
@@ -88,11 +92,16 @@ void Scene::AddHooksOf(size_t firstObject) const {
       if (mask & Component::kUpdate) hooks_.update.push_back(c.get());
       if (mask & Component::kFixedUpdate) hooks_.fixedUpdate.push_back(c.get());
       if (mask & Component::kLateUpdate) hooks_.lateUpdate.push_back(c.get());
-      // The exact type: nothing derives from these two, and a failing dynamic_cast costs far more.
+      // The exact type: nothing derives from these, and a failing dynamic_cast costs far more.
       const Component& component = *c;
       const std::type_info& type = typeid(component);
       if (type == typeid(Animator)) hooks_.animators.push_back(c.get());
       if (type == typeid(Collider2D)) hooks_.colliders.push_back(c.get());
+      if (type == typeid(SpriteRenderer) || type == typeid(WorldText) || type == typeid(ParticleSystem))
+        hooks_.renderers.push_back(c.get());
+      if (type == typeid(SoundPlayer)) hooks_.soundPlayers.push_back(c.get());
+      if (type == typeid(Camera)) hooks_.cameras.push_back(c.get());
+      if (type == typeid(Light2D)) hooks_.lights.push_back(c.get());
     }
   }
 }
@@ -115,7 +124,8 @@ void Scene::ObjectRemoved(const SceneObject* object) {
   if (hooksDirty_) return;
   auto ofObject = [object](Component* c) { return c->gameObject == object; };
   for (auto* list :
-       {&hooks_.update, &hooks_.fixedUpdate, &hooks_.lateUpdate, &hooks_.animators, &hooks_.colliders})
+       {&hooks_.update, &hooks_.fixedUpdate, &hooks_.lateUpdate, &hooks_.animators, &hooks_.colliders,
+        &hooks_.renderers, &hooks_.soundPlayers, &hooks_.cameras, &hooks_.lights})
     list->erase(std::remove_if(list->begin(), list->end(), ofObject), list->end());
 }
 
@@ -230,14 +240,34 @@ void Scene::AdvanceAnimations(float deltaTime) {
   }
 }
 
+const std::vector<Component*>& Scene::worldRenderers() const {
+  if (hooksDirty_) RebuildHooks();
+  return hooks_.renderers;
+}
+
+const std::vector<Component*>& Scene::soundPlayers() const {
+  if (hooksDirty_) RebuildHooks();
+  return hooks_.soundPlayers;
+}
+
+const std::vector<Component*>& Scene::lights() const {
+  if (hooksDirty_) RebuildHooks();
+  return hooks_.lights;
+}
+
 Camera* Scene::MainCamera() const {
+  if (hooksDirty_) RebuildHooks();
+  // An object's camera is its first one; the main camera is the shown one tagged so, else the first
+  // shown camera in scene order.
   Camera* first = nullptr;
-  for (auto* o : objects_) {
+  const SceneObject* previous = nullptr;
+  for (auto* c : hooks_.cameras) {
+    SceneObject* o = c->gameObject;
+    if (o == previous) continue;
+    previous = o;
     if (!o->ActiveInHierarchy()) continue;
-    if (auto* cam = o->GetComponent<Camera>()) {
-      if (o->tag == "MainCamera") return cam;
-      if (!first) first = cam;
-    }
+    if (o->tag == "MainCamera") return static_cast<Camera*>(c);
+    if (!first) first = static_cast<Camera*>(c);
   }
   return first;
 }
@@ -301,11 +331,9 @@ bool RemapSlot(Slot& slot, const std::vector<std::pair<const SceneObject*, Scene
 bool Scene::RemapReferences(const std::vector<std::pair<const SceneObject*, SceneObject*>>& map) {
   bool moved = false;
   for (const auto& [from, to] : map) {
-    for (const auto& c : to->components()) {
-      Binder binder;
-      c->Bind(binder);
-      for (auto& [name, slot] : binder.fields()) moved = RemapSlot(*slot, map) || moved;
-    }
+    for (const auto& c : to->components())
+      for (const BoundField& field : BindingsOf(*c).fields())
+        if (field.mayRefer) moved = RemapSlot(*field.slot(*c), map) || moved;
   }
   return moved;
 }

@@ -58,6 +58,12 @@ class Scene {
   void LateUpdateAll();
   void ProcessDestroys(double scaledTime);
 
+  // Typed lists in scene order, kept up to date like the hook lists, so the draw list and the sound
+  // list read them instead of asking every component of every object for its type.
+  const std::vector<Component*>& worldRenderers() const;  // SpriteRenderer, WorldText, ParticleSystem
+  const std::vector<Component*>& soundPlayers() const;    // SoundPlayer
+  const std::vector<Component*>& lights() const;          // Light2D
+
   Camera* MainCamera() const;
   // The collider under a world point, topmost (last in scene order) first.
   Collider2D* OverlapPoint(Vec2 world) const;
@@ -68,6 +74,7 @@ class Scene {
  private:
   struct HookLists {
     std::vector<Component*> awake, start, update, fixedUpdate, lateUpdate, animators, colliders;
+    std::vector<Component*> renderers, soundPlayers, cameras, lights;
   };
   SceneObject* NewObject(std::string name, SceneObject* parent, bool prototype);
   SceneObject* CloneTree(const SceneObject& source, SceneObject* parent,

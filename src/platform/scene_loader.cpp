@@ -283,14 +283,13 @@ class Loader : public RefResolver {
   }
 
   bool ApplyFields(const PendingFields& p, std::string& error) {
-    Binder binder;
-    p.component->Bind(binder);
+    const Bindings& bindings = BindingsOf(*p.component);
     for (auto it = p.entry->begin(); it != p.entry->end(); ++it) {
       const std::string& key = it.key();
       const json& value = it.value();
       if (key == "type") continue;
       if (p.component->UsesKey(key)) continue;
-      Slot* slot = binder.FindField(key);
+      SlotPtr slot = bindings.Field(*p.component, key);
       if (!slot) {
         error = p.where + ": unknown field '" + key + "'";
         return false;

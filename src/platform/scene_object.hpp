@@ -13,14 +13,23 @@ class Scene;
 class RectTransform;
 class CanvasGroup;
 class Graphic;
+class Canvas;
 
 // The widget parts of an object, found once: the widget system walks every widget several times a
 // frame, and looking the parts up by type each time would cost more than all the game's logic.
 struct WidgetParts {
+  enum class Input : unsigned char { None, Button, InputField, Slider, Dropdown };
+  enum class Drawn : unsigned char { Image, Label, Slider };
   bool ready = false;
   RectTransform* rect = nullptr;
   CanvasGroup* group = nullptr;
-  std::vector<Graphic*> graphics;
+  Canvas* canvas = nullptr;
+  std::vector<Graphic*> graphics;  // Labels and Images: what catches pointer hits
+  // What draws, in component order.
+  std::vector<std::pair<Drawn, Component*>> drawn;
+  // The object's first input widget, which takes its presses.
+  Component* input = nullptr;
+  Input inputKind = Input::None;
 };
 
 // A 2D affine map with a depth: x' = a x + c y + tx, y' = b x + d y + ty.

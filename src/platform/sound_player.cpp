@@ -16,17 +16,17 @@ void SoundPlayer::Bind(Binder& b) {
   b.Field("loop", &loop);
   b.Field("playOnAwake", &playOnAwake);
   b.Property(
-      "volume", [this] { return InspectValue::Float(volume_); },
-      [this](std::string_view text) {
+      "volume", this, [](const SoundPlayer& self) { return InspectValue::Float(self.volume_); },
+      [](SoundPlayer& self, std::string_view text) {
         float v = 0;
         if (!ParseArg(text, v)) return false;
-        SetVolume(v);
+        self.SetVolume(v);
         return true;
       });
-  b.Property("plays", [this] { return InspectValue::Int(plays_); });
-  b.Property("playing", [this] { return InspectValue::Bool(playing_); });
-  b.OpFn("Play", 0, [this](const std::vector<std::string>&, std::string&) {
-    Play();
+  b.Property("plays", this, [](const SoundPlayer& self) { return InspectValue::Int(self.plays_); });
+  b.Property("playing", this, [](const SoundPlayer& self) { return InspectValue::Bool(self.playing_); });
+  b.OpFn("Play", this, 0, [](SoundPlayer& self, const std::vector<std::string>&, std::string&) {
+    self.Play();
     return true;
   });
 }

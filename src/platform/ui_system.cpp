@@ -2,6 +2,7 @@
 #include "platform/ui_system.hpp"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "platform/button.hpp"
 #include "platform/canvas_group.hpp"
@@ -46,17 +47,50 @@ Frame LayOut(const RectTransform& rt, const SceneObject& o, const Frame& parent,
   return {own, map};
 }
 
-const WidgetParts& PartsOf(const SceneObject& o) {
+}  // namespace
+
+const WidgetParts& WidgetPartsOf(const SceneObject& o) {
   WidgetParts& parts = o.widgetParts();
-  if (!parts.ready) {
-    parts.rect = o.GetComponent<RectTransform>();
-    parts.group = o.GetComponent<CanvasGroup>();
-    parts.graphics.clear();
-    for (const auto& c : o.components())
-      if (auto* g = dynamic_cast<Graphic*>(c.get())) parts.graphics.push_back(g);
-    parts.ready = true;
+  if (parts.ready) return parts;
+  parts = {};
+  using Input = WidgetParts::Input;
+  using Drawn = WidgetParts::Drawn;
+  // The exact types: nothing derives from the widgets.
+  for (const auto& owned : o.components()) {
+    Component* c = owned.get();
+    const std::type_info& type = typeid(*c);
+    Input input = Input::None;
+    if (type == typeid(RectTransform) && !parts.rect) parts.rect = static_cast<RectTransform*>(c);
+    if (type == typeid(CanvasGroup) && !parts.group) parts.group = static_cast<CanvasGroup*>(c);
+    if (type == typeid(Canvas) && !parts.canvas) parts.canvas = static_cast<Canvas*>(c);
+    if (type == typeid(Image)) {
+      parts.graphics.push_back(static_cast<Graphic*>(c));
+      parts.drawn.emplace_back(Drawn::Image, c);
+    }
+    if (type == typeid(Label)) {
+      parts.graphics.push_back(static_cast<Graphic*>(c));
+      parts.drawn.emplace_back(Drawn::Label, c);
+    }
+    if (type == typeid(Slider)) {
+      parts.drawn.emplace_back(Drawn::Slider, c);
+      input = Input::Slider;
+    }
+    if (type == typeid(Button)) input = Input::Button;
+    if (type == typeid(InputField)) input = Input::InputField;
+    if (type == typeid(Dropdown)) input = Input::Dropdown;
+    if (input != Input::None && !parts.input) {
+      parts.input = c;
+      parts.inputKind = input;
+    }
   }
+  parts.ready = true;
   return parts;
+}
+
+namespace {
+
+const WidgetParts& PartsOf(const SceneObject& o) {
+  return WidgetPartsOf(o);
 }
 
 struct WalkState {
@@ -84,12 +118,35 @@ void WalkNode(SceneObject* o, const Frame& parent, WalkState state, int depth,
   for (auto* child : o->children()) WalkNode(child, frame, state, depth + 1, visit);
 }
 
-bool IsInteractive(Component* c) {
-  if (auto* b = dynamic_cast<Button*>(c)) return b->interactable;
-  if (auto* f = dynamic_cast<InputField*>(c)) return f->interactable;
-  if (auto* s = dynamic_cast<Slider*>(c)) return s->interactable;
-  if (auto* d = dynamic_cast<Dropdown*>(c)) return d->interactable;
-  return false;
+// The object's input widget when it takes presses now.
+Component* InteractiveOf(const SceneObject& o) {
+  const WidgetParts& parts = PartsOf(o);
+  using Input = WidgetParts::Input;
+  bool interactable = false;
+  switch (parts.inputKind) {
+    case Input::None:
+      return nullptr;
+    case Input::Button:
+      interactable = static_cast<Button*>(parts.input)->interactable;
+      break;
+    case Input::InputField:
+      interactable = static_cast<InputField*>(parts.input)->interactable;
+      break;
+    case Input::Slider:
+      interactable = static_cast<Slider*>(parts.input)->interactable;
+      break;
+    case Input::Dropdown:
+      interactable = static_cast<Dropdown*>(parts.input)->interactable;
+      break;
+  }
+  return interactable ? parts.input : nullptr;
+}
+
+// A pressed input widget as its own type, when it is of that kind.
+template <class T>
+T* InputAs(Component* pressed, WidgetParts::Input kind) {
+  if (!pressed || PartsOf(*pressed->gameObject).inputKind != kind) return nullptr;
+  return static_cast<T*>(pressed);
 }
 
 }  // namespace
@@ -109,12 +166,12 @@ void UiSystem::Walk(const std::function<void(const UiNode&)>& visit, bool hitsOn
   std::vector<std::pair<int, SceneObject*>> canvases;
   for (auto* root : scene->roots()) {
     if (!root->ActiveInHierarchy()) continue;
-    if (auto* canvas = root->GetComponent<Canvas>()) canvases.emplace_back(canvas->sortingOrder, root);
+    if (auto* canvas = PartsOf(*root).canvas) canvases.emplace_back(canvas->sortingOrder, root);
   }
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   for (auto& [order, root] : canvases) {
-    auto* canvas = root->GetComponent<Canvas>();
+    auto* canvas = PartsOf(*root).canvas;
     float k = engine_.screen.y / canvas->referenceResolution.y;
     Frame base{{0, 0, engine_.screen.x / k, canvas->referenceResolution.y}, {0, 0, k, k}};
     WalkNode(root, base, {1, true, true, hitsOnly}, 0, visit);
@@ -163,12 +220,7 @@ Component* UiSystem::InteractiveAt(Vec2 screen) const {
   bool groupsAllow = true;
   SceneObject* hit = HitTest(screen, &groupsAllow);
   Component* found = nullptr;
-  for (SceneObject* o = hit; o && !found; o = o->parent())
-    for (const auto& c : o->components())
-      if (IsInteractive(c.get())) {
-        found = c.get();
-        break;
-      }
+  for (SceneObject* o = hit; o && !found; o = o->parent()) found = InteractiveOf(*o);
   return groupsAllow ? found : nullptr;
 }
 
@@ -207,12 +259,12 @@ void UiSystem::ProcessPointer() {
         }
     }
     pressed_ = InteractiveAt(p);
-    focused_ = dynamic_cast<InputField*>(pressed_);
-    if (auto* slider = dynamic_cast<Slider*>(pressed_)) {
+    focused_ = InputAs<InputField>(pressed_, WidgetParts::Input::InputField);
+    if (auto* slider = InputAs<Slider>(pressed_, WidgetParts::Input::Slider)) {
       dragging_ = slider;
       DragSlider(slider, p);
     }
-    if (auto* dropdown = dynamic_cast<Dropdown*>(pressed_)) {
+    if (auto* dropdown = InputAs<Dropdown>(pressed_, WidgetParts::Input::Dropdown)) {
       openDropdown_ = dropdown;
       dropdown->expanded = true;
     }
@@ -220,7 +272,7 @@ void UiSystem::ProcessPointer() {
     DragSlider(dragging_, p);
   }
   if (in.GetMouseButtonUp()) {
-    if (auto* button = dynamic_cast<Button*>(pressed_))
+    if (auto* button = InputAs<Button>(pressed_, WidgetParts::Input::Button))
       if (InteractiveAt(p) == button) button->Click();
     pressed_ = nullptr;
     dragging_ = nullptr;

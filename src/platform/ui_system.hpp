@@ -15,6 +15,11 @@ class InputField;
 class Slider;
 class Dropdown;
 class Component;
+struct WidgetParts;
+
+// The widget parts of an object (layout rectangle, canvas group, canvas, what it draws, its input
+// widget), found once and kept until its components change.
+const WidgetParts& WidgetPartsOf(const SceneObject& object);
 
 // Maps a widget's layout space to screen pixels: x' = ox + sx x, y' = oy + sy y.
 struct UiMapping {

@@ -33,11 +33,7 @@ class WalkerTest : public ::testing::Test {
   void Tick(int n = 1) {
     for (int i = 0; i < n; ++i) host.RunFrame(host.engine().time.fixedDeltaTime);
   }
-  bool Waiting(Component* walker) {
-    Binder b;
-    walker->Bind(b);
-    return b.FindField("bekliyor")->Get().b;
-  }
+  bool Waiting(Component* walker) { return BindingsOf(*walker).Field(*walker, "bekliyor")->Get().b; }
   std::vector<SceneObject*> Eggs() {
     std::vector<SceneObject*> eggs;
     for (auto* o : scene->objects())

@@ -55,11 +55,7 @@ class AdManagerTest : public ::testing::Test {
     Vec3 p = host.engine().MainCamera()->WorldToScreenPoint(sign->WorldPosition());
     return {p.x, p.y};
   }
-  float Money() {
-    Binder b;
-    ads->Bind(b);
-    return b.FindField("money")->Get().f;
-  }
+  float Money() { return BindingsOf(*ads).Field(*ads, "money")->Get().f; }
 
   SimHost host;
   AdManager* ads = nullptr;

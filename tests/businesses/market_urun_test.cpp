@@ -35,9 +35,7 @@ class MarketUrunTest : public ::testing::Test {
   }
   // Reads a bound field of the card that the game keeps to itself ("level", "satinAlindi").
   InspectValue Read(MarketUrun* card, const char* name) {
-    Binder b;
-    card->Bind(b);
-    return b.FindField(name)->Get();
+    return BindingsOf(*card).Field(*card, name)->Get();
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) host.RunFrame(1.0 / 60);

@@ -66,26 +66,20 @@ class Office {
 
   // A bound field of a component, as scripts see it (private fields included).
   static InspectValue Get(Component* c, const std::string& name) {
-    Binder b;
-    c->Bind(b);
-    Slot* slot = b.FindField(name);
+    SlotPtr slot = BindingsOf(*c).Field(*c, name);
     EXPECT_NE(slot, nullptr) << name;
     return slot ? slot->Get() : InspectValue{};
   }
   static void Set(Component* c, const std::string& name, const std::string& value) {
-    Binder b;
-    c->Bind(b);
-    Slot* slot = b.FindField(name);
+    SlotPtr slot = BindingsOf(*c).Field(*c, name);
     ASSERT_NE(slot, nullptr) << name;
     ASSERT_TRUE(slot->SetText(value)) << name << " = " << value;
   }
   static void Call(Component* c, const std::string& op, const std::vector<std::string>& args = {}) {
-    Binder b;
-    c->Bind(b);
-    const BoundOp* bound = b.FindOp(op);
+    const BoundOp* bound = BindingsOf(*c).FindOp(op);
     ASSERT_NE(bound, nullptr) << op;
     std::string error;
-    ASSERT_TRUE(bound->call(args, error)) << op << ": " << error;
+    ASSERT_TRUE(bound->call(*c, args, error)) << op << ": " << error;
   }
 
   // The trade panel as the player uses it: typing fires the field's change event.

@@ -129,9 +129,7 @@ TEST_P(AnaMenuNameTest, NameIsStoredAsTheFieldHoldsItAndShownUnchanged) {
   const Typed& t = GetParam();
   EXPECT_EQ(menu->name->characterLimit, 24);
   // As a paste: the whole text arrives at once.
-  Binder b;
-  menu->name->Bind(b);
-  ASSERT_TRUE(b.FindField("text")->SetText(t.typed));
+  ASSERT_TRUE(BindingsOf(*menu->name).Field(*menu->name, "text")->SetText(t.typed));
   EXPECT_EQ(menu->name->text(), t.stored);
   menu->StartNewGame2();
   EXPECT_EQ(host.prefs().GetString("isim", "?"), t.stored);

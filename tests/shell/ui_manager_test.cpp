@@ -34,18 +34,12 @@ class UIManagerTest : public ::testing::Test {
     ASSERT_NE(ui, nullptr);
   }
   void Call(const std::string& op) {
-    Binder b;
-    ui->Bind(b);
-    const BoundOp* bound = b.FindOp(op);
+    const BoundOp* bound = BindingsOf(*ui).FindOp(op);
     ASSERT_NE(bound, nullptr) << op;
     std::string error;
-    ASSERT_TRUE(bound->call({}, error)) << op << ": " << error;
+    ASSERT_TRUE(bound->call(*ui, {}, error)) << op << ": " << error;
   }
-  bool Flag(const std::string& field) {
-    Binder b;
-    ui->Bind(b);
-    return b.FindField(field)->Get().b;
-  }
+  bool Flag(const std::string& field) { return BindingsOf(*ui).Field(*ui, field)->Get().b; }
   void Key(const std::string& name) {
     host.engine().input.QueueKey(name);
     host.RunFrame(1.0 / 60);
@@ -231,10 +225,8 @@ TEST_F(UIManagerTest, SonDakikaClosesTheNewsButtonFoundAboveItsAnimator) {
 }
 
 TEST_F(UIManagerTest, OpenURLAsksTheAppToOpenTheLink) {
-  Binder b;
-  ui->Bind(b);
   std::string error;
-  ASSERT_TRUE(b.FindOp("OpenURL")->call({"https://example.org/hazine"}, error)) << error;
+  ASSERT_TRUE(BindingsOf(*ui).FindOp("OpenURL")->call(*ui, {"https://example.org/hazine"}, error)) << error;
   EXPECT_EQ(host.app().openedUrls, std::vector<std::string>{"https://example.org/hazine"});
 }
 

@@ -92,9 +92,7 @@ class PathResolver {
       for (const auto& c : o->components()) {
         if (type != c->TypeName()) continue;
         if (byType) {
-          Binder b;
-          c->Bind(b);
-          Slot* t = b.FindField("type");
+          SlotPtr t = BindingsOf(*c).Field(*c, "type");
           if (t && t->Get().i == wanted) return c.get();
           continue;
         }
@@ -134,11 +132,8 @@ class PathResolver {
   }
 
   Slot* FieldOf(Component* component, const std::string& name) {
-    auto binder = std::make_unique<Binder>();
-    component->Bind(*binder);
-    Slot* slot = binder->FindField(name);
-    binders_.push_back(std::move(binder));
-    return slot;
+    SlotPtr slot = BindingsOf(*component).Field(*component, name);
+    return slot ? Keep(std::move(slot)) : nullptr;
   }
 
   Slot* MemberOf(Component* component, SceneObject* object, const std::string& name) {
@@ -152,11 +147,7 @@ class PathResolver {
   }
 
   Slot* Computed(std::function<InspectValue()> get, std::function<bool(std::string_view)> set = {}) {
-    auto binder = std::make_unique<Binder>();
-    binder->Property("value", std::move(get), std::move(set));
-    Slot* slot = binder->FindField("value");
-    binders_.push_back(std::move(binder));
-    return slot;
+    return Keep(MakeComputedSlot(std::move(get), std::move(set)));
   }
 
   static InspectValue Vector(Vec3 v) { return InspectValue::Vector({v.x, v.y, v.z}); }
@@ -217,7 +208,6 @@ class PathResolver {
   }
 
   Engine& engine_;
-  std::vector<std::unique_ptr<Binder>> binders_;
   std::vector<SlotPtr> owned_;
 };
 
@@ -562,13 +552,11 @@ void ScriptRunner::CallCommand(ScriptCall& a) {
   if (dot == std::string::npos) ScriptError("malformed operation '" + a[1] + "'");
   PathResolver resolver(host_.engine());
   Component* target = resolver.FindTarget(a[1].substr(0, dot));
-  Binder binder;
-  target->Bind(binder);
-  const BoundOp* op = binder.FindOp(a[1].substr(dot + 1));
+  const BoundOp* op = BindingsOf(*target).FindOp(a[1].substr(dot + 1));
   if (!op) ScriptError("unknown operation '" + a[1] + "'");
   std::vector<std::string> args(a.words.begin() + 2, a.words.end());
   std::string why;
-  if (!op->call(args, why)) ScriptError(a[1] + ": " + why);
+  if (!op->call(*target, args, why)) ScriptError(a[1] + ": " + why);
 }
 
 void ScriptRunner::SetCommand(ScriptCall& a) {
