@@ -1,11 +1,11 @@
 // The hazine-sim language.
 #include "host/script/script_runner.hpp"
 
-#include <charconv>
 #include <cmath>
 #include <istream>
 #include <memory>
 #include <ostream>
+#include "platform/float_text.hpp"
 
 #include "platform/animator.hpp"
 #include "platform/camera.hpp"
@@ -433,9 +433,7 @@ std::string ScriptRunner::Quote(const std::string& text) {
 }
 
 std::string ScriptRunner::FormatFloat(float value) {
-  char buffer[64];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+  return ShortestFloatText(value);
 }
 
 std::string ScriptRunner::Format(const InspectValue& v) const {

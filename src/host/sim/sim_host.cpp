@@ -5,7 +5,9 @@
 
 #include "host/posix/stop_signal.hpp"
 #include "scenes/game_scenes.hpp"
+#ifndef __EMSCRIPTEN__
 #include "store/sqlite/prefs_sqlite.hpp"
+#endif
 
 namespace hz {
 
@@ -15,7 +17,13 @@ SimHost::SimHost(const std::string& storePath) {
   if (storePath.empty()) {
     prefs_ = std::make_unique<Prefs>(&storeLog_);
   } else {
+#ifdef __EMSCRIPTEN__
+    // Under node there is no SQLite: the game is kept in memory, as without --store.
+    storeLog_.Error("a save file needs the native hazine-sim; this run keeps the game in memory");
+    prefs_ = std::make_unique<Prefs>(&storeLog_);
+#else
     prefs_ = std::make_unique<Prefs>(OpenSqlitePrefs(storePath, &storeLog_), &storeLog_);
+#endif
   }
   engine_ = std::make_unique<Engine>(*prefs_, ads_, app_, *Culture::Find("en-US"));
   engine_->SetSceneBuilder(BuildGameScene);
