@@ -41,10 +41,13 @@ class StopAwareInputBuffer final : public std::streambuf {
     if (gptr() < egptr()) return traits_type::to_int_type(*gptr());
     for (;;) {
       if (stopSignal != 0) return traits_type::eof();
+#ifndef __EMSCRIPTEN__
+      // (node, which runs the browser build's runner, has neither signals nor poll: it reads as it is)
       pollfd p{fd_, POLLIN, 0};
       const int ready = poll(&p, 1, 100);
       if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
       if (ready < 0) return traits_type::eof();
+#endif
       const ssize_t n = read(fd_, buffer_, sizeof buffer_);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) return traits_type::eof();
