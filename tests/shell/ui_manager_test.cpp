@@ -4,6 +4,8 @@
 #include "shell/ui_manager.hpp"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "platform/label.hpp"
 #include "platform/scene_object.hpp"
 #include "platform/sound_player.hpp"
+#include "scenes/game_scenes.hpp"
 
 namespace hz {
 namespace {
@@ -228,6 +231,26 @@ TEST_F(UIManagerTest, OpenURLAsksTheAppToOpenTheLink) {
   std::string error;
   ASSERT_TRUE(BindingsOf(*ui).FindOp("OpenURL")->call(*ui, {"https://example.org/hazine"}, error)) << error;
   EXPECT_EQ(host.app().openedUrls, std::vector<std::string>{"https://example.org/hazine"});
+}
+
+// The settings app's help button opens the game's own help page, which ships among the assets; the
+// runner only records the link.
+TEST_F(UIManagerTest, HelpButtonOfTheSettingsOpensTheShippedHelpPage) {
+  Call("AyarlarMenuButton");
+  SceneObject* help = ui->AyarlarMenu->FindDescendant("Ayarlar/YardimButonu");
+  ASSERT_NE(help, nullptr);
+  ASSERT_TRUE(help->ActiveInHierarchy());
+  EXPECT_EQ(help->FindDescendant("Yazi")->GetComponent<Label>()->text, "Yardım");
+  help->GetComponent<Button>()->Click();
+  ASSERT_EQ(host.app().openedUrls, std::vector<std::string>{"help/yardim.html"});
+
+  std::ifstream page(AssetDir() + "/" + host.app().openedUrls[0]);
+  ASSERT_TRUE(page) << "the help page is among the assets";
+  std::stringstream text;
+  text << page.rdbuf();
+  for (const char* part : {"<html lang=\"tr\">", "Nasıl oynanır", "Market", "Borsa", "Feysbok", "Ayarlar",
+                           "<kbd>Tab</kbd>", "<kbd>Esc</kbd>"})
+    EXPECT_NE(text.str().find(part), std::string::npos) << part;
 }
 
 TEST_F(UIManagerTest, BackToTheMenuWithAndWithoutTheSavedGame) {

@@ -10,8 +10,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
+#include "host/desktop/browser_link.hpp"
 #include "host/desktop/font_lookup.hpp"
 #include "host/posix/stop_signal.hpp"
 #include "platform/button.hpp"
@@ -24,10 +26,12 @@ namespace hz {
 
 void DesktopApp::OpenURL(const std::string& url) {
   AppServices::OpenURL(url);
-  // Only web links; the argument goes to xdg-open as it is, with no shell in between.
-  if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) return;
+  // Web links and the game's own pages only; the target goes to xdg-open as one argument, with no
+  // shell in between.
+  std::optional<std::string> target = BrowserTarget(url, AssetDir());
+  if (!target) return;
   std::string program = "xdg-open";
-  char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
+  char* argv[] = {program.data(), target->data(), nullptr};
   pid_t pid = 0;
   if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0) children_.push_back(pid);
 }

@@ -297,6 +297,14 @@ void ScriptRunner::AddLanguage() {
        "test videos ready or not; a video ended (finished, skipped, failed)",
        member(&ScriptRunner::AdsCommand)},
       {"log", "on|off", "print the game's log lines as they come", member(&ScriptRunner::LogCommand)},
+      {"links", "", "print every link the game asked to open, in order (links are recorded, not opened)",
+       [this](ScriptCall& call) {
+         call.Need(0);
+         std::string list;
+         for (const std::string& url : host_.engine().app.openedUrls)
+           list += (list.empty() ? "" : ", ") + Quote(url);
+         out_ << "links = [" << list << "]\n";
+       }},
       {"help", "", "list the commands",
        [this](ScriptCall& call) {
          call.Need(0);

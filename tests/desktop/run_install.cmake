@@ -1,0 +1,14 @@
+# Installs the game under a fresh prefix and checks that what the installed game opens is there: its
+# scenes and the help page its settings link to.
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}" RESULT_VARIABLE status
+                OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "install failed: ${status}")
+endif()
+foreach(file bin/hazine share/hazine/assets/scenes/office.json share/hazine/assets/help/yardim.html)
+  if(NOT EXISTS "${PREFIX}/${file}")
+    message(FATAL_ERROR "not installed: ${file}")
+  endif()
+endforeach()
+file(REMOVE_RECURSE "${PREFIX}")
