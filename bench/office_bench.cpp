@@ -1,10 +1,14 @@
-// What a frame of the game's logic costs: one frame of the office (every component, no drawing) with
-// every business bought, three walkers and ten eggs, against an empty frame of the engine; a tap; and
-// how many game days one core simulates per second at 60 frames per second.
+// What a frame of the game's logic costs (every component, no drawing), in the office as a rich player
+// keeps it: every business bought, three walkers, a real save file (so the once-a-second flush is in),
+// a fixed number of eggs lying about (the chickens are kept from laying while it is measured), and the
+// pointer up or held over the floor. Also: a tap (the frame of the press against a plain frame of the
+// same run), and a whole game day of an office nobody has touched for a hundred days.
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -13,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "actors/tavuk_controller.hpp"
 #include "host/script/script_runner.hpp"
 #include "host/sim/sim_host.hpp"
 #include "platform/scene_object.hpp"
@@ -22,6 +27,10 @@ namespace {
 constexpr double kFrame = 1.0 / 60;
 // A game minute lasts one second and at most one frame more, so a game day is 1440 x 61 frames.
 constexpr long kFramesPerGameDay = 1440L * 61;
+using Clock = std::chrono::steady_clock;
+
+// Days of untouched play before the measured day; set from the command line (--days).
+int gUntouchedDays = 100;
 
 int CountWith(hz::Scene& scene, const char* type) {
   int n = 0;
@@ -31,81 +40,113 @@ int CountWith(hz::Scene& scene, const char* type) {
   return n;
 }
 
-hz::SceneObject* ObjectWith(hz::Scene& scene, const char* type) {
-  for (auto* o : scene.objects())
-    for (const auto& c : o->components())
-      if (o->ActiveInHierarchy() && std::string_view(c->TypeName()) == type) return o;
-  return nullptr;
+std::string SaveFile() {
+  return (std::filesystem::temp_directory_path() /
+          ("hazine-office-bench-" + std::to_string(getpid()) + ".db"))
+      .string();
 }
 
-// The office as a rich player has it: every business bought, three walkers, ten eggs, the mood kept
-// high so that no bankruptcy stops the clock while it is measured.
+void RemoveSaveFile(const std::string& path) {
+  for (const char* side : {"", "-wal", "-shm"}) std::filesystem::remove(path + side);
+}
+
+// The office as a rich player has it: every business bought, three walkers, the mood kept high so that
+// no bankruptcy stops the clock while it is measured, its state kept in a real save file.
 class Office {
  public:
-  Office() : runner_(host_, out_, err_) {
+  explicit Office(const std::string& save) : save_(save), host_(make(save)), runner_(*host_, out_, err_) {
     Run("culture tr-TR");
     Run("seed 7");
     Run("load 1");
     Run("set Tap.mainMoney 1e30");
     for (int type = 0; type < 9; ++type) Run("call MarketUrun#" + std::to_string(type) + ".LevelUP");
-    hz::Scene& scene = *host_.engine().scene();
+    hz::Scene& scene = *engine().scene();
     // Walkers: the minister and the chicken of the scene, and copies of the chicken up to three.
-    if (auto* tavuk = ObjectWith(scene, "TavukController")) {
+    if (hz::SceneObject* tavuk = FirstChicken()) {
       hz::Prefab* copy = scene.AddPrefab("TavukKopya", tavuk);
       for (int extra = 3 - Walkers(); extra > 0; --extra)
         scene.Instantiate(*copy, tavuk->WorldPosition(), 0, tavuk->parent());
     }
-    if (hz::Prefab* egg = scene.FindPrefab("Yumurta")) {
-      for (int i = 0; i < 10; ++i)
-        scene.Instantiate(*egg, {-4.0f + 0.8f * static_cast<float>(i), -2.5f, 0}, 0);
-    }
     Run("frames 120");
     KeepGoing();
   }
-
-  int Walkers() {
-    return CountWith(*host_.engine().scene(), "CharacterController") +
-           CountWith(*host_.engine().scene(), "TavukController");
+  ~Office() {
+    host_.reset();
+    RemoveSaveFile(save_);
   }
-  int Eggs() { return CountWith(*host_.engine().scene(), "YumurtaTopla"); }
+
+  // Eggs where the chickens lay them: along their walk, turned as a laid egg is.
+  void LayEggs(int count) {
+    hz::Scene& scene = *engine().scene();
+    hz::Prefab* egg = scene.FindPrefab("Yumurta");
+    hz::SceneObject* chicken = FirstChicken();
+    if (!egg || !chicken) return;
+    auto* tavuk = chicken->GetComponent<hz::TavukController>();
+    const hz::Vec3 at =
+        tavuk && tavuk->yumurtaPos ? tavuk->yumurtaPos->WorldPosition() : chicken->WorldPosition();
+    const float minX = tavuk ? tavuk->minX : -5, maxX = tavuk ? tavuk->maxX : 5;
+    for (int i = 0; i < count; ++i) {
+      const float x = minX + (maxX - minX) * static_cast<float>((i * 7919) % 1000) / 1000.0f;
+      scene.Instantiate(*egg, {x, at.y, at.z}, static_cast<float>((i * 37) % 61 - 30));
+    }
+    Run("frames 60");  // the eggs' pop-up animation ends
+  }
+
+  // No more eggs while a fixed number is measured.
+  void StopLaying() {
+    for (auto* o : engine().scene()->objects())
+      if (auto* tavuk = o->GetComponent<hz::TavukController>()) tavuk->lastYumurtlama = 1e30f;
+  }
+
+  int Walkers() { return CountWith(*engine().scene(), "CharacterController") + Chickens(); }
+  int Chickens() { return CountWith(*engine().scene(), "TavukController"); }
+  int Eggs() { return CountWith(*engine().scene(), "YumurtaTopla"); }
   int Businesses() {
     int bought = 0;
     for (int type = 0; type < 9; ++type)
-      bought += host_.engine().prefs.GetFloat("urun" + std::to_string(type), 0) > 0;
+      bought += engine().prefs.GetFloat("urun" + std::to_string(type), 0) > 0;
     return bought;
   }
 
   // Outside the measured part: the mood stays up and the game runs at full speed.
   void KeepGoing() {
     runner_.RunLine("set Mood.mood 100", 1);
-    host_.engine().time.timeScale = 1;
+    engine().time.timeScale = 1;
   }
 
-  void Frame() { host_.RunFrame(kFrame); }
-  hz::Engine& engine() { return host_.engine(); }
-  hz::Vec2 FreePoint() const { return free_; }
-  // A point of the office over no widget, found once.
-  void FindFreePoint() {
-    hz::Engine& e = host_.engine();
+  void Frame() { host_->RunFrame(kFrame); }
+  hz::Engine& engine() { return host_->engine(); }
+
+  // A point of the office over no widget and no collider: a press there pays a tap, and a held press
+  // collects nothing. Above the floor, where no egg lies.
+  hz::Vec2 FreePoint() {
+    hz::Engine& e = engine();
     const hz::Vec2 size = e.screen;
-    free_ = {size.x / 2, size.y / 2};
     for (int gy = 1; gy < 24; ++gy)
       for (int gx = 1; gx < 32; ++gx) {
-        hz::Vec2 p{size.x * gx / 32.0f, size.y * gy / 24.0f};
-        if (!e.ui.IsOverWidget(p)) {
-          free_ = p;
-          return;
-        }
+        hz::Vec2 p{size.x * static_cast<float>(gx) / 32.0f, size.y * static_cast<float>(gy) / 24.0f};
+        e.input.QueuePointerMove(p);
+        Frame();
+        if (!e.ui.IsOverWidget(p) && !e.ColliderUnderPointer()) return p;
       }
+    return {size.x / 2, size.y / 2};
   }
 
  private:
+  static std::unique_ptr<hz::SimHost> make(const std::string& save) {
+    return std::make_unique<hz::SimHost>(save);
+  }
   void Run(const std::string& line) { runner_.RunLine(line, 1); }
+  hz::SceneObject* FirstChicken() {
+    for (auto* o : engine().scene()->objects())
+      if (o->ActiveInHierarchy() && o->GetComponent<hz::TavukController>()) return o;
+    return nullptr;
+  }
 
-  hz::SimHost host_;
+  std::string save_;
+  std::unique_ptr<hz::SimHost> host_;
   std::ostringstream out_, err_;
   hz::ScriptRunner runner_;
-  hz::Vec2 free_{};
 };
 
 // The floor: an engine frame with a scene that holds nothing.
@@ -118,8 +159,18 @@ void EmptyFrame(benchmark::State& state) {
   for (auto _ : state) host.RunFrame(kFrame);
 }
 
+// A steady frame: range(0) eggs lying, range(1) 1 when the pointer is held over the floor.
 void OfficeFrame(benchmark::State& state) {
-  Office office;
+  Office office(SaveFile());
+  office.StopLaying();
+  office.LayEggs(static_cast<int>(state.range(0)));
+  const bool held = state.range(1) != 0;
+  if (held) {
+    const hz::Vec2 p = office.FreePoint();
+    office.engine().input.QueuePointerDown(p);
+    office.Frame();
+  }
+  const int eggs = office.Eggs();
   long frames = 0;
   for (auto _ : state) {
     office.Frame();
@@ -129,84 +180,101 @@ void OfficeFrame(benchmark::State& state) {
       state.ResumeTiming();
     }
   }
+  if (office.Eggs() != eggs) state.SkipWithError("the number of eggs changed while it was measured");
   state.counters["businesses"] = office.Businesses();
   state.counters["walkers"] = office.Walkers();
   state.counters["eggs"] = office.Eggs();
   state.counters["objects"] = static_cast<double>(office.engine().scene()->ObjectCount());
 }
 
-// A tap on the office: the frame of the press and the frame of the release.
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+// A tap in the full office with the tablet down, as a quick player taps: a press, its release and four
+// more frames, over and over, so that the coins and floating texts of earlier taps are as many in
+// every frame. The figure is the median frame of the press (everything from the pointer's press to the
+// treasury's store write and the rest of that frame) less the median plain frame of the same run; the
+// once-a-second flush of the save file lands in one frame in ten of either kind and so stays out of
+// both medians.
+std::map<std::string, double> gTap;
 void TapFrames(benchmark::State& state) {
-  Office office;
-  office.FindFreePoint();
+  Office office(SaveFile());
+  office.StopLaying();
   hz::Engine& e = office.engine();
-  hz::Vec2 point = office.FreePoint();
-  office.Frame();
+  const hz::Vec2 point = office.FreePoint();
+  std::vector<double> press, plain;
   long taps = 0;
   for (auto _ : state) {
+    auto t0 = Clock::now();
     e.input.QueuePointerDown(point);
     office.Frame();
+    auto t1 = Clock::now();
     e.input.QueuePointerUp();
     office.Frame();
-    if (++taps % 10000 == 0) {
-      state.PauseTiming();
-      office.KeepGoing();
-      state.ResumeTiming();
-    }
+    office.Frame();
+    office.Frame();
+    office.Frame();
+    auto t2 = Clock::now();
+    office.Frame();
+    auto t3 = Clock::now();
+    const double pressNs = std::chrono::duration<double, std::nano>(t1 - t0).count();
+    const double plainNs = std::chrono::duration<double, std::nano>(t3 - t2).count();
+    press.push_back(pressNs);
+    plain.push_back(plainNs);
+    state.SetIterationTime((pressNs - plainNs) / 1e9);
+    if (++taps % 10000 == 0) office.KeepGoing();
   }
+  gTap["press"] = Median(press);
+  gTap["plain"] = Median(plain);
+  state.counters["press_ns"] = gTap["press"];
+  state.counters["plain_ns"] = gTap["plain"];
   state.counters["objects"] = static_cast<double>(e.scene()->ObjectCount());
 }
 
-// Two plain frames, the baseline of a tap's two frames, measured in the same way.
-void TwoFrames(benchmark::State& state) {
-  Office office;
-  long frames = 0;
-  for (auto _ : state) {
-    office.Frame();
-    office.Frame();
-    if (++frames % 10000 == 0) {
-      state.PauseTiming();
-      office.KeepGoing();
-      state.ResumeTiming();
-    }
+// One whole game day of the rich office at 60 frames per second after it has been left alone for days:
+// its chickens have laid all the while and nobody has collected an egg.
+int gDayEggs = 0;
+void UntouchedDay(benchmark::State& state) {
+  Office office(SaveFile());
+  for (int day = 1; day < gUntouchedDays; ++day) {
+    for (long f = 0; f < kFramesPerGameDay; ++f) office.Frame();
+    office.KeepGoing();
   }
-}
-
-// One whole game day of the rich office at 60 frames per second.
-void GameDay(benchmark::State& state) {
-  Office office;
   for (auto _ : state) {
     for (long f = 0; f < kFramesPerGameDay; ++f) office.Frame();
     state.PauseTiming();
     office.KeepGoing();
     state.ResumeTiming();
   }
-  state.counters["eggs"] = office.Eggs();
+  gDayEggs = office.Eggs();
+  state.counters["day"] = gUntouchedDays;
+  state.counters["eggs"] = gDayEggs;
   state.counters["objects"] = static_cast<double>(office.engine().scene()->ObjectCount());
 }
 
-BENCHMARK(EmptyFrame)->Unit(benchmark::kNanosecond);
-BENCHMARK(OfficeFrame)->Unit(benchmark::kNanosecond);
-BENCHMARK(TwoFrames)->Unit(benchmark::kNanosecond);
-BENCHMARK(TapFrames)->Unit(benchmark::kNanosecond);
-BENCHMARK(GameDay)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-// Prints the usual table and keeps each benchmark's best CPU time per iteration, in nanoseconds.
+// Prints the usual table and keeps each benchmark's CPU time per iteration, in nanoseconds.
 class RecordingReporter : public benchmark::ConsoleReporter {
  public:
   RecordingReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-      const double ns = run.GetAdjustedCPUTime() * Per(run.time_unit);
-      auto [it, added] = best_.emplace(run.run_name.function_name, ns);
-      if (!added) it->second = std::min(it->second, ns);
+      if (run.run_type != Run::RT_Iteration || run.iterations == 0 || run.error_occurred) continue;
+      std::string name = run.benchmark_name();
+      for (const char* suffix : {"/manual_time", "/real_time", "/iterations:1"}) {
+        const std::string s = suffix;
+        if (name.size() > s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0)
+          name.resize(name.size() - s.size());
+      }
+      times_[name] = run.GetAdjustedCPUTime() * Per(run.time_unit);
     }
     ConsoleReporter::ReportRuns(runs);
   }
   double Get(const std::string& name) const {
-    auto it = best_.find(name);
-    return it == best_.end() ? -1 : it->second;
+    auto it = times_.find(name);
+    return it == times_.end() ? -1 : it->second;
   }
 
  private:
@@ -223,28 +291,56 @@ class RecordingReporter : public benchmark::ConsoleReporter {
     }
     return 1;
   }
-  std::map<std::string, double> best_;
+  std::map<std::string, double> times_;
 };
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--days" && i + 1 < argc)
+      gUntouchedDays = std::max(1, std::atoi(argv[++i]));
+    else
+      args.push_back(argv[i]);
+  }
+  int benchArgc = static_cast<int>(args.size());
+  benchmark::RegisterBenchmark("EmptyFrame", EmptyFrame)->Unit(benchmark::kNanosecond);
+  benchmark::RegisterBenchmark("OfficeFrame", OfficeFrame)
+      ->ArgNames({"eggs", "held"})
+      ->ArgsProduct({{0, 2000}, {0, 1}})
+      ->Unit(benchmark::kNanosecond);
+  benchmark::RegisterBenchmark("TapFrames", TapFrames)->UseManualTime()->Unit(benchmark::kNanosecond);
+  benchmark::RegisterBenchmark("UntouchedDay", UntouchedDay)->Unit(benchmark::kMillisecond)->Iterations(1);
+  benchmark::Initialize(&benchArgc, args.data());
+  if (benchmark::ReportUnrecognizedArguments(benchArgc, args.data())) return 1;
   RecordingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   std::fflush(stdout);
-  const double empty = reporter.Get("EmptyFrame"), office = reporter.Get("OfficeFrame");
-  const double two = reporter.Get("TwoFrames"), tap = reporter.Get("TapFrames"),
-               day = reporter.Get("GameDay");
-  if (office > 0) std::printf("office frame = %.2f us (target < 5 us)\n", office / 1e3);
-  if (office > 0 && empty > 0)
-    std::printf("office frame / empty frame = %.1f (empty frame %.0f ns)\n", office / empty, empty);
-  if (tap > 0 && two > 0) std::printf("tap = %.2f us (target < 5 us)\n", std::max(0.0, tap - two) / 1e3);
-  if (day > 0) {
-    std::printf("game day = %.3f s (target < 0.2 s)\n", day / 1e9);
-    std::printf("game days per second = %.2f (target > 5)\n", 1e9 / day);
-  }
+  const double empty = reporter.Get("EmptyFrame");
+  for (const char* eggs : {"0", "2000"})
+    for (const char* held : {"0", "1"}) {
+      const double frame = reporter.Get(std::string("OfficeFrame/eggs:") + eggs + "/held:" + held);
+      if (frame > 0)
+        std::printf("office frame, %s eggs, pointer %s = %.2f us (target <= 5 us)\n", eggs,
+                    held[0] == '1' ? "held" : "up", frame / 1e3);
+    }
+  const double fresh = reporter.Get("OfficeFrame/eggs:0/held:0");
+  const double many = reporter.Get("OfficeFrame/eggs:2000/held:0");
+  const double manyHeld = reporter.Get("OfficeFrame/eggs:2000/held:1");
+  const double freshHeld = reporter.Get("OfficeFrame/eggs:0/held:1");
+  if (fresh > 0 && many > 0)
+    std::printf("cost of a lying egg, pointer up = %.2f ns (anchor: a frame of an empty scene %.0f ns)\n",
+                (many - fresh) / 2000, empty);
+  if (freshHeld > 0 && manyHeld > 0)
+    std::printf("cost of a lying egg, pointer held = %.2f ns (anchor)\n", (manyHeld - freshHeld) / 2000);
+  if (gTap.count("press"))
+    std::printf("tap = %.2f us (target <= 5 us; press frame %.2f us, plain frame %.2f us)\n",
+                std::max(0.0, gTap["press"] - gTap["plain"]) / 1e3, gTap["press"] / 1e3, gTap["plain"] / 1e3);
+  const double day = reporter.Get("UntouchedDay");
+  if (day > 0)
+    std::printf("game day of an office untouched for %d days = %.3f s (target <= 0.2 s; %d eggs lying)\n",
+                gUntouchedDays, day / 1e9, gDayEggs);
   return 0;
 }

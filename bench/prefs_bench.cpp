@@ -1,5 +1,7 @@
-// What a saved-state write costs: the store against a bare hash-map assignment (its floor) and against
-// a SQLite autocommit write (what every tap would cost if the store wrote straight to the file).
+// What a saved-state write costs: the store against a bare hash-map assignment (its floor), with the
+// keys of a real save and with ten thousand keys, and against a write that goes straight to the save
+// file: one transaction through the store's own SQLite backend (its journal mode and its synchronous
+// setting, whatever they are), and beside it the library's defaults (rollback journal, synchronous FULL).
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,32 +16,31 @@
 #include <sqlite3.h>
 
 #include "platform/prefs.hpp"
+#include "store/sqlite/prefs_sqlite.hpp"
 
 namespace {
 
-// The float keys the game keeps, so both maps hold as many entries as a real save.
-const std::vector<std::string>& GameKeys() {
-  static const std::vector<std::string> keys = [] {
-    std::vector<std::string> all = {
-        "para",          "addedMoney",  "bakanLevel", "haliEtkisi",    "addedPrice",   "dolarKuru",
-        "euroKuru",      "poundKuru",   "altınKuru",  "lastDolarKuru", "lastEuroKuru", "lastPoundKuru",
-        "lastAltınKuru", "toplamDolar", "toplamEuro", "toplamPound",   "toplamAltın",  "baslangicPara",
-        "tavukPara",     "gun",         "isik",       "mood",          "ses",          "music"};
-    for (int type = 0; type < 9; ++type) {
-      all.push_back("urun" + std::to_string(type));
-      all.push_back("urunFiyat" + std::to_string(type));
-    }
-    for (int person = 0; person < 10; ++person) all.push_back("iliski" + std::to_string(person));
-    return all;
-  }();
-  return keys;
+// The float keys the game keeps, then made-up keys up to the count asked for.
+std::vector<std::string> Keys(size_t count) {
+  std::vector<std::string> all = {
+      "para",          "addedMoney",  "bakanLevel", "haliEtkisi",    "addedPrice",   "dolarKuru",
+      "euroKuru",      "poundKuru",   "altınKuru",  "lastDolarKuru", "lastEuroKuru", "lastPoundKuru",
+      "lastAltınKuru", "toplamDolar", "toplamEuro", "toplamPound",   "toplamAltın",  "baslangicPara",
+      "tavukPara",     "gun",         "isik",       "mood",          "ses",          "music"};
+  for (int type = 0; type < 9; ++type) {
+    all.push_back("urun" + std::to_string(type));
+    all.push_back("urunFiyat" + std::to_string(type));
+  }
+  for (int person = 0; all.size() < count; ++person) all.push_back("iliski" + std::to_string(person));
+  all.resize(std::max(count, size_t{1}));
+  return all;
 }
 
 const std::string kKey = "para";  // written at every tap
 
 void PrefsWrite(benchmark::State& state) {
   hz::Prefs prefs;
-  for (const auto& key : GameKeys()) prefs.SetFloat(key, 1);
+  for (const auto& key : Keys(static_cast<size_t>(state.range(0)))) prefs.SetFloat(key, 1);
   float value = 0;
   for (auto _ : state) {
     prefs.SetFloat(kKey, value);
@@ -51,7 +52,7 @@ void PrefsWrite(benchmark::State& state) {
 
 void MapAssign(benchmark::State& state) {
   std::unordered_map<std::string, float> map;
-  for (const auto& key : GameKeys()) map[key] = 1;
+  for (const auto& key : Keys(static_cast<size_t>(state.range(0)))) map[key] = 1;
   float value = 0;
   for (auto _ : state) {
     map[kKey] = value;
@@ -62,13 +63,52 @@ void MapAssign(benchmark::State& state) {
   benchmark::DoNotOptimize(map[kKey]);
 }
 
-// One write a transaction with the library's defaults (rollback journal, synchronous FULL): each write
-// waits for the disk. The file sits in the temporary folder, on the same disk as a save would.
-void SqliteAutocommitWrite(benchmark::State& state) {
-  const std::string path =
-      (std::filesystem::temp_directory_path() / ("hazine-prefs-bench-" + std::to_string(getpid()) + ".db"))
-          .string();
-  std::filesystem::remove(path);
+std::string TempFile(const char* what) {
+  return (std::filesystem::temp_directory_path() /
+          ("hazine-prefs-bench-" + std::string(what) + "-" + std::to_string(getpid()) + ".db"))
+      .string();
+}
+
+void RemoveWithSides(const std::string& path) {
+  for (const char* side : {"", "-wal", "-shm", "-journal"}) std::filesystem::remove(path + side);
+}
+
+// One tap written straight to the save file: a transaction of one key through the store's backend,
+// in the journal mode and with the synchronous setting the store itself chooses.
+void SqliteStoreWrite(benchmark::State& state) {
+  const std::string path = TempFile("store");
+  RemoveWithSides(path);
+  {
+    auto backend = hz::OpenSqlitePrefs(path, nullptr);
+    hz::PrefChanges all;
+    for (const auto& key : Keys(40)) all.written.push_back({key, {hz::PrefType::Float, 0, 1, {}}});
+    if (!backend->Write(all)) state.SkipWithError("the store's backend refused the first write");
+    hz::PrefChanges one;
+    one.written.push_back({kKey, {hz::PrefType::Float, 0, 0, {}}});
+    for (auto _ : state) {
+      if (!backend->Write(one)) {
+        state.SkipWithError("the store's backend refused a write");
+        break;
+      }
+      one.written[0].second.f += 1;
+    }
+  }
+  sqlite3* db = nullptr;
+  if (sqlite3_open(path.c_str(), &db) == SQLITE_OK) {
+    sqlite3_stmt* mode = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &mode, nullptr) == SQLITE_OK &&
+        sqlite3_step(mode) == SQLITE_ROW)
+      state.SetLabel(std::string("journal ") + reinterpret_cast<const char*>(sqlite3_column_text(mode, 0)));
+    sqlite3_finalize(mode);
+  }
+  sqlite3_close(db);
+  RemoveWithSides(path);
+}
+
+// The same write with the library's defaults (rollback journal, synchronous FULL), for comparison.
+void SqliteRollbackWrite(benchmark::State& state) {
+  const std::string path = TempFile("rollback");
+  RemoveWithSides(path);
   sqlite3* db = nullptr;
   if (sqlite3_open(path.c_str(), &db) != SQLITE_OK ||
       sqlite3_exec(db,
@@ -82,7 +122,7 @@ void SqliteAutocommitWrite(benchmark::State& state) {
   sqlite3_stmt* upsert = nullptr;
   sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, type, rval) VALUES(?1, 1, ?2)", -1, &upsert,
                      nullptr);
-  for (const auto& key : GameKeys()) {
+  for (const auto& key : Keys(40)) {
     sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     sqlite3_bind_double(upsert, 2, 1);
     sqlite3_step(upsert);
@@ -101,30 +141,33 @@ void SqliteAutocommitWrite(benchmark::State& state) {
   }
   sqlite3_finalize(upsert);
   sqlite3_close(db);
-  std::filesystem::remove(path);
+  RemoveWithSides(path);
 }
 
-BENCHMARK(PrefsWrite)->Unit(benchmark::kNanosecond);
-BENCHMARK(MapAssign)->Unit(benchmark::kNanosecond);
-// Waiting for the disk costs no processor time, so this one is measured by the wall clock.
-BENCHMARK(SqliteAutocommitWrite)->Unit(benchmark::kNanosecond)->UseRealTime();
+BENCHMARK(PrefsWrite)->Arg(100)->Arg(10000)->Unit(benchmark::kNanosecond);
+BENCHMARK(MapAssign)->Arg(100)->Arg(10000)->Unit(benchmark::kNanosecond);
+// Waiting for the disk costs no processor time, so these are measured by the wall clock.
+BENCHMARK(SqliteStoreWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(SqliteRollbackWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// Prints the usual table and keeps each benchmark's best time per iteration, in nanoseconds.
+// Prints the usual table and keeps each benchmark's time per iteration, in nanoseconds.
 class RecordingReporter : public benchmark::ConsoleReporter {
  public:
   RecordingReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.iterations == 0) continue;
-      const double ns = run.GetAdjustedRealTime() * NanosecondsPer(run.time_unit);
-      auto [it, added] = best_.emplace(run.run_name.function_name, ns);
-      if (!added) it->second = std::min(it->second, ns);
+      if (run.run_type != Run::RT_Iteration || run.iterations == 0 || run.error_occurred) continue;
+      std::string name = run.benchmark_name();
+      const std::string wall = "/real_time";
+      if (name.size() > wall.size() && name.compare(name.size() - wall.size(), wall.size(), wall) == 0)
+        name.resize(name.size() - wall.size());
+      times_[name] = run.GetAdjustedRealTime() * NanosecondsPer(run.time_unit);
     }
     ConsoleReporter::ReportRuns(runs);
   }
   const double* Find(const std::string& name) const {
-    auto it = best_.find(name);
-    return it == best_.end() ? nullptr : &it->second;
+    auto it = times_.find(name);
+    return it == times_.end() ? nullptr : &it->second;
   }
 
  private:
@@ -141,7 +184,7 @@ class RecordingReporter : public benchmark::ConsoleReporter {
     }
     return 1;
   }
-  std::map<std::string, double> best_;
+  std::map<std::string, double> times_;
 };
 
 void PrintRatio(const RecordingReporter& reporter, const char* top, const char* bottom, const char* label,
@@ -149,7 +192,7 @@ void PrintRatio(const RecordingReporter& reporter, const char* top, const char* 
   const double* a = reporter.Find(top);
   const double* b = reporter.Find(bottom);
   if (a == nullptr || b == nullptr || *b <= 0) return;
-  std::printf("%s = %.2f (target %s)\n", label, *a / *b, target);
+  std::printf("%s = %.2f (%s)\n", label, *a / *b, target);
 }
 
 }  // namespace
@@ -161,7 +204,16 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   std::fflush(stdout);
-  PrintRatio(reporter, "PrefsWrite", "MapAssign", "prefs_write / map_assign", "<= 3");
-  PrintRatio(reporter, "SqliteAutocommitWrite", "PrefsWrite", "sqlite_autocommit / prefs_write", ">= 1000");
+  PrintRatio(reporter, "PrefsWrite/100", "MapAssign/100", "store write / map write, 100 keys", "target <= 2");
+  PrintRatio(reporter, "PrefsWrite/10000", "MapAssign/10000", "store write / map write, 10000 keys",
+             "target <= 2");
+  PrintRatio(reporter, "SqliteStoreWrite", "PrefsWrite/100", "file write (store's journal) / store write",
+             "target >= 1000");
+  PrintRatio(reporter, "SqliteRollbackWrite", "PrefsWrite/100", "file write (rollback journal) / store write",
+             "anchor");
+  if (const double* store = reporter.Find("SqliteStoreWrite"))
+    std::printf("file write, store's journal = %.1f us (anchor)\n", *store / 1e3);
+  if (const double* rollback = reporter.Find("SqliteRollbackWrite"))
+    std::printf("file write, rollback journal = %.1f us (anchor)\n", *rollback / 1e3);
   return 0;
 }

@@ -15,19 +15,11 @@ void YumurtaTopla::Start() {
   if (SceneObject* treasury = scene().FindWithTag("TapManager")) tap = treasury->GetComponent<Tap>();
 }
 
-bool YumurtaTopla::Kendisi(const SceneObject* hit) const {
-  for (const SceneObject* o = hit; o; o = o->parent())
-    if (o == gameObject) return true;
-  return false;
-}
-
-void YumurtaTopla::Update() {
-  // The button is tested before the point query: eggs pile up in an idle office, and asking the
-  // physics world on every frame for every egg would grow with the square of their number.
-  if (!engine().input.GetMouseButton()) return;
+void YumurtaTopla::PointerHeldOnMe() {
+  // Eggs pile up in an idle office: the engine calls only the egg that lies under a held pointer, so
+  // an egg nobody presses costs nothing on any frame.
   Collider2D* under = engine().ColliderUnderPointer();
   if (!under || under->gameObject->tag != "Yumurta") return;
-  if (!Kendisi(under->gameObject)) return;
   float amount = engine().random.Range(verilcekPara, verilcekPara * 1.5f);
   engine().log.Error("verilcekParatavuk: " + numtext::General(amount, *engine().culture));
   if (tap) tap->AddMoney(amount, false, true, false);

@@ -14,13 +14,11 @@ class YumurtaTopla : public ComponentOf<YumurtaTopla> {
   float verilcekPara = 10;
 
   void Start() override;
-  void Update() override;
+  // The pointer is held on this egg's collider (the engine asks only then).
+  void PointerHeldOnMe() override;
   void Bind(Binder& b) override;
 
  private:
-  // True when the collider belongs to this egg (its own object or one below it).
-  bool Kendisi(const SceneObject* hit) const;
-
   Tap* tap = nullptr;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/canvas_group.hpp"
 #include "platform/label.hpp"
 #include "platform/renderer.hpp"
+#include "platform/scene.hpp"
 #include "platform/scene_object.hpp"
 
 namespace hz {
@@ -70,6 +71,7 @@ void Animator::Play(const std::string& state) {
   state_ = state;
   time_ = 0;
   playing_ = true;
+  if (!inAnimationList && gameObject && gameObject->scene()) gameObject->scene()->WakeAnimator(this);
   if (const auto* clip = Clip(state)) Apply(*clip, 0);
 }
 

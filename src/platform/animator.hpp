@@ -47,6 +47,10 @@ class Animator : public ComponentOf<Animator> {
   void SetTrigger(const std::string& name);
   const std::string& state() const { return state_; }
   float stateTime() const { return time_; }
+  // False once a clip that does not loop has ended with no state to follow.
+  bool playing() const { return playing_; }
+  // Scene bookkeeping: whether the scene's list of playing animators holds this one.
+  bool inAnimationList = false;
   bool HasState(const std::string& name) const;
 
   // Advances the current clip by the frame's scaled time and applies it; the engine calls it.

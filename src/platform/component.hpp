@@ -29,6 +29,10 @@ class Component {
   virtual void Update() {}       // frame tick
   virtual void FixedUpdate() {}  // physics tick
   virtual void LateUpdate() {}   // late frame tick, after every frame tick of the frame
+  // Pointer-held hook: after the frame ticks of a frame in which the pointer is held on a collider of
+  // this object or of one below it. Costs nothing on the frames (and for the objects) it does not
+  // concern, unlike a frame tick that would ask on every frame.
+  virtual void PointerHeldOnMe() {}
   virtual void Bind(Binder& binder) {}
   // The bindings of the component's type, built once from Bind (see binding.hpp).
   virtual const Bindings& bindings() const = 0;
@@ -48,8 +52,17 @@ class Component {
   virtual bool UsesKey(std::string_view key) const { return false; }
 
   // Which hooks the type overrides, so the engine calls only those (a frame of the office stays cheap).
-  enum Hook : unsigned { kAwake = 1, kStart = 2, kUpdate = 4, kFixedUpdate = 8, kLateUpdate = 16 };
-  virtual unsigned HookMask() const { return kAwake | kStart | kUpdate | kFixedUpdate | kLateUpdate; }
+  enum Hook : unsigned {
+    kAwake = 1,
+    kStart = 2,
+    kUpdate = 4,
+    kFixedUpdate = 8,
+    kLateUpdate = 16,
+    kPointerHeldOnMe = 32
+  };
+  virtual unsigned HookMask() const {
+    return kAwake | kStart | kUpdate | kFixedUpdate | kLateUpdate | kPointerHeldOnMe;
+  }
 
   // Engine bookkeeping.
   bool awoken = false;
@@ -69,6 +82,8 @@ constexpr unsigned HookMaskOf() {
     mask |= Component::kFixedUpdate;
   if constexpr (!std::is_same_v<decltype(&Derived::LateUpdate), decltype(&Component::LateUpdate)>)
     mask |= Component::kLateUpdate;
+  if constexpr (!std::is_same_v<decltype(&Derived::PointerHeldOnMe), decltype(&Component::PointerHeldOnMe)>)
+    mask |= Component::kPointerHeldOnMe;
   return mask;
 }
 

@@ -15,9 +15,11 @@ namespace hz {
 namespace {
 
 // Hashes std::string and std::string_view alike, so a lookup by a view needs no temporary string.
+// Deliberately not noexcept: the standard library's hash table then keeps each entry's hash code, so a
+// lookup in a large store compares codes before it compares key texts and never rehashes on growth.
 struct KeyHash {
   using is_transparent = void;
-  std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
+  std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
 };
 
 const char* TypeName(PrefType type) {

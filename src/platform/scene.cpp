@@ -36,6 +36,7 @@ SceneObject* Scene::NewObject(std::string name, SceneObject* parent, bool protot
 SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
   SceneObject* raw = NewObject(std::move(name), parent, false);
   if (!parent) roots_.push_back(raw);
+  raw->sceneOrder_ = nextOrder_++;
   objects_.push_back(raw);
   hooksDirty_ = true;
   ++structureVersion_;
@@ -92,10 +93,14 @@ void Scene::AddHooksOf(size_t firstObject) const {
       if (mask & Component::kUpdate) hooks_.update.push_back(c.get());
       if (mask & Component::kFixedUpdate) hooks_.fixedUpdate.push_back(c.get());
       if (mask & Component::kLateUpdate) hooks_.lateUpdate.push_back(c.get());
+      if (mask & Component::kPointerHeldOnMe) hooks_.held.push_back(c.get());
       // The exact type: nothing derives from these, and a failing dynamic_cast costs far more.
       const Component& component = *c;
       const std::type_info& type = typeid(component);
-      if (type == typeid(Animator)) hooks_.animators.push_back(c.get());
+      if (type == typeid(Animator)) {
+        hooks_.animators.push_back(c.get());
+        static_cast<Animator*>(c.get())->inAnimationList = true;
+      }
       if (type == typeid(Collider2D)) hooks_.colliders.push_back(c.get());
       if (type == typeid(SpriteRenderer) || type == typeid(WorldText) || type == typeid(ParticleSystem))
         hooks_.renderers.push_back(c.get());
@@ -125,7 +130,7 @@ void Scene::ObjectRemoved(const SceneObject* object) {
   auto ofObject = [object](Component* c) { return c->gameObject == object; };
   for (auto* list :
        {&hooks_.update, &hooks_.fixedUpdate, &hooks_.lateUpdate, &hooks_.animators, &hooks_.colliders,
-        &hooks_.renderers, &hooks_.soundPlayers, &hooks_.cameras, &hooks_.lights})
+        &hooks_.held, &hooks_.renderers, &hooks_.soundPlayers, &hooks_.cameras, &hooks_.lights})
     list->erase(std::remove_if(list->begin(), list->end(), ofObject), list->end());
 }
 
@@ -202,9 +207,11 @@ void Scene::StartPending() {
   }
 }
 
+// Runs a hook over the scene's own list, by index: a hook may add objects, whose components go to the
+// end of the list (which may move in memory), and only those that existed when the pass began take
+// part. Nothing leaves a list before the end of the frame, so no copy of it is needed.
 template <class F>
 static void RunHook(const std::vector<Component*>& list, F&& hook) {
-  // A hook may add objects; only those that existed when the pass began take part.
   const size_t count = list.size();
   for (size_t i = 0; i < count && i < list.size(); ++i) {
     Component* c = list[i];
@@ -216,28 +223,88 @@ static void RunHook(const std::vector<Component*>& list, F&& hook) {
 
 void Scene::FixedUpdateAll() {
   if (hooksDirty_) RebuildHooks();
-  pass_.assign(hooks_.fixedUpdate.begin(), hooks_.fixedUpdate.end());
-  RunHook(pass_, [](Component* c) { c->FixedUpdate(); });
+  RunHook(hooks_.fixedUpdate, [](Component* c) { c->FixedUpdate(); });
 }
 
 void Scene::UpdateAll() {
   if (hooksDirty_) RebuildHooks();
-  pass_.assign(hooks_.update.begin(), hooks_.update.end());
-  RunHook(pass_, [](Component* c) { c->Update(); });
+  RunHook(hooks_.update, [](Component* c) { c->Update(); });
+  if (!hooks_.held.empty() && engine_.input.GetMouseButton()) PointerHeldHooks();
+}
+
+void Scene::PointerHeldHooks() {
+  Collider2D* under = engine_.ColliderUnderPointer();
+  if (!under) return;
+  // The object of the collider and its parents, outermost first, as they stand in the scene's order.
+  std::vector<Component*> called;
+  for (SceneObject* o = under->gameObject; o; o = o->parent())
+    for (auto it = o->components().rbegin(); it != o->components().rend(); ++it)
+      if ((*it)->HookMask() & Component::kPointerHeldOnMe) called.push_back(it->get());
+  for (auto it = called.rbegin(); it != called.rend(); ++it) {
+    Component* c = *it;
+    if (!c->started || !c->enabled || c->gameObject->destroyed || !c->gameObject->ActiveInHierarchy())
+      continue;
+    c->PointerHeldOnMe();
+  }
 }
 
 void Scene::LateUpdateAll() {
   if (hooksDirty_) RebuildHooks();
-  pass_.assign(hooks_.lateUpdate.begin(), hooks_.lateUpdate.end());
-  RunHook(pass_, [](Component* c) { c->LateUpdate(); });
+  RunHook(hooks_.lateUpdate, [](Component* c) { c->LateUpdate(); });
 }
 
 void Scene::AdvanceAnimations(float deltaTime) {
   if (hooksDirty_) RebuildHooks();
-  for (auto* c : hooks_.animators) {
-    if (!c->enabled || !c->gameObject->ActiveInHierarchy()) continue;
-    static_cast<Animator*>(c)->Advance(deltaTime);
+  auto& list = hooks_.animators;
+  advancing_ = true;
+  size_t kept = 0;
+  for (size_t i = 0; i < list.size(); ++i) {
+    auto* animator = static_cast<Animator*>(list[i]);
+    if (animator->enabled && animator->gameObject->ActiveInHierarchy()) animator->Advance(deltaTime);
+    // A clip that has ended without a next state leaves the animator still: it waits off the list
+    // (a laid egg's pop-up, played once, would otherwise be visited on every frame for good).
+    if (!animator->playing()) {
+      animator->inAnimationList = false;
+      continue;
+    }
+    list[kept++] = animator;
   }
+  list.resize(kept);
+  advancing_ = false;
+  std::vector<Animator*> woken;
+  woken.swap(wokenWhileAdvancing_);
+  for (auto* animator : woken) InsertAnimator(animator);
+}
+
+void Scene::WakeAnimator(Animator* animator) {
+  SceneObject* o = animator->gameObject;
+  if (animator->inAnimationList || hooksDirty_ || !o || o->prototype || o->destroyed) return;
+  if (advancing_) {
+    wokenWhileAdvancing_.push_back(animator);
+    return;
+  }
+  InsertAnimator(animator);
+}
+
+// Back into its place in the scene's order, so animators that touch the same object apply in the same
+// order as before they rested.
+void Scene::InsertAnimator(Animator* animator) {
+  if (animator->inAnimationList || animator->gameObject->destroyed) return;
+  const SceneObject* o = animator->gameObject;
+  auto indexOn = [](const Component* c) {
+    const auto& parts = c->gameObject->components();
+    for (size_t i = 0; i < parts.size(); ++i)
+      if (parts[i].get() == c) return i;
+    return parts.size();
+  };
+  const size_t myIndex = indexOn(animator);
+  auto& list = hooks_.animators;
+  auto at = std::lower_bound(list.begin(), list.end(), animator, [&](const Component* a, const Component*) {
+    const SceneObject* ao = a->gameObject;
+    return ao->sceneOrder_ < o->sceneOrder_ || (ao == o && indexOn(a) < myIndex);
+  });
+  list.insert(at, animator);
+  animator->inAnimationList = true;
 }
 
 const std::vector<Component*>& Scene::worldRenderers() const {
@@ -276,6 +343,7 @@ Collider2D* Scene::OverlapPoint(Vec2 world) const {
   if (hooksDirty_) RebuildHooks();
   for (auto it = hooks_.colliders.rbegin(); it != hooks_.colliders.rend(); ++it) {
     auto* collider = static_cast<Collider2D*>(*it);
+    if (!collider->MayContain(world)) continue;
     if (!collider->enabled || collider->gameObject->destroyed || !collider->gameObject->ActiveInHierarchy())
       continue;
     if (collider->OverlapPoint(world)) return collider;
@@ -287,6 +355,7 @@ SceneObject* Scene::CloneTree(const SceneObject& source, SceneObject* parent,
                               std::vector<std::pair<const SceneObject*, SceneObject*>>& map) {
   SceneObject* copy = NewObject(source.name, parent, false);
   if (!parent) roots_.push_back(copy);
+  copy->sceneOrder_ = nextOrder_++;
   objects_.push_back(copy);
   copy->tag = source.tag;
   copy->localPosition = source.localPosition;

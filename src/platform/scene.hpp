@@ -53,8 +53,12 @@ class Scene {
   void AwakeAll();
   void StartPending();
   void FixedUpdateAll();
+  // Frame ticks, then the pointer-held hooks of the object under a held pointer.
   void UpdateAll();
+  // Advances the animators that play; one that has stopped leaves the list until it plays again.
   void AdvanceAnimations(float deltaTime);
+  // An animator that starts to play again (Animator::Play calls it).
+  void WakeAnimator(Animator* animator);
   void LateUpdateAll();
   void ProcessDestroys(double scaledTime);
 
@@ -73,7 +77,7 @@ class Scene {
 
  private:
   struct HookLists {
-    std::vector<Component*> awake, start, update, fixedUpdate, lateUpdate, animators, colliders;
+    std::vector<Component*> awake, start, update, fixedUpdate, lateUpdate, animators, colliders, held;
     std::vector<Component*> renderers, soundPlayers, cameras, lights;
   };
   SceneObject* NewObject(std::string name, SceneObject* parent, bool prototype);
@@ -86,6 +90,8 @@ class Scene {
   void ObjectsAdded(size_t firstObject);
   void ObjectRemoved(const SceneObject* object);
   void RemoveNow(SceneObject* object);
+  void PointerHeldHooks();
+  void InsertAnimator(Animator* animator);
 
   Engine& engine_;
   int index_;
@@ -101,7 +107,9 @@ class Scene {
   mutable bool hooksDirty_ = true;
   std::uint64_t structureVersion_ = 0;
   std::vector<Component*> notAwoken_, notStarted_;
-  std::vector<Component*> pass_;  // the hook list of the running pass, which hooks cannot disturb
+  std::uint64_t nextOrder_ = 0;  // scene order of the next playing object
+  bool advancing_ = false;       // the animation pass runs
+  std::vector<Animator*> wokenWhileAdvancing_;
 };
 
 }  // namespace hz

@@ -33,17 +33,27 @@ Affine Affine::Inverse() const {
   return r;
 }
 
-bool SceneObject::ActiveInHierarchy() const {
-  for (const SceneObject* o = this; o; o = o->parent_)
-    if (!o->activeSelf_) return false;
-  return !destroyed;
+void SceneObject::RefreshActive() const {
+  if (!activeSelf_) {
+    activeChain_ = false;
+  } else if (parent_) {
+    if (parent_->activeVersion_ != hierarchyVersion_) parent_->RefreshActive();
+    activeChain_ = parent_->activeChain_;
+  } else {
+    activeChain_ = true;
+  }
+  activeVersion_ = hierarchyVersion_;
 }
 
 void SceneObject::SetActive(bool active) {
+  // Animations set the shown state on every frame; only a change makes the kept answers old.
+  if (active == activeSelf_) return;
   activeSelf_ = active;
+  ++hierarchyVersion_;
 }
 
 void SceneObject::SetParent(SceneObject* parent) {
+  ++hierarchyVersion_;
   if (parent_) {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
@@ -69,15 +79,22 @@ SceneObject* SceneObject::FindDescendant(std::string_view path) {
   return current;
 }
 
-Affine SceneObject::LocalToWorld() const {
+void SceneObject::Turn(float& cs, float& sn) const {
   constexpr float kDegToRad = 3.14159265f / 180.0f;
-  // Most objects are not turned; they need no sine and cosine.
-  float cs = 1, sn = 0;
-  if (rotationZ != 0) {
+  // Most objects are not turned, and turned ones (a laid egg) mostly keep their angle.
+  if (rotationZ != turnAngle_) {
     float radians = rotationZ * kDegToRad;
-    cs = std::cos(radians);
-    sn = std::sin(radians);
+    turnCos_ = rotationZ == 0 ? 1 : std::cos(radians);
+    turnSin_ = rotationZ == 0 ? 0 : std::sin(radians);
+    turnAngle_ = rotationZ;
   }
+  cs = turnCos_;
+  sn = turnSin_;
+}
+
+Affine SceneObject::LocalToWorld() const {
+  float cs, sn;
+  Turn(cs, sn);
   Affine local;
   local.a = cs * localScale.x;
   local.b = sn * localScale.x;

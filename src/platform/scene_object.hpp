@@ -1,5 +1,6 @@
 // A scene object: name, tag, shown flag, transform, parent and children, and its components.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,7 +52,12 @@ class SceneObject {
   float rotationZ = 0;  // degrees
 
   bool activeSelf() const { return activeSelf_; }
-  bool ActiveInHierarchy() const;
+  // Shown itself and all its parents, and not destroyed. Every frame asks this of every object many
+  // times, so the answer is kept until any object anywhere is shown, hidden or moved to a new parent.
+  bool ActiveInHierarchy() const {
+    if (activeVersion_ != hierarchyVersion_) RefreshActive();
+    return activeChain_ && !destroyed;
+  }
   void SetActive(bool active);
 
   SceneObject* parent() const { return parent_; }
@@ -61,6 +67,8 @@ class SceneObject {
   SceneObject* FindDescendant(std::string_view path);   // "A/B/C" below this object
 
   Affine LocalToWorld() const;
+  // Cosine and sine of rotationZ, worked out again only when the angle changes.
+  void Turn(float& cs, float& sn) const;
   Vec3 WorldPosition() const;
   void SetWorldPosition(Vec3 world);
 
@@ -107,9 +115,18 @@ class SceneObject {
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  void RefreshActive() const;
+
   bool activeSelf_ = true;
   size_t storageIndex_ = 0;
+  std::uint64_t sceneOrder_ = 0;  // rises with the place in the scene's order
   mutable WidgetParts widgetParts_;
+  // Changes whenever any object's shown state or parent changes; a kept answer of an older version is
+  // worked out again.
+  static inline std::uint64_t hierarchyVersion_ = 1;
+  mutable std::uint64_t activeVersion_ = 0;
+  mutable bool activeChain_ = true;  // shown itself and every parent
+  mutable float turnAngle_ = 0, turnCos_ = 1, turnSin_ = 0;
 };
 
 // A template (prefab): a prototype object tree that the scene copies on demand.

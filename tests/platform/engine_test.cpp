@@ -7,6 +7,7 @@
 #include "platform/button.hpp"
 #include "platform/collider2d.hpp"
 #include "platform/scene_object.hpp"
+#include "platform/vec.hpp"
 
 namespace hz::testing {
 namespace {
@@ -161,6 +162,79 @@ TEST(EngineTest, BankruptcyDeleteHappensAfterTheFrameAndSealsTheStore) {
   ASSERT_TRUE(f.Load(R"({"objects": []})"));
   f.prefs.SetInt("dakika", 1);
   EXPECT_TRUE(f.prefs.Has("dakika"));
+}
+
+// The shown state through the hierarchy, asked again after every kind of change that can alter it.
+TEST(EngineTest, ShownInTheHierarchyFollowsEveryChange) {
+  EngineFixture f;
+  ASSERT_TRUE(f.Load(R"({"objects": [{"name": "A", "children": [{"name": "B", "children": [{"name": "C"}]}]},
+    {"name": "D", "active": false}]})"));
+  SceneObject* a = f.Find("A");
+  SceneObject* c = f.Find("A/B/C");
+  SceneObject* d = f.Find("D");
+  EXPECT_TRUE(c->ActiveInHierarchy());
+  a->SetActive(false);
+  EXPECT_FALSE(c->ActiveInHierarchy());
+  a->SetActive(true);
+  EXPECT_TRUE(c->ActiveInHierarchy());
+  c->SetParent(d);  // below a hidden object
+  EXPECT_FALSE(c->ActiveInHierarchy());
+  d->SetActive(true);
+  EXPECT_TRUE(c->ActiveInHierarchy());
+  c->SetActive(false);
+  EXPECT_FALSE(c->ActiveInHierarchy());
+  EXPECT_TRUE(d->ActiveInHierarchy());
+  f.engine.scene()->Destroy(d);
+  f.Frames(1);
+  EXPECT_FALSE(d->ActiveInHierarchy());
+}
+
+// The quick answer of a point test never differs from the exact one: points on a fine grid around
+// turned, stretched, flat and offset shapes, against the shape tested in its own local frame.
+TEST(EngineTest, ColliderPointTestsMatchTheExactShape) {
+  struct Case {
+    bool circle;
+    Vec2 offset, size;
+    float radius, turn;
+    Vec3 scale;
+  };
+  const Case cases[] = {
+      {true, {0, 0}, {1, 1}, 0.34f, -30, {1, 1, 1}},
+      {true, {0, 0}, {1, 1}, 0.34f, 17, {0.3f, 0.3f, 1}},
+      {true, {0.5f, -0.2f}, {1, 1}, 0.5f, 45, {2, 0.5f, 1}},
+      {false, {0, 0}, {2, 1}, 0, 0, {1, 1, 1}},
+      {false, {0.3f, 0.1f}, {0.4f, 3}, 0, -60, {-1.5f, 1, 1}},
+      {true, {0, 0}, {1, 1}, 1, 0, {0, 1, 1}},
+  };
+  for (const auto& c : cases) {
+    EngineFixture f;
+    ASSERT_TRUE(f.Load(R"({"objects": [{"name": "E"}]})"));
+    SceneObject* e = f.Find("E");
+    e->localPosition = {1.25f, -0.5f, 0};
+    e->localScale = c.scale;
+    e->rotationZ = c.turn;
+    auto* collider = e->AddComponent(std::make_unique<Collider2D>());
+    collider->circle = c.circle;
+    collider->offset = c.offset;
+    collider->size = c.size;
+    collider->radius = c.radius;
+    int inside = 0;
+    for (int gy = -120; gy <= 120; ++gy)
+      for (int gx = -120; gx <= 120; ++gx) {
+        const Vec2 p{1.25f + static_cast<float>(gx) * 0.0125f, -0.5f + static_cast<float>(gy) * 0.0125f};
+        const Vec3 local = e->LocalToWorld().Inverse().Apply({p.x, p.y, 0});
+        const float dx = local.x - c.offset.x, dy = local.y - c.offset.y;
+        const bool exact =
+            c.circle ? dx * dx + dy * dy <= c.radius * c.radius
+                     : dx >= -c.size.x / 2 && dx <= c.size.x / 2 && dy >= -c.size.y / 2 && dy <= c.size.y / 2;
+        inside += exact;
+        ASSERT_EQ(collider->OverlapPoint(p), exact)
+            << "case turned " << c.turn << " at " << p.x << ", " << p.y;
+        ASSERT_EQ(f.engine.OverlapPoint(p) == collider, exact)
+            << "the scene's query at " << p.x << ", " << p.y;
+      }
+    EXPECT_GT(inside, 0);
+  }
 }
 
 }  // namespace

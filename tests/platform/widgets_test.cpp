@@ -134,5 +134,47 @@ TEST(AnimatorTest, BoolsSwitchStatesAndClipsEndOnTheirLastKey) {
   EXPECT_EQ(f.Find("Door")->localPosition.x, 2.0f);
 }
 
+// A clip that has ended plays again from its start when its state is played again.
+TEST(AnimatorTest, AnEndedClipPlaysAgain) {
+  EngineFixture f;
+  ASSERT_TRUE(
+      f.Load(R"({"objects": [{"name": "Egg", "components": [{"type": "Animator", "defaultState": "Cik",
+    "states": [{"name": "Cik", "length": 0.5, "tracks": [{"property": "x", "keys": [[0, 0], [0.5, 2]]}]}]}]}]})"));
+  auto* animator = f.Find("Egg")->GetComponent<Animator>();
+  f.Frames(60);
+  EXPECT_EQ(f.Find("Egg")->localPosition.x, 2.0f);
+  EXPECT_FALSE(animator->playing());
+  f.Find("Egg")->localPosition.x = 7;
+  f.Frames(10);
+  EXPECT_EQ(f.Find("Egg")->localPosition.x, 7.0f);  // an ended clip no longer sets anything
+  animator->Play("Cik");
+  EXPECT_EQ(f.Find("Egg")->localPosition.x, 0.0f);
+  f.Frames(15);
+  EXPECT_NEAR(f.Find("Egg")->localPosition.x, 1.0f, 0.01f);
+  f.Frames(30);
+  EXPECT_EQ(f.Find("Egg")->localPosition.x, 2.0f);
+}
+
+// Two animators that move the same object apply in the scene's order (the later one wins), also when
+// they play again after they have ended, whichever is played first.
+TEST(AnimatorTest, AnimatorsPlayedAgainKeepTheSceneOrder) {
+  EngineFixture f;
+  ASSERT_TRUE(f.Load(R"({"objects": [{"name": "P", "components": [{"type": "Animator", "defaultState": "Go",
+      "states": [{"name": "Go", "length": 0.2, "tracks": [{"target": "C", "property": "x", "keys": [[0, 5], [0.2, 5]]}]}]}],
+    "children": [{"name": "C", "components": [{"type": "Animator", "defaultState": "Go",
+      "states": [{"name": "Go", "length": 0.4, "tracks": [{"property": "x", "keys": [[0, 7], [0.4, 7]]}]}]}]}]}]})"));
+  auto* outer = f.Find("P")->GetComponent<Animator>();
+  auto* inner = f.Find("P/C")->GetComponent<Animator>();
+  f.Frames(5);
+  EXPECT_EQ(f.Find("P/C")->localPosition.x, 7.0f);
+  f.Frames(60);
+  ASSERT_FALSE(outer->playing());
+  ASSERT_FALSE(inner->playing());
+  inner->Play("Go");
+  outer->Play("Go");
+  f.Frames(3);
+  EXPECT_EQ(f.Find("P/C")->localPosition.x, 7.0f);
+}
+
 }  // namespace
 }  // namespace hz::testing
