@@ -10,6 +10,7 @@
 #include "actors/tavuk_controller.hpp"
 #include "actors/text_contour.hpp"
 #include "actors/text_renderer_front.hpp"
+#include "actors/under_hud.hpp"
 #include "actors/yumurta_topla.hpp"
 #include "platform/scene_loader.hpp"
 
@@ -26,6 +27,7 @@ void RegisterActorsComponents(ComponentRegistry& registry) {
   registry.Register<EsyaDropController>();
   registry.Register<PEDestoryTimed>();
   registry.Register<NightFade>();
+  registry.Register<UnderHud>();
 }
 
 }  // namespace hz

@@ -1,6 +1,8 @@
 // Screen and world conversions of the orthographic camera.
 #include "platform/camera.hpp"
 
+#include <algorithm>
+
 #include "platform/engine.hpp"
 #include "platform/scene_object.hpp"
 
@@ -8,7 +10,9 @@ namespace hz {
 
 float Camera::PixelsPerUnit() const {
   float height = engine().screen.y;
-  return orthographicSize > 0 ? height / (2 * orthographicSize) : 1;
+  float ppu = orthographicSize > 0 ? height / (2 * orthographicSize) : 1;
+  if (minWidth > 0) ppu = std::min(ppu, engine().screen.x / minWidth);
+  return ppu;
 }
 
 Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
@@ -27,6 +31,7 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
 
 void Camera::Bind(Binder& b) {
   b.Field("orthographicSize", &orthographicSize);
+  b.Field("minWidth", &minWidth);
   b.Field("background", &background);
 }
 

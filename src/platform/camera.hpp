@@ -9,6 +9,9 @@ class Camera : public ComponentOf<Camera> {
  public:
   static constexpr const char* kTypeName = "Camera";
   float orthographicSize = 4;  // half the height of the view, in world units
+  // The narrowest view, in world units: a narrow window sees more above and below instead of losing
+  // the sides of the room. 0 keeps the height alone.
+  float minWidth = 0;
   Color background{0.12f, 0.16f, 0.27f, 1};
 
   // z of the result is the given depth along the view (ignored by an orthographic view).

@@ -151,9 +151,15 @@ T* InputAs(Component* pressed, WidgetParts::Input kind) {
 
 }  // namespace
 
+// The reference canvas fits inside the screen: a wider screen sees more of it at the sides, a narrower
+// one more above and below, so what is anchored to the corners keeps its room.
+float UiSystem::CanvasScale(Vec2 reference) const {
+  if (reference.x <= 0 || reference.y <= 0) return 1;
+  return std::min(engine_.screen.y / reference.y, engine_.screen.x / reference.x);
+}
+
 float UiSystem::CanvasScale() const {
-  // The canvas is matched to the screen's height; wider screens see more of it at the sides.
-  return engine_.screen.y / 800.0f;
+  return CanvasScale({1600, 800});
 }
 
 void UiSystem::Walk(const std::function<void(const UiNode&)>& visit) const {
@@ -172,8 +178,8 @@ void UiSystem::Walk(const std::function<void(const UiNode&)>& visit, bool hitsOn
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   for (auto& [order, root] : canvases) {
     auto* canvas = PartsOf(*root).canvas;
-    float k = engine_.screen.y / canvas->referenceResolution.y;
-    Frame base{{0, 0, engine_.screen.x / k, canvas->referenceResolution.y}, {0, 0, k, k}};
+    float k = CanvasScale(canvas->referenceResolution);
+    Frame base{{0, 0, engine_.screen.x / k, engine_.screen.y / k}, {0, 0, k, k}};
     WalkNode(root, base, {1, true, true, hitsOnly}, 0, visit);
   }
 }

@@ -46,7 +46,9 @@ class UiSystem {
   // hitsOnly: leaves out the trees that block no pointer hits (a hidden market), for hit tests.
   void Walk(const std::function<void(const UiNode&)>& visit, bool hitsOnly) const;
   bool ScreenRect(const SceneObject* object, Rect& out) const;
+  // Screen pixels per canvas unit: the reference rectangle fitted inside the screen.
   float CanvasScale() const;
+  float CanvasScale(Vec2 reference) const;
 
   // The topmost shown widget that catches pointer hits at the point, or nullptr.
   SceneObject* HitTest(Vec2 screen) const;

@@ -193,7 +193,7 @@ TEST_F(MoodTest, BankruptcyStopsTheGameAndEmptiesTheStoreAtTheFrameEnd) {
   EXPECT_TRUE(host.prefs().Entries().empty());
   // Nothing of the stopped game is saved again, and taps earn nothing.
   float money = tap->mainMoney;
-  Vec2 free{800, 700};
+  Vec2 free{150, 540};  // beside the bankruptcy box
   host.engine().input.QueuePointerDown(free);
   Frames(1);
   host.engine().input.QueuePointerUp();

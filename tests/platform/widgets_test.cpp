@@ -41,10 +41,17 @@ TEST_F(WidgetsTest, LayoutPlacesRectanglesInScreenPixels) {
   EXPECT_FLOAT_EQ(r.x, 250);
   EXPECT_FLOAT_EQ(r.y, 175);
   EXPECT_FLOAT_EQ(r.w, 100);
-  // The canvas matches the screen's height: a 1920 x 1080 screen draws it 1.35 times larger.
-  f.engine.screen = {1920, 1080};
-  ASSERT_TRUE(f.engine.ui.ScreenRect(f.Find("UI/Panel/Ok"), r));
-  EXPECT_FLOAT_EQ(r.w, 135);
+  // The 1600 x 800 canvas fits inside the screen: the narrower side of the two decides.
+  struct Fit {
+    Vec2 screen;
+    float width;
+  };
+  for (Fit fit :
+       {Fit{{1920, 1080}, 120}, Fit{{2400, 1000}, 125}, Fit{{1280, 960}, 80}, Fit{{800, 400}, 50}}) {
+    f.engine.screen = fit.screen;
+    ASSERT_TRUE(f.engine.ui.ScreenRect(f.Find("UI/Panel/Ok"), r));
+    EXPECT_FLOAT_EQ(r.w, fit.width) << fit.screen.x << " x " << fit.screen.y;
+  }
   // A parent's scale applies about its pivot to everything below it.
   f.engine.screen = {1600, 800};
   f.Find("UI/Panel")->localScale = {0.5f, 0.5f, 1};

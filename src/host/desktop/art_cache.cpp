@@ -170,13 +170,11 @@ const ArtCache::Raster* ArtCache::Untinted(Picture& p, int w, int h, const Inset
     return &it->second;
   }
   // A size asked for two frames running has settled; so has the first size a picture is drawn at.
-  bool settled = p.rasters.empty() || (p.wanted == key && p.wantedFrame + 1 >= frame_);
+  bool settled = p.rasters.empty() || AskedLastFrame(p, key);
   if (settled) {
     exact = true;
     return Rasterize(p, w, h, slices, scale, key);
   }
-  p.wanted = key;
-  p.wantedFrame = frame_;
   Raster* nearest = nullptr;
   long best = 0;
   for (auto& [k, r] : p.rasters) {
@@ -240,15 +238,21 @@ const ArtCache::Raster* ArtCache::Get(const std::string& name, int w, int h, con
     return &it->second;
   }
   // A fade changes the tint every frame: it is applied while drawing until it rests.
-  if (p.wantedTint == key && p.wantedTintFrame + 1 >= frame_) {
+  if (AskedLastFrame(p, key)) {
     if (const Raster* r = Tinted(p, *base, tint, key)) {
       tinted = true;
       return r;
     }
   }
-  p.wantedTint = key;
-  p.wantedTintFrame = frame_;
   return base;
+}
+
+bool ArtCache::AskedLastFrame(Picture& p, std::uint64_t key) const {
+  auto [it, fresh] = p.wanted.try_emplace(key, frame_);
+  bool settled = !fresh && it->second + 1 >= frame_;
+  it->second = frame_;
+  if (settled) p.wanted.erase(it);
+  return settled;
 }
 
 void ArtCache::Free(Raster& r) {
@@ -261,7 +265,8 @@ void ArtCache::EndFrame() {
   ++frame_;
   rasterizedThisFrame_ = 0;
   if (frame_ % 120 != 0) return;
-  for (auto& [name, p] : pictures_)
+  for (auto& [name, p] : pictures_) {
+    std::erase_if(p.wanted, [this](const auto& w) { return w.second + 2 < frame_; });
     for (auto it = p.rasters.begin(); it != p.rasters.end();) {
       if (it->second.lastFrame + kRasterLifetime < frame_) {
         Free(it->second);
@@ -270,6 +275,7 @@ void ArtCache::EndFrame() {
         ++it;
       }
     }
+  }
 }
 
 size_t ArtCache::rasterCount() const {

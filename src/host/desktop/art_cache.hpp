@@ -46,11 +46,13 @@ class ArtCache {
     bool loaded = false, missing = false;
     int width = 0, height = 0;  // 1x
     std::unordered_map<std::uint64_t, Raster> rasters;
-    std::uint64_t wanted = 0, wantedFrame = 0;  // last size asked for that had no raster
-    std::uint64_t wantedTint = 0, wantedTintFrame = 0;
+    // Sizes and tints asked for that had no raster yet, with the frame they were last asked in. Several
+    // plates share a picture at different sizes, so each request waits for its own second frame.
+    std::unordered_map<std::uint64_t, std::uint64_t> wanted;
   };
   const Raster* Untinted(Picture& p, int w, int h, const Insets& slices, float scale, bool& exact);
   Raster* Tinted(Picture& p, const Raster& base, std::uint32_t tint, std::uint64_t key);
+  bool AskedLastFrame(Picture& p, std::uint64_t key) const;
   void Free(Raster& r);
   Picture& Load(const std::string& name);
   SDL_Surface* RenderSvg(const Picture& p, int width) const;

@@ -1,0 +1,180 @@
+// The office laid out at the window sizes players use, from 4:3 to 21:9 and down to 800 x 400: the
+// HUD's plates sit inside the window by their corners, none covers another, the clock, the mood panel,
+// the safe or the elevator, the HUD's texts keep a readable size and the tablet stays in the window.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "host/sim/sim_host.hpp"
+#include "platform/camera.hpp"
+#include "platform/culture.hpp"
+#include "platform/label.hpp"
+#include "platform/renderer.hpp"
+#include "platform/scene_object.hpp"
+#include "shell/ui_manager.hpp"
+
+namespace hz {
+namespace {
+
+struct Size {
+  float w, h;
+};
+std::ostream& operator<<(std::ostream& out, const Size& s) {
+  return out << s.w << " x " << s.h;
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+bool Inside(const Rect& r, const Rect& bounds) {
+  return r.x >= bounds.x && r.y >= bounds.y && r.x + r.w <= bounds.x + bounds.w &&
+         r.y + r.h <= bounds.y + bounds.h;
+}
+
+class LayoutTest : public ::testing::TestWithParam<Size> {
+ protected:
+  void SetUp() override {
+    host.SetScreen(GetParam().w, GetParam().h);
+    host.SetCulture(Culture::Turkish());
+    ASSERT_TRUE(host.engine().LoadScene(1));
+    Frames(3);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) host.RunFrame(1.0 / 60);
+  }
+  SceneObject* Find(const std::string& path) {
+    SceneObject* o = host.engine().scene()->FindByPath(path);
+    EXPECT_NE(o, nullptr) << path;
+    return o;
+  }
+  Rect Widget(const std::string& path) {
+    Rect r;
+    SceneObject* o = Find(path);
+    EXPECT_TRUE(o && host.engine().ui.ScreenRect(o, r)) << path;
+    return r;
+  }
+  // A picture of the world on the screen, through the main camera.
+  Rect Sprite(const std::string& path) {
+    SceneObject* o = Find(path);
+    auto* sprite = o ? o->GetComponent<SpriteRenderer>() : nullptr;
+    EXPECT_NE(sprite, nullptr) << path;
+    if (!sprite) return {};
+    Camera* cam = host.engine().MainCamera();
+    Vec3 p = o->WorldPosition();
+    Vec3 a = cam->WorldToScreenPoint(
+        {p.x - sprite->pivot.x * sprite->size.x, p.y - sprite->pivot.y * sprite->size.y, 0});
+    Vec3 b = cam->WorldToScreenPoint(
+        {p.x + (1 - sprite->pivot.x) * sprite->size.x, p.y + (1 - sprite->pivot.y) * sprite->size.y, 0});
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
+  }
+  Rect ScreenRect() const { return {0, 0, GetParam().w, GetParam().h}; }
+  // The smallest text shown below an object, in screen pixels, with the scale of every ancestor.
+  float SmallestText(SceneObject* root, std::string& which) {
+    float smallest = 1e9f;
+    std::vector<std::pair<SceneObject*, float>> todo{{root, 1.0f}};
+    for (SceneObject* p = root->parent(); p; p = p->parent()) todo[0].second *= p->localScale.y;
+    while (!todo.empty()) {
+      auto [o, scale] = todo.back();
+      todo.pop_back();
+      if (!o->activeSelf()) continue;
+      scale *= std::abs(o->localScale.y);
+      auto* label = o->GetComponent<Label>();
+      if (label && label->enabled && !label->text.empty()) {
+        float px = label->fontSize * scale * host.engine().ui.CanvasScale();
+        if (px < smallest) {
+          smallest = px;
+          which = o->name + " \"" + label->text + "\"";
+        }
+      }
+      for (SceneObject* child : o->children()) todo.emplace_back(child, scale);
+    }
+    return smallest;
+  }
+  // 16 px at 1600 x 800, and the same share of the window at every other size.
+  float Readable() { return 16 * host.engine().ui.CanvasScale(); }
+
+  SimHost host;
+};
+
+const char* const kHud[] = {"HUD/Hazine", "HUD/Bakan",        "HUD/Saat",      "HUD/Mood",
+                            "HUD/Kazanc", "HUD/SeviyeButonu", "HUD/KatButonu", "HUD/TabletKolu"};
+
+TEST_P(LayoutTest, HudPlatesSitInsideTheWindowAndApart) {
+  float margin = 0.01f * std::min(GetParam().w, GetParam().h);
+  Rect inner{margin, 0, GetParam().w - 2 * margin, GetParam().h};
+  std::vector<std::pair<std::string, Rect>> plates;
+  for (const char* path : kHud) plates.emplace_back(path, Widget(path));
+  for (const auto& [name, r] : plates) {
+    EXPECT_GT(r.w, 0) << name;
+    // The tablet handle peeks in from the bottom edge; everything else keeps off the sides.
+    EXPECT_TRUE(Inside(r, inner)) << name << " at " << r.x << "," << r.y << " " << r.w << "x" << r.h;
+  }
+  for (size_t i = 0; i < plates.size(); ++i)
+    for (size_t j = i + 1; j < plates.size(); ++j)
+      EXPECT_FALSE(Overlap(plates[i].second, plates[j].second))
+          << plates[i].first << " / " << plates[j].first;
+}
+
+TEST_P(LayoutTest, HudKeepsToTheCornersOfTheWindow) {
+  Rect money = Widget("HUD/Hazine"), mood = Widget("HUD/Mood"), level = Widget("HUD/SeviyeButonu"),
+       floor = Widget("HUD/KatButonu"), clock = Widget("HUD/Saat");
+  float w = GetParam().w, h = GetParam().h, near = 0.08f * std::max(w, h);
+  EXPECT_LT(money.x, near);
+  EXPECT_LT(money.y, near);
+  EXPECT_GT(mood.x + mood.w, w - near);
+  EXPECT_LT(mood.y, near);
+  EXPECT_LT(level.x, near);
+  EXPECT_GT(level.y + level.h, h - near);
+  EXPECT_GT(floor.x + floor.w, w - near);
+  EXPECT_GT(floor.y + floor.h, h - near);
+  EXPECT_NEAR(clock.x + clock.w / 2, w / 2, 1);
+}
+
+TEST_P(LayoutTest, SafeAndElevatorStayInViewAndUncovered) {
+  Rect safe = Sprite("Ofis/UstKat/Kasa"), elevator = Sprite("Ofis/UstKat/Asansor/Kapali");
+  EXPECT_TRUE(Inside(safe, ScreenRect()));
+  EXPECT_TRUE(Inside(elevator, ScreenRect()))
+      << elevator.x << "," << elevator.y << " " << elevator.w << "x" << elevator.h;
+  for (const char* path : kHud) {
+    Rect r = Widget(path);
+    EXPECT_FALSE(Overlap(r, safe)) << path << " covers the safe";
+    EXPECT_FALSE(Overlap(r, elevator)) << path << " covers the elevator";
+  }
+}
+
+TEST_P(LayoutTest, HudTextsAreReadable) {
+  std::string which;
+  EXPECT_GE(SmallestText(Find("HUD"), which), Readable() - 0.01f) << which;
+}
+
+TEST_P(LayoutTest, TheTabletsAppsFitTheWindow) {
+  auto* ui = host.engine().scene()->FindWithTag("UImanager")->GetComponent<UIManager>();
+  ui->TabletUp();
+  Frames(40);
+  struct App {
+    const char* path;
+    void (UIManager::*open)();
+  };
+  for (App app : {App{"TabletCanvas/Tablet/Ekran/MarketMenu", &UIManager::MarketMenuButton},
+                  App{"TabletCanvas/Tablet/Ekran/BorsaMenu", &UIManager::BorsaMenuButton},
+                  App{"TabletCanvas/Tablet/Ekran/FeysbokMenu", &UIManager::FeysbokMenuButton},
+                  App{"TabletCanvas/Tablet/Ekran/AyarlarMenu", &UIManager::AyarlarMenuButton}}) {
+    ui->HomeButton();
+    (ui->*app.open)();
+    Frames(2);
+    EXPECT_TRUE(Inside(Widget("TabletCanvas/Tablet"), ScreenRect())) << app.path;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, LayoutTest,
+                         ::testing::Values(Size{1600, 800}, Size{1280, 960}, Size{1920, 820}, Size{800, 400}),
+                         [](const auto& info) {
+                           return std::to_string(static_cast<int>(info.param.w)) + "x" +
+                                  std::to_string(static_cast<int>(info.param.h));
+                         });
+
+}  // namespace
+}  // namespace hz
