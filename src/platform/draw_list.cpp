@@ -433,6 +433,19 @@ void DrawListBuilder::DrawOpenDropdown(const Engine& engine, DrawList& out) {
   }
 }
 
+void DrawListBuilder::AddNotice(DrawList& out, const std::string& text) {
+  const float k = out.screen.y / 800;
+  TextBox box;
+  box.width = 240 * k;
+  box.height = 30 * k;
+  box.px = static_cast<int>(std::lround(18 * k));
+  box.alignment = 4;
+  // Centred under the clock, on the wall: no button of the office or the tablet is there.
+  const Rect plate{out.screen.x / 2 - box.width / 2, 120 * k, box.width, box.height};
+  out.commands.push_back(Shape(plate, {kNavy.r, kNavy.g, kNavy.b, 0.8f}, 8 * k));
+  EmitText(Layout(text, false, kPaper, false, box), {plate.x, plate.y}, 1, false, false, out);
+}
+
 void DrawListBuilder::AddAdCard(DrawList& out, float remainingSeconds, Rect& skipButton) {
   Vec2 s = out.screen;
   float k = s.y / 800;

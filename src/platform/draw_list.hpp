@@ -72,6 +72,9 @@ class DrawListBuilder {
   // The full-screen card of a playing advertisement, on top of everything: its skip button's screen
   // rectangle comes back in skipButton.
   void AddAdCard(DrawList& out, float remainingSeconds, Rect& skipButton);
+  // A small note of the host under the clock, over the game but out of the way of its buttons (that
+  // saving is paused, for one).
+  void AddNotice(DrawList& out, const std::string& text);
 
   ArtInfo& art() { return art_; }
   // Text layouts are kept between frames; a layout not used for a while is forgotten.

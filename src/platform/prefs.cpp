@@ -64,6 +64,8 @@ struct Prefs::Impl {
   std::optional<double> pendingSince;
   std::unique_ptr<PrefsBackend> backend;
   const Log* log = nullptr;
+  // The backend refused the last batch it was given.
+  bool refused = false;
 
   const Entry* Find(std::string_view key) const {
     auto it = entries.find(key);
@@ -118,7 +120,8 @@ Prefs::Prefs(std::unique_ptr<PrefsBackend> backend, const Log* log) : Prefs(log)
 }
 
 Prefs::~Prefs() {
-  Flush();
+  // The backend has said in its log what it could not write; there is no one left to tell here.
+  Close();
 }
 
 std::int32_t Prefs::GetInt(std::string_view key, std::int32_t fallback) const {
@@ -252,7 +255,8 @@ bool Prefs::Flush() {
     changes.written.reserve(m.dirty.size());
     for (const auto* kv : m.dirty) changes.written.emplace_back(kv->first, kv->second.value);
     // A refused write leaves everything marked, so the same changes go out at the next attempt.
-    if (!m.backend->Write(changes)) return false;
+    m.refused = !m.backend->Write(changes);
+    if (m.refused) return false;
   }
   m.MarkClean();
   return true;
@@ -276,6 +280,17 @@ void Prefs::FlushIfDue(double realSeconds) {
 
 bool Prefs::Dirty() const {
   return impl_->deletedAll || !impl_->dirty.empty();
+}
+
+bool Prefs::Close() {
+  const bool saved = Flush();
+  if (impl_->backend) impl_->backend->Close();
+  return saved;
+}
+
+bool Prefs::SavingPaused() const {
+  const Impl& m = *impl_;
+  return m.backend && (m.refused || m.backend->Paused());
 }
 
 }  // namespace hz

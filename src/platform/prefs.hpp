@@ -37,6 +37,12 @@ class PrefsBackend {
   virtual std::vector<std::pair<std::string, PrefValue>> LoadAll() = 0;
   // Writes the changes in one transaction; false when the device refused them (they stay dirty).
   virtual bool Write(const PrefChanges& changes) = 0;
+  // True while the device cannot take writes (a full disk, a read-only or locked file, a save that
+  // could only be read): the changes wait and are offered again.
+  virtual bool Paused() const { return false; }
+  // Makes the device copy whole on its own and lets go of it (an orderly stop); a later write opens it
+  // again.
+  virtual void Close() {}
 };
 
 class Prefs {
@@ -74,6 +80,12 @@ class Prefs {
   bool Flush();
   void FlushIfDue(double realSeconds);
   bool Dirty() const;
+  // The end of a run: writes what changed and closes the device copy. False when changes were left
+  // unsaved, which the host tells the player (the game itself never hears of it).
+  bool Close();
+  // True while saving is paused: the device refused the last write or cannot take writes at all. The
+  // game plays on; the host shows it, and the store keeps trying once a second.
+  bool SavingPaused() const;
 
   // While sealed, writes and deletes are ignored (after a bankruptcy has emptied the store, nothing of
   // the stopped game may be saved again); loading a scene unseals it.

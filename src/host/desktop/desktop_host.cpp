@@ -304,6 +304,8 @@ bool DesktopHost::Draw() {
   UpdateScreenSize();
   builder_->Build(*engine_, list_);
   if (!ads_.showing().empty()) builder_->AddAdCard(list_, ads_.remainingSeconds(), skipButton_);
+  // The game never hears of the store's trouble; the player is told here, and play goes on.
+  if (prefs_ && prefs_->SavingPaused()) builder_->AddNotice(list_, "Kayıt duraklatıldı");
   bool force = exposed_;
   exposed_ = false;
   return draw_->Present(list_, force);
@@ -321,8 +323,14 @@ bool DesktopHost::quitting() const {
   return quit_;
 }
 
-void DesktopHost::Flush() {
-  if (prefs_) prefs_->Flush();
+bool DesktopHost::Flush() {
+  return !prefs_ || prefs_->Flush();
+}
+
+bool DesktopHost::Finish() {
+  if (!prefs_ || prefs_->Close()) return true;
+  std::cerr << "hazine: the last changes of this game were not saved (the save file could not be written)\n";
+  return false;
 }
 
 void DesktopHost::RunFrame(double seconds) {

@@ -51,7 +51,11 @@ class DesktopHost : public ScriptHost {
   void WaitForNextFrame(Uint64 frameStartTicks) const;
 
   bool quitting() const;
-  void Flush();
+  // Writes what changed to the save file; false when the file refused it (it is retried).
+  bool Flush();
+  // The end of the game: writes and closes the save file; false, with a line on standard error, when
+  // the last changes could not be saved.
+  bool Finish();
   bool SaveScreenshot(const std::string& path, std::string& error);
   // Runs the script in the window; a line `screenshot FILE` pictures the window at that point.
   int RunScript(const std::string& path);

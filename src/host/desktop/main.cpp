@@ -33,9 +33,9 @@ int main(int argc, char** argv) {
       std::cerr << "hazine: " << error << '\n';
       if (status == 0) status = 2;
     }
-    host.Flush();
     // A stop signal that cut the reading of the script short ends the game as the signal would.
     hz::StopIfSignalled(host.prefs());
+    if (!host.Finish() && status == 0) status = 3;
     return status;
   }
 
@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     host.Draw();
     host.WaitForNextFrame(start);
   }
-  host.Flush();
   hz::StopIfSignalled(host.prefs());
-  return 0;
+  // The player saw the notice while it lasted; the status tells whoever started the game.
+  return host.Finish() ? 0 : 3;
 }

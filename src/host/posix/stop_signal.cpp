@@ -95,7 +95,8 @@ int StopSignal() {
 
 void FinishStop(Prefs& prefs) {
   const int signal = stopSignal != 0 ? static_cast<int>(stopSignal) : SIGTERM;
-  prefs.Flush();
+  // Written and closed with its -wal copied into the file, so the save stands on its own.
+  if (!prefs.Close()) std::cerr << "the last changes of this game were not saved\n";
   std::cout.flush();
   std::cerr.flush();
   std::fflush(nullptr);

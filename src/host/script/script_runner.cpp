@@ -17,6 +17,13 @@
 namespace hz {
 namespace {
 
+// What a script may ask for: about 46 hours of play at 60 frames a second in one line, frame rates a
+// display could have, and screens up to sixteen thousand pixels a side. A number beyond these is a
+// mistake (wait 1e30), refused before anything converts it.
+constexpr long kMostFrames = 10'000'000;
+constexpr int kMostFps = 1000;
+constexpr float kMostScreenSide = 16384;
+
 long ParseCount(const std::string& text, const char* what) {
   int v = 0;
   if (!ParseArg(text, v) || v < 0) ScriptError(std::string("malformed ") + what + " '" + text + "'");
@@ -252,15 +259,21 @@ void ScriptRunner::AddLanguage() {
       {"culture", "NAME", "the device culture (en-US at start; tr-TR, de-DE, ...)",
        member(&ScriptRunner::CultureCommand)},
       {"seed", "N", "reseed the game's random numbers", member(&ScriptRunner::SeedCommand)},
-      {"screen", "W H", "the screen size in pixels", member(&ScriptRunner::ScreenCommand)},
-      {"fps", "N", "frames per second of wait: each frame lasts 1/N s", member(&ScriptRunner::FpsCommand)},
+      {"screen", "W H", "the screen size in pixels (1 to 16384 a side)",
+       member(&ScriptRunner::ScreenCommand)},
+      {"fps", "N", "frames per second of wait (1 to 1000): each frame lasts 1/N s",
+       member(&ScriptRunner::FpsCommand)},
       {"load", "N", "load scene N (0 the menu, 1 the office)", member(&ScriptRunner::LoadCommand)},
-      {"frames", "N", "run N frames",
+      {"frames", "N", "run N frames (at most 10000000)",
        [this](ScriptCall& call) {
          call.Need(1);
-         Frames(call.Count(1, "frame count"));
+         const long count = call.Count(1, "frame count");
+         if (count > kMostFrames)
+           ScriptError("frames runs at most " + std::to_string(kMostFrames) + " frames a line");
+         Frames(count);
        }},
-      {"wait", "S", "run the frames of S seconds (rounded up)", member(&ScriptRunner::WaitCommand)},
+      {"wait", "S", "run the frames of S seconds (rounded up; at most 10000000 frames)",
+       member(&ScriptRunner::WaitCommand)},
       {"press", "X Y", "the pointer goes down at X Y (pixels) next frame",
        member(&ScriptRunner::PressCommand)},
       {"release", "", "the pointer goes up next frame",
@@ -506,14 +519,16 @@ void ScriptRunner::SeedCommand(ScriptCall& a) {
 void ScriptRunner::ScreenCommand(ScriptCall& a) {
   a.Need(2);
   float w = a.Number(1, "width"), h = a.Number(2, "height");
-  if (w < 1 || h < 1) ScriptError("a screen has a positive size");
+  if (w < 1 || h < 1 || w > kMostScreenSide || h > kMostScreenSide)
+    ScriptError("a screen is 1 to 16384 pixels a side");
   host_.SetScreen(w, h);
 }
 
 void ScriptRunner::FpsCommand(ScriptCall& a) {
   a.Need(1);
-  fps_ = static_cast<int>(a.Count(1, "frame rate"));
-  if (fps_ < 1) ScriptError("fps is at least 1");
+  const long fps = a.Count(1, "frame rate");
+  if (fps < 1 || fps > kMostFps) ScriptError("fps is 1 to 1000");
+  fps_ = static_cast<int>(fps);
 }
 
 void ScriptRunner::LoadCommand(ScriptCall& a) {
@@ -527,7 +542,12 @@ void ScriptRunner::WaitCommand(ScriptCall& a) {
   a.Need(1);
   float s = a.Number(1, "seconds");
   if (s < 0) ScriptError("wait takes seconds of zero or more");
-  Frames(static_cast<long>(std::ceil(static_cast<double>(s) * fps_ - 1e-9)));
+  // Compared as a double before any conversion: wait 1e30 is refused, never turned into a count.
+  const double frames = std::ceil(static_cast<double>(s) * fps_ - 1e-9);
+  if (frames > static_cast<double>(kMostFrames))
+    ScriptError("wait " + a[1] + " is more than " + std::to_string(kMostFrames) + " frames at fps " +
+                std::to_string(fps_));
+  Frames(static_cast<long>(frames));
 }
 
 void ScriptRunner::PressCommand(ScriptCall& a) {

@@ -10,11 +10,15 @@
 
 namespace {
 
+constexpr int kUnsavedStatus = 3;
+
 void Usage(std::ostream& out) {
   out << "usage: hazine-sim [--store FILE] [SCRIPT]\n"
          "Plays Hazine without a window from SCRIPT (or standard input).\n"
          "  --store FILE   keep the saved game in FILE (default: in memory)\n"
-         "  --help         show this help\n";
+         "  --help         show this help\n"
+         "Exit status: 0 played, 1 an expect failed, 2 a script error, 3 played but the last changes\n"
+         "could not be saved (the store's log says why)\n";
 }
 
 // The language, as the runner itself lists it.
@@ -62,5 +66,7 @@ int main(int argc, char** argv) {
   std::cout.flush();
   // A stop signal that cut a read of the script short ends the runner as the signal would.
   hz::StopIfSignalled(host.prefs());
+  // Played, but not all of it saved: a status of its own, so a caller can tell it from a script's faults.
+  if (!host.Finish() && status == 0) status = kUnsavedStatus;
   return status;
 }

@@ -34,9 +34,16 @@ void SimHost::RunFrame(double seconds) {
   StopIfSignalled(*prefs_);
 }
 
-SimHost::~SimHost() {
+bool SimHost::Finish() {
   engine_.reset();
-  prefs_->Flush();
+  if (prefs_->Close()) return true;
+  std::cerr
+      << "hazine-sim: the last changes of this game were not saved (the save file could not be written)\n";
+  return false;
+}
+
+SimHost::~SimHost() {
+  if (engine_) Finish();
 }
 
 }  // namespace hz

@@ -21,6 +21,9 @@ class SimHost : public ScriptHost {
   void SetCulture(const Culture& culture) override { engine_->culture = &culture; }
   void SetScreen(float width, float height) override { engine_->screen = {width, height}; }
   Prefs& prefs() { return *prefs_; }
+  // The end of a run: the scene ends, the store writes what changed and closes its file. False (with a
+  // line on standard error) when changes could not be saved.
+  bool Finish();
   AppServices& app() { return app_; }
 
  private:

@@ -1,10 +1,15 @@
-// The save file: one SQLite database in WAL mode, so a crash can cost the last unflushed changes but
-// never the file. A file we cannot read is moved aside, never written over, and the game starts afresh.
+// The save file: one SQLite database in WAL mode with every commit synced, so a crash or a power cut
+// costs at most the changes of the last second and never the file. Only content that is really
+// unreadable is moved aside (with its -wal and -shm, byte for byte); a full disk, a read-only folder or
+// a locked file keep the save where it is: it is read as far as it can be, and saving pauses and retries.
 #include "store/sqlite/prefs_sqlite.hpp"
 
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
+#include <optional>
 #include <system_error>
 #include <utility>
 
@@ -23,6 +28,18 @@ constexpr int kSchemaVersion = 1;
 constexpr const char* kCreateTable =
     "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL,"
     " ival INTEGER, rval REAL, sval TEXT) WITHOUT ROWID";
+
+// What a save of the game can hold: its keys are short words with a number, its longest text is the
+// player's name, and it has some fifty keys. A row beyond these is left out with a log line, so a save
+// grown huge (or made hostile) still starts in a moment and in little memory.
+constexpr std::size_t kMostKeyBytes = 256;
+constexpr std::size_t kMostTextBytes = 4096;
+constexpr int kMostRows = 1024;
+// SQLite's own memory for the store: a few pages of cache and one row at a time need far less. A value
+// too large for it fails to load (SQLITE_NOMEM) instead of taking the machine's memory.
+constexpr sqlite3_int64 kMostStoreMemory = 24 << 20;
+// The -shm of a save is a few dozen kilobytes; a larger one is not kept aside byte for byte.
+constexpr std::uintmax_t kMostShmBytes = 4 << 20;
 
 // The type column: numbers of the file format, kept apart from the enum so that reordering PrefType
 // can never reinterpret old saves.
@@ -80,21 +97,30 @@ std::string ErrorText(sqlite3* db, int rc) {
   return text;
 }
 
+// Only these answers say something about the bytes of the file; every other failure (a full disk, a
+// read-only folder, a lock, no memory, a file out of reach) says nothing against the save.
+bool ContentAtFault(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+enum class Access { ReadWrite, ReadOnly, Immutable };
+
 // The result of trying to open the file as our save.
 struct Opened {
   Db db;
   Rows rows;
-  std::string failure;       // empty when db is usable
-  bool fileAtFault = false;  // false when the file may be fine and only in use or out of reach
+  std::string failure;     // empty when db is usable
+  bool damaged = false;    // the content itself is unreadable: the only reason to move a file aside
+  bool truncated = false;  // more rows than the store reads
 };
 
-// rc is SQLite's answer when it gave one; a failure found by our own checks has none (SQLITE_OK).
+// rc is SQLite's answer when it gave one; a failure found by our own checks (rc SQLITE_OK) is damage.
 Opened Fail(Opened opened, std::string what, int rc = SQLITE_OK) {
   opened.failure = std::move(what);
   if (rc != SQLITE_OK) opened.failure.append(" (").append(ErrorText(opened.db.get(), rc)).append(")");
-  // A locked or busy file belongs to another running copy of the game; that is no reason to move it.
-  const int primary = rc & 0xff;
-  opened.fileAtFault = primary != SQLITE_BUSY && primary != SQLITE_LOCKED && primary != SQLITE_NOMEM;
+  opened.damaged = rc == SQLITE_OK || ContentAtFault(rc);
+  // No checkpoint on this close (see TryOpen): the file and its -wal stay as they were on the disk.
   opened.db.reset();
   return opened;
 }
@@ -123,14 +149,47 @@ int QueryInt(sqlite3* db, const char* sql, std::int64_t& out) {
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-std::string KeyText(sqlite3_stmt* row) {
-  const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row, 0));
-  return std::string(bytes != nullptr ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(row, 0)));
+std::string ColumnBytes(sqlite3_stmt* row, int column) {
+  const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row, column));
+  return std::string(bytes != nullptr ? bytes : "",
+                     static_cast<std::size_t>(sqlite3_column_bytes(row, column)));
+}
+
+// A column as a log line shows it: numbers as they are, texts quoted and cut to 64 bytes.
+std::string ShownColumn(sqlite3_stmt* row, int column) {
+  switch (sqlite3_column_type(row, column)) {
+    case SQLITE_NULL:
+      return "NULL";
+    case SQLITE_INTEGER:
+      return std::to_string(sqlite3_column_int64(row, column));
+    case SQLITE_FLOAT: {
+      char text[40];
+      std::snprintf(text, sizeof text, "%.17g", sqlite3_column_double(row, column));
+      return text;
+    }
+    default: {
+      const std::size_t size = static_cast<std::size_t>(sqlite3_column_bytes(row, column));
+      std::string bytes = ColumnBytes(row, column).substr(0, 64);
+      for (char& c : bytes)
+        if (static_cast<unsigned char>(c) < 0x20 || c == '"') c = '?';
+      std::string shown = "\"" + bytes + (size > 64 ? "...\"" : "\"");
+      if (size > 64) shown += " (" + std::to_string(size) + " bytes)";
+      return shown;
+    }
+  }
+}
+
+// The whole row as it was on the disk, so a row left out can still be put back by hand.
+std::string ShownRow(sqlite3_stmt* row) {
+  return "type " + ShownColumn(row, 1) + ", ival " + ShownColumn(row, 2) + ", rval " + ShownColumn(row, 3) +
+         ", sval " + ShownColumn(row, 4);
 }
 
 // Turns one row into a value (given fresh), or says why it cannot be one.
 std::string ReadRow(sqlite3_stmt* row, PrefValue& value) {
   if (sqlite3_column_type(row, 0) != SQLITE_TEXT) return "the key is not text";
+  if (static_cast<std::size_t>(sqlite3_column_bytes(row, 0)) > kMostKeyBytes)
+    return "the key is longer than any key of the game";
   if (sqlite3_column_type(row, 1) != SQLITE_INTEGER) return "the type is not a number";
   switch (sqlite3_column_int64(row, 1)) {
     case kStoredInt: {
@@ -152,9 +211,11 @@ std::string ReadRow(sqlite3_stmt* row, PrefValue& value) {
       return {};
     case kStoredString: {
       if (sqlite3_column_type(row, 4) != SQLITE_TEXT) return "a string without text";
-      const auto* bytes = static_cast<const char*>(sqlite3_column_blob(row, 4));
+      if (static_cast<std::size_t>(sqlite3_column_bytes(row, 4)) > kMostTextBytes) {
+        return "a text longer than " + std::to_string(kMostTextBytes) + " bytes";
+      }
       value.type = PrefType::String;
-      value.s.assign(bytes != nullptr ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(row, 4)));
+      value.s = ColumnBytes(row, 4);
       return {};
     }
     default:
@@ -162,34 +223,80 @@ std::string ReadRow(sqlite3_stmt* row, PrefValue& value) {
   }
 }
 
-// Reads every row; a row that is not a value of ours is left out with a log line.
-int LoadRows(sqlite3* db, const std::string& path, const Log* log, Rows& rows) {
-  Statement stmt(db, "SELECT key, type, ival, rval, sval FROM prefs");
+// Reads the rows, at most kMostRows of them; a row that is not a value of ours is left out with a log
+// line that shows it whole, before the game can write over it.
+int LoadRows(sqlite3* db, const std::string& path, const Log* log, Opened& opened) {
+  Statement stmt(db, "SELECT key, type, ival, rval, sval FROM prefs LIMIT ?1");
   if (!stmt) return sqlite3_errcode(db);
+  sqlite3_bind_int(stmt.get(), 1, kMostRows + 1);
   int rc;
+  int seen = 0;
   while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+    if (++seen > kMostRows) {
+      opened.truncated = true;
+      LogError(log, "Save file " + path + " holds more than " + std::to_string(kMostRows) +
+                        " rows, more than the game ever writes; only the first " + std::to_string(kMostRows) +
+                        " are read");
+      return SQLITE_OK;
+    }
     PrefValue value;
     std::string why = ReadRow(stmt.get(), value);
     if (why.empty()) {
-      rows.emplace_back(KeyText(stmt.get()), std::move(value));
+      opened.rows.emplace_back(ColumnBytes(stmt.get(), 0), std::move(value));
       continue;
     }
     const bool named = sqlite3_column_type(stmt.get(), 0) == SQLITE_TEXT;
     LogError(log, "Save file " + path + ": skipped " +
-                      (named ? "key \"" + KeyText(stmt.get()) + "\"" : "a row") + ": " + why);
+                      (named ? "key " + ShownColumn(stmt.get(), 0) : "a row") + " (" + ShownRow(stmt.get()) +
+                      "): " + why);
   }
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-// Opens path as a save file: checks it whole, gives a new file its table, and reads every row.
-Opened TryOpen(const std::string& path, const Log* log) {
+bool Exists(const std::string& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path, ec));
+}
+
+bool NonEmpty(const std::string& path) {
+  std::error_code ec;
+  const auto size = fs::file_size(path, ec);
+  return !ec && size > 0;
+}
+
+std::string Uri(const std::string& path, Access access) {
+  // A file: URI with every byte that could be read as URI syntax escaped.
+  std::string uri = "file:";
+  for (unsigned char c : fs::absolute(path).string()) {
+    if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') {
+      uri += static_cast<char>(c);
+    } else {
+      char escaped[4];
+      std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+      uri += escaped;
+    }
+  }
+  if (access == Access::ReadOnly) uri += "?mode=ro";
+  // Immutable reads the file alone, without the -shm it cannot create on a full disk.
+  if (access == Access::Immutable) uri += "?immutable=1";
+  return uri;
+}
+
+// Opens path as a save file: checks it whole, gives a new file its table (read-write only), and reads
+// every row. Nothing of the file changes until it is known to be ours.
+Opened TryOpen(const std::string& path, const Log* log, Access access) {
   Opened opened;
   sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int flags = access == Access::ReadWrite ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI
+                                                : SQLITE_OPEN_READONLY | SQLITE_OPEN_URI;
+  int rc = sqlite3_open_v2(Uri(path, access).c_str(), &raw, flags, nullptr);
   opened.db.reset(raw);
   if (rc != SQLITE_OK) return Fail(std::move(opened), "cannot be opened", rc);
   sqlite3* db = raw;
   sqlite3_extended_result_codes(db, 1);
+  // Closing the last connection would copy the -wal into the file and delete it: a file we go on to set
+  // aside would then not be the file the player had. Allowed again once the file is known to be ours.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   // Another copy of the game may hold the file for a moment; the game thread waits only briefly.
   sqlite3_busy_timeout(db, 250);
 
@@ -206,7 +313,8 @@ Opened TryOpen(const std::string& path, const Log* log) {
       (rc = QueryInt(db, "SELECT count(*) FROM sqlite_master", objects)) != SQLITE_OK) {
     return Fail(std::move(opened), "cannot be read", rc);
   }
-  if (version == 0 && objects == 0) {
+  const bool fresh = version == 0 && objects == 0;
+  if (fresh && access == Access::ReadWrite) {
     // A new file (or an empty one, which SQLite reads as an empty database).
     const std::string create =
         std::string(kCreateTable) + "; PRAGMA user_version = " + std::to_string(kSchemaVersion);
@@ -215,23 +323,35 @@ Opened TryOpen(const std::string& path, const Log* log) {
         (rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK) {
       return Fail(std::move(opened), "cannot be set up", rc);
     }
+  } else if (fresh) {
+    return opened;  // an empty file read without writing: no rows
   } else if (version != kSchemaVersion) {
     return Fail(std::move(opened), "is a database of another kind (version " + std::to_string(version) + ")");
   }
 
-  if ((rc = LoadRows(db, path, log, opened.rows)) != SQLITE_OK) {
-    return Fail(std::move(opened), "has no readable table of saved values", rc);
+  if ((rc = LoadRows(db, path, log, opened)) != SQLITE_OK) {
+    // A value too large for the store's memory is a row of no save of ours, yet it says nothing of the
+    // rest of the file: the file stays, unread.
+    const bool tooLarge = (rc & 0xff) == SQLITE_NOMEM || (rc & 0xff) == SQLITE_TOOBIG;
+    Opened failed =
+        Fail(std::move(opened),
+             tooLarge ? "holds a value too large to read" : "has no readable table of saved values", rc);
+    // SQLITE_ERROR here is a table that is not there or not ours ("no such table", "no such column").
+    failed.damaged = !tooLarge && (failed.damaged || (rc & 0xff) == SQLITE_ERROR);
+    return failed;
   }
+  if (access != Access::ReadWrite) return opened;
 
-  // Only now that the file is known to be ours may it be changed: a file set aside keeps its bytes.
+  // Only now that the file is known to be ours may it be changed.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   std::string mode;
   QueryText(db, "PRAGMA journal_mode = WAL", mode);
-  if (mode == "wal") {
-    // In WAL mode NORMAL still never corrupts the file; it only lets a crash drop the last commits.
-    sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
-  } else {
+  if (mode != "wal") {
     LogInfo(log, "Save file " + path + " keeps journal mode \"" + mode + "\" (WAL is not available)");
   }
+  // Every commit reaches the disk before the flush counts as done: a power cut then costs at most the
+  // changes since the last flush, a second of play. In WAL mode that is one sync a flush.
+  sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
   return opened;
 }
 
@@ -244,54 +364,76 @@ std::string TimeStamp() {
   return text;
 }
 
-bool Exists(const std::string& path) {
+std::optional<std::string> ReadSmallFile(const std::string& path, std::uintmax_t most) {
   std::error_code ec;
-  return fs::exists(fs::symlink_status(path, ec));
+  const auto size = fs::file_size(path, ec);
+  if (ec || size > most) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Moves the file (and its write-ahead log, which belongs to it) to a dated name that is not taken yet.
+// The files beside a save as they were before anything opened it: a reader makes a -wal and a -shm
+// where there were none, and writes its index into the -shm.
+struct SideFiles {
+  bool wal = false;
+  std::optional<std::string> shm;
+};
+
+SideFiles LookBeside(const std::string& path) {
+  return {Exists(path + "-wal"), ReadSmallFile(path + "-shm", kMostShmBytes)};
+}
+
+// Moves the file with its -wal and -shm to a dated name that is not taken yet; no connection is open on
+// them. Side files the checks made are not kept, and the -shm is put back as it was before them.
 // Gives the new name, or "" when the file could not be moved.
-std::string SetAside(const std::string& path, std::string& why) {
+std::string SetAside(const std::string& path, const SideFiles& before, std::string& why) {
   const std::string base = path + ".broken-" + TimeStamp();
   std::string target = base;
-  for (int n = 1; Exists(target) || Exists(target + "-wal"); ++n) target = base + "-" + std::to_string(n);
+  for (int n = 1; Exists(target) || Exists(target + "-wal") || Exists(target + "-shm"); ++n)
+    target = base + "-" + std::to_string(n);
   std::error_code ec;
   fs::rename(path, target, ec);
   if (ec) {
     why = ec.message();
     return {};
   }
-  // A stale log next to a new file would be replayed into it; the shared-memory index is rebuilt.
+  // A stale log next to a new file would be replayed into it: the log goes with the file it belongs to.
   for (const char* side : {"-wal", "-shm"}) {
     if (Exists(path + side)) fs::rename(path + side, target + side, ec);
   }
+  if (before.shm) {
+    std::ofstream(target + "-shm", std::ios::binary | std::ios::trunc) << *before.shm;
+  } else {
+    fs::remove(target + "-shm", ec);
+  }
+  if (!before.wal) fs::remove(target + "-wal", ec);
   return target;
 }
 
-// Stands in when no save file can be used at all: the game plays on from memory, and every flush is
-// refused, so the changes stay marked and nothing pretends to be saved.
+// Stands in when the save cannot be read at all (not even read-only): the game plays on from the
+// defaults, the file is left as it is, and every flush is refused, so nothing pretends to be saved and
+// nothing of this game is written over the player's real progress.
 class UnsavedPrefs final : public PrefsBackend {
  public:
   Rows LoadAll() override { return {}; }
   bool Write(const PrefChanges&) override { return false; }
+  bool Paused() const override { return true; }
 };
 
 class SqlitePrefs final : public PrefsBackend {
  public:
+  // db empty: the save was read read-only; writing waits until the file can be opened for it.
   SqlitePrefs(Opened opened, std::string path, const Log* log)
-      : db_(std::move(opened.db)), rows_(std::move(opened.rows)), path_(std::move(path)), log_(log) {
-    sqlite3* db = db_.get();
-    begin_ = Statement(db, "BEGIN IMMEDIATE");
-    commit_ = Statement(db, "COMMIT");
-    rollback_ = Statement(db, "ROLLBACK");
-    deleteAll_ = Statement(db, "DELETE FROM prefs");
-    upsert_ =
-        Statement(db, "INSERT OR REPLACE INTO prefs(key, type, ival, rval, sval) VALUES(?1, ?2, ?3, ?4, ?5)");
+      : rows_(std::move(opened.rows)), path_(std::move(path)), log_(log) {
+    if (opened.db) Attach(std::move(opened.db));
   }
+  ~SqlitePrefs() override { Close(); }
 
   Rows LoadAll() override { return std::move(rows_); }
 
   bool Write(const PrefChanges& changes) override {
+    if (!db_ && !Reopen()) return false;
     if (!begin_ || !commit_ || !rollback_ || !deleteAll_ || !upsert_) return Refused(SQLITE_ERROR);
     int rc = begin_.Run();
     if (rc != SQLITE_DONE) return Refused(rc);
@@ -300,11 +442,53 @@ class SqlitePrefs final : public PrefsBackend {
       if ((rc = Upsert(key, value)) != SQLITE_DONE) return Refused(rc);
     }
     if ((rc = commit_.Run()) != SQLITE_DONE) return Refused(rc);
+    if (failing_) LogInfo(log_, "Save file " + path_ + " is written again");
     failing_ = false;
     return true;
   }
 
+  bool Paused() const override { return failing_ || !db_; }
+
+  // Copies the -wal into the file and empties it, then closes: the file alone holds the save.
+  void Close() override {
+    if (!db_) return;
+    sqlite3_wal_checkpoint_v2(db_.get(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    Detach();
+  }
+
  private:
+  void Attach(Db db) {
+    db_ = std::move(db);
+    sqlite3* raw = db_.get();
+    begin_ = Statement(raw, "BEGIN IMMEDIATE");
+    commit_ = Statement(raw, "COMMIT");
+    rollback_ = Statement(raw, "ROLLBACK");
+    deleteAll_ = Statement(raw, "DELETE FROM prefs");
+    upsert_ = Statement(
+        raw, "INSERT OR REPLACE INTO prefs(key, type, ival, rval, sval) VALUES(?1, ?2, ?3, ?4, ?5)");
+  }
+
+  void Detach() {
+    for (Statement* statement : {&begin_, &commit_, &rollback_, &deleteAll_, &upsert_})
+      *statement = Statement();
+    db_.reset();
+  }
+
+  // A save read read-only gets its writable connection once the disk lets it.
+  bool Reopen() {
+    Log quiet;
+    Opened opened = TryOpen(path_, &quiet, Access::ReadWrite);
+    if (!opened.failure.empty()) {
+      if (!failing_) {
+        LogError(log_, "Save file " + path_ + " " + opened.failure + "; saving is paused and retried");
+      }
+      failing_ = true;
+      return false;
+    }
+    Attach(std::move(opened.db));
+    return true;
+  }
+
   int Upsert(const std::string& key, const PrefValue& value) {
     sqlite3_stmt* stmt = upsert_.get();
     sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
@@ -329,7 +513,9 @@ class SqlitePrefs final : public PrefsBackend {
   bool Refused(int rc) {
     std::string error = ErrorText(db_.get(), rc);
     if (!sqlite3_get_autocommit(db_.get())) rollback_.Run();
-    if (!failing_) LogError(log_, "Save file " + path_ + " was not written: " + error + "; retrying");
+    if (!failing_) {
+      LogError(log_, "Save file " + path_ + " was not written (" + error + "); saving is paused and retried");
+    }
     failing_ = true;
     return false;
   }
@@ -343,17 +529,47 @@ class SqlitePrefs final : public PrefsBackend {
   bool failing_ = false;
 };
 
+// The save could not be opened for writing although its content may be fine: read it as far as the
+// disk allows, change nothing, and let the writes wait.
+std::unique_ptr<PrefsBackend> OpenWithoutWriting(const std::string& path, const std::string& failure,
+                                                 const Log* log) {
+  Opened opened = TryOpen(path, log, Access::ReadOnly);
+  // On a full disk even a reader cannot make its -shm; the file alone is the whole save when it has no
+  // -wal with changes of its own.
+  if (!opened.failure.empty() && !opened.damaged && !NonEmpty(path + "-wal")) {
+    opened = TryOpen(path, log, Access::Immutable);
+  }
+  if (opened.failure.empty()) {
+    LogError(log, "Save file " + path + " " + failure +
+                      "; it was read without writing, and saving is paused and "
+                      "retried");
+    opened.db.reset();
+    return std::make_unique<SqlitePrefs>(std::move(opened), path, log);
+  }
+  LogError(log, "Save file " + path + " " + failure + " and " + opened.failure +
+                    "; it is left as it is, and this game starts from the defaults without being saved");
+  return std::make_unique<UnsavedPrefs>();
+}
+
 }  // namespace
 
 std::unique_ptr<PrefsBackend> OpenSqlitePrefs(const std::string& path, const Log* log) {
+  // Set once for the process, unless someone chose a lower bound already.
+  const sqlite3_int64 bound = sqlite3_hard_heap_limit64(-1);
+  if (bound == 0 || bound > kMostStoreMemory) sqlite3_hard_heap_limit64(kMostStoreMemory);
+
   const fs::path folder = fs::path(path).parent_path();
   std::error_code ec;
   if (!folder.empty()) fs::create_directories(folder, ec);
 
-  Opened opened = TryOpen(path, log);
-  if (!opened.failure.empty() && opened.fileAtFault && Exists(path)) {
+  const SideFiles before = LookBeside(path);
+  Opened opened = TryOpen(path, log, Access::ReadWrite);
+  if (!opened.failure.empty() && !opened.damaged && Exists(path)) {
+    return OpenWithoutWriting(path, opened.failure, log);
+  }
+  if (!opened.failure.empty() && opened.damaged && Exists(path)) {
     std::string why;
-    const std::string backup = SetAside(path, why);
+    const std::string backup = SetAside(path, before, why);
     if (backup.empty()) {
       LogError(log, "Save file " + path + " " + opened.failure + " and could not be moved aside (" + why +
                         "); this game will not be saved");
@@ -361,7 +577,7 @@ std::unique_ptr<PrefsBackend> OpenSqlitePrefs(const std::string& path, const Log
     }
     LogError(log, "Save file " + path + " " + opened.failure + "; it was moved to " + backup +
                       " and the game starts from a new save");
-    opened = TryOpen(path, log);
+    opened = TryOpen(path, log, Access::ReadWrite);
   }
   if (!opened.failure.empty()) {
     LogError(log, "Save file " + path + " " + opened.failure + "; this game will not be saved");
