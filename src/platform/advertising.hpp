@@ -1,5 +1,6 @@
 // The advertising service as the game sees it: placements named by text, a listener with four
-// notifications, and a test service that plays a pretend video (desktop) or waits for a script.
+// notifications. A service that plays its video inside the game's own window (a stand-in for the
+// network's player) says so, and the engine covers the game with the ad card while it plays.
 #pragma once
 #include <string>
 #include <vector>
@@ -25,46 +26,15 @@ class AdService {
   virtual void Initialize(const std::string& gameId, bool testMode) = 0;
   virtual bool IsReady(const std::string& placement) const = 0;
   virtual void Show(const std::string& placement) = 0;
-};
 
-// The engine's test service. Scripts switch readiness and report a video's end themselves; the desktop
-// turns on autoPlay, so a video becomes ready a few seconds after start-up and a shown video counts
-// down on a full-screen card until the player skips it or it ends.
-class TestAdService : public AdService {
- public:
-  void AddListener(AdListener* listener) override;
-  void RemoveListener(AdListener* listener) override;
-  void Initialize(const std::string& gameId, bool testMode) override;
-  bool IsReady(const std::string& placement) const override { return ready_ && showing_.empty(); }
-  void Show(const std::string& placement) override;
-
-  void SetReady(bool ready);
-  // The video of a placement ended with this result (from a script, or the desktop card).
-  void Finish(const std::string& placement, ShowResult result);
-
-  // Desktop pretend videos, on real time.
-  bool autoPlay = false;
-  float readyAfterSeconds = 4;
-  float videoSeconds = 5;
-  void Tick(double realDelta);
-  const std::string& showing() const { return showing_; }
-  float remainingSeconds() const { return remaining_; }
-  void Skip();
-
-  const std::string& gameId() const { return gameId_; }
-  bool testMode() const { return testMode_; }
-  int shows() const { return shows_; }
-
- private:
-  std::vector<AdListener*> listeners_;
-  std::string gameId_;
-  bool testMode_ = false;
-  bool ready_ = false;
-  bool initialized_ = false;
-  double sinceInit_ = 0;
-  std::string showing_;
-  float remaining_ = 0;
-  int shows_ = 0;
+  // A video playing inside the game's window: true, with the seconds it has left, while one plays. A
+  // real network plays its own player over the game and never has one.
+  virtual bool VideoInWindow(float& secondsLeft) const { return false; }
+  // The player skips the video in the window (the card's skip button).
+  virtual void SkipVideo() {}
+  // Real seconds that passed in the frame, for a service that keeps its own time; the engine calls it
+  // at the end of every frame.
+  virtual void Tick(double realSeconds) {}
 };
 
 }  // namespace hz

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <typeinfo>
 
+#include "platform/ad_card.hpp"
 #include "platform/button.hpp"
 #include "platform/camera.hpp"
 #include "platform/engine.hpp"
@@ -27,7 +28,6 @@ const Color kPaper{0xFF / 255.f, 0xFD / 255.f, 0xF7 / 255.f, 1};
 const Color kInk{0x22 / 255.f, 0x22 / 255.f, 0x22 / 255.f, 1};
 const Color kNavy{0x1E / 255.f, 0x2A / 255.f, 0x44 / 255.f, 1};
 const Color kCream{0xF4 / 255.f, 0xE9 / 255.f, 0xD8 / 255.f, 1};
-const Color kBrass{0xC9 / 255.f, 0xA2 / 255.f, 0x27 / 255.f, 1};
 const Color kGain{0x27 / 255.f, 0xAE / 255.f, 0x60 / 255.f, 1};
 
 bool Overlaps(const Rect& a, const Rect& b) {
@@ -184,6 +184,8 @@ void DrawListBuilder::Build(const Engine& engine, DrawList& out) {
     BuildWorld(engine, out);
     BuildUi(engine, out);
   }
+  float secondsLeft = 0;
+  if (AdCard::Showing(engine.ads, secondsLeft)) DrawAdCard(engine.adCard.look, secondsLeft, out);
   if (frame_ % kLayoutLifetime == 0) Forget();
 }
 
@@ -446,36 +448,33 @@ void DrawListBuilder::AddNotice(DrawList& out, const std::string& text) {
   EmitText(Layout(text, false, kPaper, false, box), {plate.x, plate.y}, 1, false, false, out);
 }
 
-void DrawListBuilder::AddAdCard(DrawList& out, float remainingSeconds, Rect& skipButton) {
-  Vec2 s = out.screen;
-  float k = s.y / 800;
-  out.commands.push_back(Shape({0, 0, s.x, s.y}, kNavy));
-  Rect card{s.x / 2 - 360 * k, s.y / 2 - 200 * k, 720 * k, 400 * k};
-  out.commands.push_back(Shape(card, kPaper, 28 * k));
+void DrawListBuilder::DrawAdCard(const AdCardLook& look, float secondsLeft, DrawList& out) {
+  AdCardLayout l = AdCardLayout::At(out.screen);
+  float k = l.k;
+  out.commands.push_back(Shape(l.screen, look.backdrop));
+  out.commands.push_back(Shape(l.card, look.paper, 28 * k));
   TextBox title;
-  title.width = card.w;
-  title.height = 120 * k;
+  title.width = l.title.w;
+  title.height = l.title.h;
   title.px = static_cast<int>(std::lround(64 * k));
   title.alignment = 4;
-  EmitText(Layout("Reklam", false, kNavy, true, title), {card.x, card.y + 30 * k}, 1, false, false, out);
-  int seconds = static_cast<int>(std::ceil(std::max(0.0f, remainingSeconds)));
+  EmitText(Layout(look.title, false, look.titleColor, true, title), {l.title.x, l.title.y}, 1, false, false,
+           out);
+  // Whole seconds, rounded up: the card shows 1 until the video ends.
+  int seconds = static_cast<int>(std::ceil(std::max(0.0f, secondsLeft)));
   TextBox count = title;
   count.px = static_cast<int>(std::lround(96 * k));
-  count.height = 140 * k;
-  Color brass = kBrass;
-  EmitText(Layout(std::to_string(seconds), false, brass, true, count), {card.x, card.y + 140 * k}, 1, false,
-           false, out);
-  // The skip picture carries its own symbol; the word stands beside it and is part of the button.
-  Rect picture{card.x + card.w - 200 * k, card.y + card.h - 90 * k, 160 * k, 64 * k};
-  EmitImage("ui/skip_button", picture, {1, 1, 1, 1}, k, false, false, out);
+  count.height = l.count.h;
+  EmitText(Layout(std::to_string(seconds), false, look.countColor, true, count), {l.count.x, l.count.y}, 1,
+           false, false, out);
+  EmitImage(look.skipPicture, l.picture, {1, 1, 1, 1}, k, false, false, out);
   TextBox skip;
-  skip.width = 120 * k;
-  skip.height = picture.h;
+  skip.width = l.word.w;
+  skip.height = l.word.h;
   skip.px = static_cast<int>(std::lround(30 * k));
   skip.alignment = 5;
-  Rect word{picture.x - skip.width - 12 * k, picture.y, skip.width, picture.h};
-  EmitText(Layout("Geç", false, kNavy, true, skip), {word.x, word.y}, 1, false, false, out);
-  skipButton = {word.x, picture.y, picture.x + picture.w - word.x, picture.h};
+  EmitText(Layout(look.skipWord, false, look.skipWordColor, true, skip), {l.word.x, l.word.y}, 1, false,
+           false, out);
 }
 
 const TextLayout& DrawListBuilder::Layout(std::string_view text, bool rich, Color base, bool bold,

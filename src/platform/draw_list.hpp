@@ -15,6 +15,7 @@
 namespace hz {
 
 class Engine;
+struct AdCardLook;
 class Label;
 class SceneObject;
 class Slider;
@@ -67,11 +68,9 @@ class DrawListBuilder {
  public:
   DrawListBuilder(std::string artDir, TextMeasurer& measurer);
 
-  // The frame of the engine's current scene at engine.screen.
+  // The frame of the engine's current scene at engine.screen, with the ad card over everything while
+  // the ad service plays a video in the window.
   void Build(const Engine& engine, DrawList& out);
-  // The full-screen card of a playing advertisement, on top of everything: its skip button's screen
-  // rectangle comes back in skipButton.
-  void AddAdCard(DrawList& out, float remainingSeconds, Rect& skipButton);
   // A small note of the host under the clock, over the game but out of the way of its buttons (that
   // saving is paused, for one).
   void AddNotice(DrawList& out, const std::string& text);
@@ -96,6 +95,7 @@ class DrawListBuilder {
   void DrawUiNode(const Engine& engine, const UiNode& node, DrawList& out);
   void DrawSlider(const Slider& slider, Rect rect, float k, float alpha, DrawList& out);
   void DrawOpenDropdown(const Engine& engine, DrawList& out);
+  void DrawAdCard(const AdCardLook& look, float secondsLeft, DrawList& out);
   // The layout of a text in a box, kept between frames (the base colour's alpha is applied when drawn).
   const TextLayout& Layout(std::string_view text, bool rich, Color base, bool bold, const TextBox& box);
   void EmitText(const TextLayout& layout, Vec2 topLeft, float alpha, bool flipX, bool flipY, DrawList& out,

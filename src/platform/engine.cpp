@@ -49,7 +49,13 @@ void Engine::Frame(double unscaledSeconds) {
   time.unscaledTime += unscaledSeconds;
   time.deltaTime = static_cast<float>(unscaledSeconds) * time.timeScale;
   time.time += static_cast<double>(time.deltaTime);
+  RunFrame();
+  // A stand-in video counts down on real time, after the frame, as a video player beside the game would.
+  ads.Tick(unscaledSeconds);
+}
 
+void Engine::RunFrame() {
+  AdCard::TakeInput(input, ads, screen);
   input.BeginFrame();
   if (!scene_) {
     EndOfFrame();

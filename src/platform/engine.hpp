@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ad_card.hpp"
 #include "platform/advertising.hpp"
 #include "platform/culture.hpp"
 #include "platform/game_time.hpp"
@@ -50,6 +51,7 @@ class Engine {
   const Culture* culture;
   Vec2 screen{1920, 1080};
   UiSystem ui{*this};
+  AdCard adCard;  // covers the game while the ad service plays a video in the window; the game sets its look
 
   void SetSceneBuilder(SceneBuilder builder) { builder_ = std::move(builder); }
   // Ends the current scene and loads scene index now: every load hook, then every start hook.
@@ -58,8 +60,9 @@ class Engine {
   void RequestLoadScene(int index) { pendingScene_ = index; }
   Scene* scene() const { return scene_.get(); }
 
-  // One frame of unscaled seconds, in the engine's order: input, physics ticks, frame ticks, timed
-  // tasks, animation, late frame ticks, destruction, then the end-of-frame work (store, scene load).
+  // One frame of unscaled seconds, in the engine's order: input (the ad card's first), physics ticks,
+  // frame ticks, timed tasks, animation, late frame ticks, destruction, then the end-of-frame work
+  // (store, scene load) and the ad service's clock.
   void Frame(double unscaledSeconds);
 
   Camera* MainCamera() const;
@@ -75,6 +78,7 @@ class Engine {
   double realTime() const { return time.unscaledTime; }
 
  private:
+  void RunFrame();
   void EndOfFrame();
   // The collider under the pointer, sampled once a frame: the treasury, every egg and the ad sign all
   // ask the same question in the same frame, between physics ticks, and get the same answer.

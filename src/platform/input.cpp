@@ -40,6 +40,20 @@ Vec2 Input::PointerPosition(int fingerId) const {
   return position_;
 }
 
+std::vector<Vec2> Input::TakeQueuedPresses() {
+  std::vector<Vec2> presses;
+  for (const auto& e : queue_)
+    if (e.kind == Event::Kind::Down || e.kind == Event::Kind::TouchDown) presses.push_back(e.position);
+  queue_.erase(std::remove_if(queue_.begin(), queue_.end(),
+                              [](const Event& e) {
+                                return e.kind == Event::Kind::Down || e.kind == Event::Kind::TouchDown;
+                              }),
+               queue_.end());
+  queuedKeys_.clear();
+  queuedText_.clear();
+  return presses;
+}
+
 void Input::BeginFrame() {
   pressed_ = released_ = false;
   // Touches that ended last frame leave now; the others stand still until they move.

@@ -28,6 +28,9 @@ class Input {
   void QueueKey(std::string name);   // "Tab", "Escape", "Backspace", "Return", ...
   void QueueText(std::string utf8);  // typed text for the focused input field
   void BeginFrame();                 // the engine applies the queue
+  // Takes the queued presses (mouse and touch), keys and typed text away before the frame sees them,
+  // and gives the places of the presses (a card that covers the game takes them).
+  std::vector<Vec2> TakeQueuedPresses();
 
   // Game side.
   Vec2 mousePosition() const { return position_; }

@@ -6,6 +6,7 @@
 
 #include "actors/register_actors.hpp"
 #include "advertising/register_advertising.hpp"
+#include "advertising/reklam_karti.hpp"
 #include "businesses/register_businesses.hpp"
 #include "daylife/register_daylife.hpp"
 #include "exchange/register_exchange.hpp"
@@ -65,6 +66,8 @@ std::unique_ptr<Scene> BuildGameScene(Engine& engine, int index, std::string& er
     error = "there is no scene " + std::to_string(index);
     return nullptr;
   }
+  // The card over a stand-in video speaks the game's words in whatever scene it comes up.
+  engine.adCard.look = ReklamKarti();
   auto scene = std::make_unique<Scene>(engine, index, index == kMenuScene ? "AnaMenu" : "Ofis");
   std::string path = AssetDir() + "/scenes/" + file;
   if (!LoadSceneFile(*scene, path, GameRegistry(), error)) return nullptr;

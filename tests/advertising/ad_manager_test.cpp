@@ -353,10 +353,7 @@ class WindowAdTest : public AdManagerTest {
   }
   void TearDown() override { host.ads().RemoveListener(&heard); }
   void WindowFrames(int n) {
-    for (int i = 0; i < n; ++i) {
-      host.RunFrame(1.0 / kFps);
-      host.ads().Tick(1.0 / kFps);
-    }
+    for (int i = 0; i < n; ++i) host.RunFrame(1.0 / kFps);
   }
   // The first cycle finds no video and waits 30 s; the service is ready by then, so the next cycle's
   // offer opens a minute later.

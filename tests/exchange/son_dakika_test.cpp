@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "advertising/test_ad_service.hpp"
 #include "exchange/office_fixture.hpp"
 #include "platform/number_text.hpp"
 #include "platform/scene_loader.hpp"

@@ -12,6 +12,31 @@
 
 namespace hz::testing {
 
+// An ad service for engine tests: no video is ever ready; a test puts one in the window by setting
+// `inWindow`, and sees the skips and the ticks the engine sends.
+class WindowAds : public AdService {
+ public:
+  void AddListener(AdListener*) override {}
+  void RemoveListener(AdListener*) override {}
+  void Initialize(const std::string&, bool) override {}
+  bool IsReady(const std::string&) const override { return false; }
+  void Show(const std::string&) override {}
+  bool VideoInWindow(float& secondsLeft) const override {
+    secondsLeft = secondsLeftInWindow;
+    return inWindow;
+  }
+  void SkipVideo() override {
+    ++skips;
+    inWindow = false;
+  }
+  void Tick(double realSeconds) override { ticked += realSeconds; }
+
+  bool inWindow = false;
+  float secondsLeftInWindow = 0;
+  int skips = 0;
+  double ticked = 0;
+};
+
 // Records its hooks and runs a timed task on demand, so tests can see the engine's order.
 class Recorder : public ComponentOf<Recorder> {
  public:
@@ -71,7 +96,7 @@ class EngineFixture {
   SceneObject* Find(const std::string& path) { return engine.scene()->FindByPath(path); }
 
   Prefs prefs;
-  TestAdService ads;
+  WindowAds ads;
   AppServices app;
   Engine engine;
   ComponentRegistry registry;

@@ -243,7 +243,6 @@ void DesktopHost::PollEvents(bool scripted) {
         break;
     }
     if (scripted) continue;
-    bool adShowing = !ads_.showing().empty();
     switch (e.type) {
       case SDL_MOUSEMOTION:
         if (e.motion.which != SDL_TOUCH_MOUSEID)
@@ -251,10 +250,6 @@ void DesktopHost::PollEvents(bool scripted) {
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-        if (adShowing) {
-          if (skipButton_.Contains(ToPixels(e.button.x, e.button.y))) ads_.Skip();
-          break;
-        }
         engine_->input.QueuePointerDown(ToPixels(e.button.x, e.button.y));
         break;
       case SDL_MOUSEBUTTONUP:
@@ -263,10 +258,6 @@ void DesktopHost::PollEvents(bool scripted) {
         break;
       case SDL_FINGERDOWN: {
         Vec2 p{e.tfinger.x * engine_->screen.x, e.tfinger.y * engine_->screen.y};
-        if (adShowing) {
-          if (skipButton_.Contains(p)) ads_.Skip();
-          break;
-        }
         engine_->input.QueueTouchDown(static_cast<int>(e.tfinger.fingerId), p);
         break;
       }
@@ -278,10 +269,10 @@ void DesktopHost::PollEvents(bool scripted) {
         engine_->input.QueueTouchUp(static_cast<int>(e.tfinger.fingerId));
         break;
       case SDL_KEYDOWN:
-        if (!adShowing) HandleKey(e.key);
+        HandleKey(e.key);
         break;
       case SDL_TEXTINPUT:
-        if (!adShowing) HandleText(e.text.text);
+        HandleText(e.text.text);
         break;
       default:
         break;
@@ -293,7 +284,6 @@ void DesktopHost::Step(double seconds) {
   engine_->Frame(seconds);
   // A stop signal that came meanwhile saves the store and ends the process here.
   StopIfSignalled(*prefs_);
-  ads_.Tick(seconds);
   audio_.Sync(engine_->scene());
   FollowTextInput();
   app_.Reap();
@@ -303,7 +293,6 @@ void DesktopHost::Step(double seconds) {
 bool DesktopHost::Draw() {
   UpdateScreenSize();
   builder_->Build(*engine_, list_);
-  if (!ads_.showing().empty()) builder_->AddAdCard(list_, ads_.remainingSeconds(), skipButton_);
   // The game never hears of the store's trouble; the player is told here, and play goes on.
   if (prefs_ && prefs_->SavingPaused()) builder_->AddNotice(list_, "Kayıt duraklatıldı");
   bool force = exposed_;

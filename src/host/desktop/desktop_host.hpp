@@ -100,7 +100,6 @@ class DesktopHost : public ScriptHost {
   std::unique_ptr<SdlDraw> draw_;
   Audio audio_;
   DrawList list_;
-  Rect skipButton_;
   bool exposed_ = true;
   bool textInput_ = false;
   bool quit_ = false;

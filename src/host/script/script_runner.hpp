@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "advertising/test_ad_service.hpp"
 #include "platform/engine.hpp"
 
 namespace hz {

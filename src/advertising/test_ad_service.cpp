@@ -1,5 +1,5 @@
-// The test advertising service.
-#include "platform/advertising.hpp"
+// The stand-in advertising service: readiness, shows, the pretend video's countdown and its end.
+#include "advertising/test_ad_service.hpp"
 
 #include <algorithm>
 
@@ -58,6 +58,12 @@ void TestAdService::Finish(const std::string& placement, ShowResult result) {
 void TestAdService::Skip() {
   if (showing_.empty()) return;
   Finish(showing_, ShowResult::Skipped);
+}
+
+bool TestAdService::VideoInWindow(float& secondsLeft) const {
+  if (showing_.empty()) return false;
+  secondsLeft = remaining_;
+  return true;
 }
 
 void TestAdService::Tick(double realDelta) {
