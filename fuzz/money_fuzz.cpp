@@ -21,8 +21,7 @@ void AllTexts(float amount, const hz::Culture& culture) {
   nt::GroupedValue(amount);
   const std::string fixed = nt::Fixed2(amount, culture);
   if (std::isfinite(amount)) nt::Integer(static_cast<std::int64_t>(std::fmod(amount, 9e18f)), culture);
-  money::Suffix(amount, money::SuffixRule::Closed);
-  money::Suffix(amount, money::SuffixRule::Open);
+  money::Suffix(amount, culture);
   money::ShortText(amount, culture);
   money::ShopShortText(amount, true, culture);
   money::ShopShortText(amount, false, culture);

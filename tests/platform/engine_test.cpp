@@ -184,9 +184,11 @@ TEST(EngineTest, ShownInTheHierarchyFollowsEveryChange) {
   c->SetActive(false);
   EXPECT_FALSE(c->ActiveInHierarchy());
   EXPECT_TRUE(d->ActiveInHierarchy());
+  // A destroyed object leaves the scene with its children; what stays is asked again.
   f.engine.scene()->Destroy(d);
   f.Frames(1);
-  EXPECT_FALSE(d->ActiveInHierarchy());
+  EXPECT_EQ(f.Find("D"), nullptr);
+  EXPECT_TRUE(a->ActiveInHierarchy());
 }
 
 // The quick answer of a point test never differs from the exact one: points on a fine grid around
