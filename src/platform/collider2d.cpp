@@ -29,6 +29,7 @@ void Collider2D::Bind(Binder& b) {
   b.Field("circle", &circle);
   b.Field("offset", &offset);
   b.Field("size", &size);
+  b.Field("pressable", &pressable);
   b.Field("radius", &radius);
   b.Field("enabled", &enabled);
 }

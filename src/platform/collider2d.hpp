@@ -13,6 +13,9 @@ class Collider2D : public ComponentOf<Collider2D> {
   Vec2 offset;
   Vec2 size{1, 1};  // box size in local units
   float radius = 0.5f;
+  // A sign the player presses, such as the offer over the elevator: a press on it counts as a press
+  // on the interface, not on the office.
+  bool pressable = false;
 
   bool OverlapPoint(Vec2 world) const;
   // False when the point is certainly outside: for the collider of an object without a parent (a laid

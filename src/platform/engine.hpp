@@ -50,6 +50,7 @@ class Engine {
   AppServices& app;
   const Culture* culture;
   Vec2 screen{1920, 1080};
+  bool muted = false;  // the player silenced every sound; the host plays nothing while it is set
   UiSystem ui{*this};
   AdCard adCard;  // covers the game while the ad service plays a video in the window; the game sets its look
 

@@ -4,6 +4,8 @@
 #include "platform/animator.hpp"
 #include "platform/button.hpp"
 #include "platform/engine.hpp"
+#include "platform/scene_object.hpp"
+#include "shell/onay.hpp"
 #include "treasury/prefs_keys.hpp"
 
 namespace hz {
@@ -12,6 +14,26 @@ namespace {
 constexpr int kOfis = 1;  // the office scene
 
 }  // namespace
+
+void AnaMenu::Update() {
+  const Input& input = engine().input;
+  if (input.GetKeyDown("Escape") && Onay::CloseOpen(scene())) return;
+  // Enter on the name panel is the "Başla" button.
+  bool naming = isimPaneli && isimPaneli->ActiveInHierarchy() && !(yeniOyunOnay && yeniOyunOnay->open());
+  if (input.GetKeyDown("Return") && naming) StartNewGame2();
+}
+
+bool AnaMenu::KayitliOyunVar() const {
+  const Prefs& prefs = engine().prefs;
+  return prefs.Has(keys::kIsim) || prefs.Has(keys::kPara);
+}
+
+void AnaMenu::YeniOyun() {
+  if (yeniOyunOnay && KayitliOyunVar())
+    yeniOyunOnay->Sor();
+  else
+    StartNewGame1();
+}
 
 void AnaMenu::StartNewGame1() {
   // Not kept: every press starts one more swap.
@@ -45,6 +67,9 @@ void AnaMenu::Bind(Binder& b) {
   b.Field("name", &name);
   b.Field("Gidis", &Gidis);
   b.Field("Gelis", &Gelis);
+  b.Field("yeniOyunOnay", &yeniOyunOnay);
+  b.Field("isimPaneli", &isimPaneli);
+  b.Op("YeniOyun", this, &AnaMenu::YeniOyun);
   b.Op("StartNewGame1", this, &AnaMenu::StartNewGame1);
   b.Op("StartNewGame2", this, &AnaMenu::StartNewGame2);
   b.Op("ContinueGame", this, &AnaMenu::ContinueGame);

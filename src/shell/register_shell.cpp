@@ -3,6 +3,8 @@
 
 #include "platform/scene_loader.hpp"
 #include "shell/ana_menu.hpp"
+#include "shell/onay.hpp"
+#include "shell/sessiz.hpp"
 #include "shell/ui_manager.hpp"
 
 namespace hz {
@@ -10,6 +12,8 @@ namespace hz {
 void RegisterShellComponents(ComponentRegistry& registry) {
   registry.Register<UIManager>();
   registry.Register<AnaMenu>();
+  registry.Register<Onay>();
+  registry.Register<Sessiz>();
 }
 
 }  // namespace hz

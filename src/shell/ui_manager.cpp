@@ -12,6 +12,7 @@
 #include "platform/scene_object.hpp"
 #include "platform/sound_player.hpp"
 #include "platform/utf8.hpp"
+#include "shell/onay.hpp"
 #include "treasury/prefs_keys.hpp"
 
 namespace hz {
@@ -50,12 +51,22 @@ void UIManager::Update() {
     else
       TabletUp();
   }
-  if (input.GetKeyDown("Escape")) {
-    // The tablet comes up on the settings with every other app closed.
-    TabletUp();
+  if (input.GetKeyDown("Escape")) EscapeKey();
+}
+
+// Escape closes one layer at a time: an open question first, then the settings that Escape brought
+// up (the tablet drops with them). Otherwise the tablet comes up on the settings with every other app
+// closed.
+void UIManager::EscapeKey() {
+  if (Onay::CloseOpen(scene())) return;
+  if (tabletOn && AyarlarMenu && AyarlarMenu->ActiveInHierarchy()) {
     HomeButton();
-    AyarlarMenuButton();
+    TabletDown();
+    return;
   }
+  TabletUp();
+  HomeButton();
+  AyarlarMenuButton();
 }
 
 // A 2:1 screen gets the smaller tablet. The ratio is written with two decimals as the culture writes

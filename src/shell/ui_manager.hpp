@@ -84,6 +84,7 @@ class UIManager : public ComponentOf<UIManager> {
 
  private:
   void CalcAspect();
+  void EscapeKey();
   void OpenApp(SceneObject* menu);
   void SetMarketShown(bool shown);
 

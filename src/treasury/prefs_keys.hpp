@@ -50,4 +50,9 @@ std::string Iliski(int index);
 inline constexpr std::string_view kSes = "ses";
 inline constexpr std::string_view kMusic = "music";
 
+// The window's own (int): every sound silenced by the player, and the first-run hints already done
+// (one bit each). A new game forgets them with everything else.
+inline constexpr std::string_view kSessiz = "sessiz";
+inline constexpr std::string_view kRehber = "rehber";
+
 }  // namespace hz::keys

@@ -184,6 +184,47 @@ TEST_F(AnaMenuTest, TypingIntoTheFieldThroughTheKeyboard) {
   EXPECT_EQ(Office()->name->text, "Ayse Hani");
 }
 
+TEST_F(AnaMenuTest, NewGameOverASavedGameAsksFirst) {
+  struct Case {
+    bool saved;
+    bool asks;
+  };
+  for (Case c : {Case{false, false}, Case{true, true}}) {
+    host.prefs().DeleteAll();
+    if (c.saved) host.prefs().SetFloat("para", 10);
+    LoadMenu();
+    Click("Canvas/Gidis/Icerik/YeniOyun");
+    EXPECT_EQ(Find("Canvas/YeniOyunSoru")->ActiveInHierarchy(), c.asks) << c.saved;
+    EXPECT_EQ(menu->Gidis->state(), c.asks ? "Bekle" : "Gidis") << c.saved;
+  }
+  // Vazgeç, and Escape, close the question and keep the game; Evet begins the new one.
+  Click("Canvas/YeniOyunSoru/Kutu/Vazgec");
+  EXPECT_FALSE(Find("Canvas/YeniOyunSoru")->ActiveInHierarchy());
+  Click("Canvas/Gidis/Icerik/YeniOyun");
+  host.engine().input.QueueKey("Escape");
+  Frames(1);
+  EXPECT_FALSE(Find("Canvas/YeniOyunSoru")->ActiveInHierarchy());
+  EXPECT_EQ(menu->Gidis->state(), "Bekle");
+  EXPECT_EQ(host.prefs().GetFloat("para", 0), 10);
+  Click("Canvas/Gidis/Icerik/YeniOyun");
+  Click("Canvas/YeniOyunSoru/Kutu/Evet");
+  EXPECT_EQ(menu->Gidis->state(), "Gidis");
+  EXPECT_EQ(host.prefs().GetFloat("para", 0), 10);  // the name panel's Başla is what empties the store
+}
+
+TEST_F(AnaMenuTest, EnterOnTheNamePanelBeginsTheGame) {
+  // Enter means nothing on the first panel.
+  host.engine().input.QueueKey("Return");
+  Frames(1);
+  EXPECT_EQ(host.engine().scene()->index(), 0);
+  Click("Canvas/Gidis/Icerik/YeniOyun");
+  Frames(61);
+  menu->name->SetTextFromPlayer("Nur Hanım");
+  host.engine().input.QueueKey("Return");
+  Frames(1);
+  EXPECT_EQ(Office()->name->text, "Nur Hanım");
+}
+
 TEST_F(AnaMenuTest, QuitAsksThePlatformToEnd) {
   EXPECT_FALSE(host.app().quitRequested);
   Click("Canvas/Gidis/Icerik/Cikis");

@@ -3,6 +3,8 @@
 // fit to the screen.
 #include "shell/ui_manager.hpp"
 
+#include "shell/onay.hpp"
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -41,6 +43,11 @@ class UIManagerTest : public ::testing::Test {
     ASSERT_NE(bound, nullptr) << op;
     std::string error;
     ASSERT_TRUE(bound->call(*ui, {}, error)) << op << ": " << error;
+  }
+  void Click(const std::string& path) {
+    SceneObject* o = host.engine().scene()->FindByPath(path);
+    ASSERT_NE(o, nullptr) << path;
+    o->GetComponent<Button>()->Click();
   }
   bool Flag(const std::string& field) { return BindingsOf(*ui).Field(*ui, field)->Get().b; }
   void Key(const std::string& name) {
@@ -178,6 +185,66 @@ TEST_F(UIManagerTest, EscapeFromTheMarketBringsTheTabletUpOnTheSettings) {
   EXPECT_EQ(ui->TabletOn->plays(), 1);
   EXPECT_EQ(ui->Home->plays(), 1);
   EXPECT_EQ(ui->AppClick->plays(), 2);
+}
+
+TEST_F(UIManagerTest, EscapeClosesOneLayerAtATime) {
+  SceneObject* question = host.engine().scene()->FindByPath("Overlay/SifirlaSoru");
+  ASSERT_NE(question, nullptr);
+  Key("Escape");
+  EXPECT_TRUE(ui->AyarlarMenu->activeSelf());
+  // The reset's question lies over the settings: the first Escape closes the question only.
+  host.engine().scene()->FindByPath("Managers/SifirlaOnay")->GetComponent<Onay>()->Sor();
+  Key("Escape");
+  EXPECT_FALSE(question->activeSelf());
+  EXPECT_TRUE(ui->AyarlarMenu->activeSelf());
+  EXPECT_TRUE(Flag("tabletOn"));
+  // The next closes the settings and drops the tablet; the one after brings them up again.
+  Key("Escape");
+  EXPECT_FALSE(ui->AyarlarMenu->activeSelf());
+  EXPECT_FALSE(Flag("tabletOn"));
+  EXPECT_EQ(TabletState(), "TabletDown");
+  ExpectHomeScreen();
+  Key("Escape");
+  EXPECT_TRUE(ui->AyarlarMenu->activeSelf());
+  EXPECT_TRUE(Flag("tabletOn"));
+  EXPECT_EQ(host.engine().scene()->index(), 1);
+}
+
+TEST_F(UIManagerTest, TheResetAsksBeforeItWipesTheGame) {
+  host.prefs().SetFloat("para", 77);
+  Click("TabletCanvas/Tablet/Ekran/AyarlarMenu/Ayarlar/SifirlaButonu");
+  EXPECT_TRUE(host.engine().scene()->FindByPath("Overlay/SifirlaSoru")->activeSelf());
+  host.RunFrame(1.0 / 60);
+  EXPECT_EQ(host.engine().scene()->index(), 1);
+  EXPECT_EQ(host.prefs().GetFloat("para", 0), 77);
+  Click("Overlay/SifirlaSoru/Kutu/Vazgec");
+  host.RunFrame(1.0 / 60);
+  EXPECT_EQ(host.prefs().GetFloat("para", 0), 77);
+  Click("TabletCanvas/Tablet/Ekran/AyarlarMenu/Ayarlar/SifirlaButonu");
+  Click("Overlay/SifirlaSoru/Kutu/Evet");
+  host.RunFrame(1.0 / 60);
+  EXPECT_EQ(host.engine().scene()->index(), 0);
+  EXPECT_FALSE(host.prefs().Has("para"));
+}
+
+TEST_F(UIManagerTest, MKeyMutesAndUnmutesAndIsSaved) {
+  Label* durum = host.engine()
+                     .scene()
+                     ->FindByPath("TabletCanvas/Tablet/Ekran/AyarlarMenu/Ayarlar/SesKapatButonu/Yazi")
+                     ->GetComponent<Label>();
+  EXPECT_FALSE(host.engine().muted);
+  EXPECT_EQ(durum->text, "Ses açık (M)");
+  Key("M");
+  EXPECT_TRUE(host.engine().muted);
+  EXPECT_EQ(durum->text, "Ses kapalı (M)");
+  EXPECT_EQ(host.prefs().GetInt("sessiz", 0), 1);
+  // The volumes stay as they were, so unmuting brings back the same sound.
+  EXPECT_EQ(ui->TapMoney->volume(), 1);
+  Load();
+  EXPECT_TRUE(host.engine().muted);
+  Key("M");
+  EXPECT_FALSE(host.engine().muted);
+  EXPECT_EQ(host.prefs().GetInt("sessiz", 1), 0);
 }
 
 TEST_F(UIManagerTest, TwoChangesOfFloorGoDownAndBackUp) {

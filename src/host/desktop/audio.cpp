@@ -131,6 +131,12 @@ void Audio::Sync(Scene* scene) {
   }
 }
 
+void Audio::SetMuted(bool muted) {
+  if (!open_ || muted == muted_) return;
+  muted_ = muted;
+  Mix_MasterVolume(muted ? 0 : MIX_MAX_VOLUME);
+}
+
 void Audio::Close() {
   if (musicThread_.joinable()) musicThread_.join();
   if (!open_) return;

@@ -30,6 +30,8 @@ class Audio {
   bool Open(std::string& error);
   // Follows the scene's sound players; call once a frame.
   void Sync(Scene* scene);
+  // Silences every channel, music included, without touching the players' volumes.
+  void SetMuted(bool muted);
   void Close();
   bool open() const { return open_; }
   size_t clipBytes() const;
@@ -44,6 +46,7 @@ class Audio {
   void Rescan(Scene* scene);
 
   bool open_ = false;
+  bool muted_ = false;
   std::vector<SynthClip> clips_;
   std::map<std::string, Mix_Chunk*> chunks_;
   std::thread musicThread_;

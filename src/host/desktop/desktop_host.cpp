@@ -178,6 +178,7 @@ void DesktopHost::HandleKey(const SDL_KeyboardEvent& key) {
                      : k == SDLK_ESCAPE                         ? "Escape"
                      : k == SDLK_BACKSPACE                      ? "Backspace"
                      : (k == SDLK_RETURN || k == SDLK_KP_ENTER) ? "Return"
+                     : k == SDLK_m                              ? "M"
                                                                 : nullptr;
   // Holding Backspace keeps deleting; the other keys act once per press.
   if (name && (!key.repeat || k == SDLK_BACKSPACE)) engine_->input.QueueKey(name);
@@ -285,6 +286,7 @@ void DesktopHost::Step(double seconds) {
   // A stop signal that came meanwhile saves the store and ends the process here.
   StopIfSignalled(*prefs_);
   audio_.Sync(engine_->scene());
+  audio_.SetMuted(engine_->muted);
   FollowTextInput();
   app_.Reap();
   if (engine_->app.quitRequested) quit_ = true;

@@ -82,7 +82,8 @@ std::string DesktopUsage() {
          "  -h, --help         show this help and exit\n"
          "  -V, --version      show the version and exit\n"
          "\n"
-         "Keys: Tab raises or drops the tablet, Escape opens the settings, F11 full screen.\n"
+         "Keys: Tab raises or drops the tablet, Escape opens the settings and closes one layer at a time,\n"
+         "M mutes and unmutes, Enter begins the game from the name field, F11 full screen.\n"
          "The exit status of a script run is the script's: 0 done, 1 an expectation failed, 2 an error;\n"
          "3 when the last changes of the game could not be saved (after any run).\n";
 }
