@@ -391,20 +391,8 @@ TEST(PrefsWriteBehindTest, ClosingTheStoreWritesWhatIsLeft) {
 
 // ---- The SQLite save file ----
 
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 void WriteBytes(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-std::string RandomBytes(std::size_t size, unsigned seed) {
-  std::mt19937 random(seed);
-  std::string bytes(size, '\0');
-  for (char& c : bytes) c = static_cast<char>(random());
-  return bytes;
 }
 
 // Runs SQL on a file directly, as another program would.
@@ -566,114 +554,8 @@ TEST_F(SqlitePrefsTest, AnEmptyFileIsANewSave) {
   EXPECT_TRUE(log_.errors.empty());
 }
 
-// A save with enough rows to span many pages, as the file holds it once closed.
-std::string SavedDatabaseBytes(const fs::path& path) {
-  {
-    Prefs prefs(OpenSqlitePrefs(path.string(), nullptr));
-    for (int n = 0; n < 2000; ++n) prefs.SetString("iliski" + std::to_string(n), std::string(100, 'x'));
-  }
-  std::string bytes = ReadBytes(path);
-  fs::remove(path);
-  return bytes;
-}
-
-// A save whose rows all read well but whose list of free pages is junk: only a full check sees it, and
-// the next writes would build on it.
-std::string DamagedFreeListBytes(const fs::path& path) {
-  {
-    Prefs prefs(OpenSqlitePrefs(path.string(), nullptr));
-    for (int n = 0; n < 2000; ++n) prefs.SetString("iliski" + std::to_string(n), std::string(100, 'x'));
-  }
-  {
-    Prefs prefs(OpenSqlitePrefs(path.string(), nullptr));
-    prefs.DeleteAll();
-    prefs.SetFloat("para", 1);
-  }
-  std::string bytes = ReadBytes(path);
-  fs::remove(path);
-  const auto byte = [&](std::size_t at) {
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at]));
-  };
-  const std::uint32_t pageSize = byte(16) << 8 | byte(17);
-  const std::uint32_t firstTrunk = byte(32) << 24 | byte(33) << 16 | byte(34) << 8 | byte(35);
-  EXPECT_GT(firstTrunk, 2u);
-  if (firstTrunk <= 2u) return bytes;
-  bytes.replace((firstTrunk - 1) * pageSize, pageSize, RandomBytes(pageSize, 5));
-  return bytes;
-}
-
-std::string OtherSchemaBytes(const fs::path& path, const char* sql) {
-  RunSql(path, sql);
-  std::string bytes = ReadBytes(path);
-  fs::remove(path);
-  return bytes;
-}
-
-TEST_F(SqlitePrefsTest, AFileWeCannotReadIsMovedAsideAndANewSaveStarts) {
-  const fs::path scratch = dir_ / "scratch.db";
-  const std::string saved = SavedDatabaseBytes(scratch);
-  ASSERT_GT(saved.size(), 100'000u);
-  struct Case {
-    const char* name;
-    std::string bytes;
-  };
-  const Case cases[] = {
-      {"random bytes", RandomBytes(64 * 1024, 1)},
-      {"a few megabytes of junk", RandomBytes(4 * 1024 * 1024, 2)},
-      {"a database header followed by junk", std::string("SQLite format 3\0", 16) + RandomBytes(8192, 3)},
-      {"a database cut in half", saved.substr(0, saved.size() / 2)},
-      {"a database with a damaged page", saved.substr(0, 12288) + RandomBytes(4096, 4) + saved.substr(16384)},
-      {"a database with a damaged list of free pages", DamagedFreeListBytes(scratch)},
-      {"a database of another program",
-       OtherSchemaBytes(scratch, "CREATE TABLE notes(x); INSERT INTO notes VALUES(1)")},
-      {"a save of a later version",
-       OtherSchemaBytes(scratch,
-                        "CREATE TABLE prefs(key TEXT PRIMARY KEY, type INTEGER, ival INTEGER, rval REAL,"
-                        " sval TEXT); PRAGMA user_version = 2")},
-      {"our version number without our table",
-       OtherSchemaBytes(scratch, "CREATE TABLE t(x); PRAGMA user_version = 1")},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    for (const auto& backup : Backups()) fs::remove(backup);
-    log_.errors.clear();
-    WriteBytes(path_, c.bytes);
-
-    auto prefs = Open();
-    EXPECT_TRUE(prefs->Entries().empty());
-    const auto backups = Backups();
-    ASSERT_EQ(backups.size(), 1u);
-    EXPECT_TRUE(ReadBytes(backups[0]) == c.bytes) << "the set-aside copy differs from the file";
-    ASSERT_EQ(log_.errors.size(), 1u);
-    EXPECT_NE(log_.errors[0].find(path_.string()), std::string::npos) << log_.errors[0];
-    EXPECT_NE(log_.errors[0].find(backups[0].string()), std::string::npos) << log_.errors[0];
-
-    // The new save works like any other.
-    prefs->SetFloat("para", 3);
-    prefs.reset();
-    EXPECT_EQ(Open()->GetFloat("para", 0), 3);
-    EXPECT_EQ(Backups().size(), 1u);
-    fs::remove(path_);
-  }
-}
-
-TEST_F(SqlitePrefsTest, EachDamagedFileKeepsItsOwnBackup) {
-  const std::string first = RandomBytes(5000, 7);
-  const std::string second = RandomBytes(6000, 8);
-  WriteBytes(path_, first);
-  Open().reset();
-  fs::remove(path_);
-  WriteBytes(path_, second);
-  Open().reset();
-
-  const auto backups = Backups();
-  ASSERT_EQ(backups.size(), 2u);
-  std::vector<std::string> contents = {ReadBytes(backups[0]), ReadBytes(backups[1])};
-  std::sort(contents.begin(), contents.end());
-  std::vector<std::string> expected = {first, second};
-  std::sort(expected.begin(), expected.end());
-  EXPECT_TRUE(contents == expected);
-}
+// Files that cannot be read, disks that refuse and other programs' locks at the start are one table of
+// cases, with the game playing on each: tests/robustness/corrupt_save_test.cpp.
 
 TEST_F(SqlitePrefsTest, AWriteRefusedWhileTheFileIsLockedIsRetriedLater) {
   auto prefs = Open();
@@ -695,6 +577,38 @@ TEST_F(SqlitePrefsTest, AWriteRefusedWhileTheFileIsLockedIsRetriedLater) {
   prefs.reset();
   EXPECT_EQ(Shown(Open()->Entries()), Shown({{"para", Float(2)}, {"saat", Int(15)}}));
   EXPECT_TRUE(Backups().empty());
+}
+
+TEST_F(SqlitePrefsTest, CloseLeavesTheFileWholeWithoutItsWal) {
+  auto prefs = Open();
+  prefs->SetFloat("para", 42);
+  EXPECT_TRUE(prefs->Close());
+  // The -wal was copied into the file and emptied: the file alone is the save, as a copy or a
+  // backup of it would need.
+  std::error_code ec;
+  EXPECT_EQ(fs::exists(path_.string() + "-wal") ? fs::file_size(path_.string() + "-wal", ec) : 0u, 0u);
+  const fs::path copy = dir_ / "copy.db";
+  fs::copy_file(path_, copy);
+  EXPECT_EQ(Open(copy)->GetFloat("para", 0), 42);
+  // Writing after a close opens the file again.
+  prefs->SetFloat("para", 43);
+  EXPECT_TRUE(prefs->Flush());
+  prefs.reset();
+  EXPECT_EQ(Open()->GetFloat("para", 0), 43);
+}
+
+TEST(PrefsWriteBehindTest, ARefusedWritePausesSavingUntilOneGoesThrough) {
+  Recorder device;
+  Prefs prefs(std::make_unique<RecordingBackend>(device));
+  EXPECT_FALSE(prefs.SavingPaused());
+  prefs.SetFloat("para", 1);
+  device.refuse = true;
+  EXPECT_FALSE(prefs.Flush());
+  EXPECT_TRUE(prefs.SavingPaused());
+  EXPECT_FALSE(prefs.Close()) << "a close that leaves changes unsaved says so";
+  device.refuse = false;
+  EXPECT_TRUE(prefs.Close());
+  EXPECT_FALSE(prefs.SavingPaused());
 }
 
 }  // namespace

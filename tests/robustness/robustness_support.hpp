@@ -45,6 +45,58 @@ inline void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// A small disk of its own (a tmpfs mounted on the folder) for what only a real file system shows: a full
+// disk, a read-only folder, a file even root cannot change. Mounting needs root; Why() says why not.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const fs::path& folder, const char* size = "256k") : folder_(folder) {
+    if (geteuid() != 0) {
+      why_ = "mounting a small disk needs root";
+      return;
+    }
+    const std::string command =
+        "mount -t tmpfs -o size=" + std::string(size) + " hazine-test '" + folder.string() + "' 2>/dev/null";
+    if (std::system(command.c_str()) != 0) {
+      why_ = "tmpfs could not be mounted here";
+      return;
+    }
+    mounted_ = true;
+  }
+  ~SmallDisk() {
+    if (!mounted_) return;
+    Writable();
+    std::system(("umount '" + folder_.string() + "' 2>/dev/null").c_str());
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+
+  bool mounted() const { return mounted_; }
+  const std::string& Why() const { return why_; }
+
+  // Writes junk until the disk refuses more.
+  void Fill() {
+    std::ofstream junk(folder_ / "junk", std::ios::binary);
+    const std::string block(4096, 'j');
+    while (junk.write(block.data(), static_cast<std::streamsize>(block.size())) && junk.flush()) {
+    }
+  }
+  void Free() {
+    std::error_code ec;
+    fs::remove(folder_ / "junk", ec);
+  }
+  void ReadOnly() { std::system(("mount -o remount,ro '" + folder_.string() + "'").c_str()); }
+  void Writable() { std::system(("mount -o remount,rw '" + folder_.string() + "' 2>/dev/null").c_str()); }
+  // A file no one may change, root included (chattr +i).
+  static void Immutable(const fs::path& file, bool on) {
+    std::system(("chattr " + std::string(on ? "+i" : "-i") + " '" + file.string() + "' 2>/dev/null").c_str());
+  }
+
+ private:
+  fs::path folder_;
+  bool mounted_ = false;
+  std::string why_;
+};
+
 // What starts a program of this build: nothing, or an emulator (HAZINE_SIM_WRAPPER=qemu-aarch64 when the
 // tests of a cross build run under qemu-user, where the system cannot start the other machine's programs).
 inline std::string SimWrapper() {

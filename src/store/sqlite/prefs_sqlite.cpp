@@ -112,6 +112,7 @@ struct Opened {
   Rows rows;
   std::string failure;     // empty when db is usable
   bool damaged = false;    // the content itself is unreadable: the only reason to move a file aside
+  int code = SQLITE_OK;    // SQLite's answer to the failing call, when it gave one
   bool truncated = false;  // more rows than the store reads
 };
 
@@ -120,6 +121,7 @@ Opened Fail(Opened opened, std::string what, int rc = SQLITE_OK) {
   opened.failure = std::move(what);
   if (rc != SQLITE_OK) opened.failure.append(" (").append(ErrorText(opened.db.get(), rc)).append(")");
   opened.damaged = rc == SQLITE_OK || ContentAtFault(rc);
+  opened.code = rc;
   // No checkpoint on this close (see TryOpen): the file and its -wal stay as they were on the disk.
   opened.db.reset();
   return opened;
@@ -536,7 +538,10 @@ std::unique_ptr<PrefsBackend> OpenWithoutWriting(const std::string& path, const 
   Opened opened = TryOpen(path, log, Access::ReadOnly);
   // On a full disk even a reader cannot make its -shm; the file alone is the whole save when it has no
   // -wal with changes of its own.
-  if (!opened.failure.empty() && !opened.damaged && !NonEmpty(path + "-wal")) {
+  // Not past a lock, though: whoever holds it may be writing the file this moment.
+  const int primary = opened.code & 0xff;
+  const bool held = primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+  if (!opened.failure.empty() && !opened.damaged && !held && !NonEmpty(path + "-wal")) {
     opened = TryOpen(path, log, Access::Immutable);
   }
   if (opened.failure.empty()) {
