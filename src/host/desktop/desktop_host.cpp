@@ -12,6 +12,7 @@
 #include <iostream>
 #include <optional>
 #include <sstream>
+#include <string_view>
 
 #include "host/desktop/browser_link.hpp"
 #include "host/desktop/font_lookup.hpp"
@@ -45,6 +46,29 @@ void DesktopApp::Reap() {
       ++it;
   }
 }
+
+namespace {
+
+// The game's window draws with SDL's software renderer: it draws only what changed, straight into the
+// window's pixels, and sends only those parts to the window system. SDL's first choice would be OpenGL,
+// which on a machine without a graphics processor runs on the processor too (llvmpipe), at several
+// times the processor time and memory, and would have to redraw or copy the whole frame every time.
+// A player who wants another renderer names it in SDL_RENDER_DRIVER (for example "opengl").
+SDL_Renderer* CreateWindowRenderer(SDL_Window* window) {
+  const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (chosen && *chosen) {
+    if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE)) return r;
+  }
+  for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::string_view(info.name) == "software")
+      if (SDL_Renderer* r = SDL_CreateRenderer(window, i, SDL_RENDERER_SOFTWARE)) return r;
+  }
+  if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE)) return r;
+  return SDL_CreateRenderer(window, -1, 0);
+}
+
+}  // namespace
 
 DesktopHost::DesktopHost(DesktopOptions options) : options_(std::move(options)) {}
 
@@ -106,8 +130,7 @@ bool DesktopHost::Init(std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 480, 240);
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  renderer_ = CreateWindowRenderer(window_);
   if (!renderer_) {
     error = std::string("no renderer: ") + SDL_GetError();
     return false;

@@ -102,7 +102,13 @@ bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
 }  // namespace
 
 SdlDraw::SdlDraw(SDL_Renderer* renderer, ArtCache& art, TextCache& text)
-    : renderer_(renderer), art_(art), text_(text) {}
+    : renderer_(renderer), art_(art), text_(text) {
+  // The software renderer of a window draws into the window's own pixels, which stay as they are
+  // between frames: the frame needs no canvas of its own.
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE))
+    window_ = SDL_RenderGetWindow(renderer);
+}
 
 SdlDraw::~SdlDraw() {
   for (auto& [r, t] : corners_) SDL_DestroyTexture(t);
@@ -110,6 +116,12 @@ SdlDraw::~SdlDraw() {
 }
 
 bool SdlDraw::EnsureCanvas(int w, int h) {
+  if (window_) {
+    if (w != canvasW_ || h != canvasH_) full_ = true;
+    canvasW_ = w;
+    canvasH_ = h;
+    return true;
+  }
   if (canvas_ && w == canvasW_ && h == canvasH_) return true;
   if (canvas_) SDL_DestroyTexture(canvas_);
   canvas_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
@@ -185,7 +197,7 @@ void SdlDraw::Diff(const DrawList& list, std::vector<SDL_Rect>& dirty) {
     if (!matched[i]) mark(previousEntries_[i].bounds);
 }
 
-bool SdlDraw::Present(const DrawList& list, bool force) {
+bool SdlDraw::Present(DrawList& list, bool force) {
   int w = std::max(1, Round(list.screen.x)), h = std::max(1, Round(list.screen.y));
   stats_ = {};
   stats_.commands = static_cast<int>(list.commands.size());
@@ -223,7 +235,7 @@ bool SdlDraw::Present(const DrawList& list, bool force) {
   stats_.dirtyRects = static_cast<int>(dirty.size());
   stats_.dirtyShare = static_cast<float>(area / (static_cast<double>(w) * h));
   if (!dirty.empty()) {
-    SDL_SetRenderTarget(renderer_, canvas_);
+    if (canvas_) SDL_SetRenderTarget(renderer_, canvas_);
     for (const SDL_Rect& area : dirty) {
       SDL_RenderSetClipRect(renderer_, &area);
       currentClip_ = area;
@@ -234,17 +246,32 @@ bool SdlDraw::Present(const DrawList& list, bool force) {
         if (SDL_HasIntersection(&e.bounds, &area)) Draw(list, e, area);
     }
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_SetRenderTarget(renderer_, nullptr);
+    if (canvas_) SDL_SetRenderTarget(renderer_, nullptr);
   }
-  previous_ = list;
+  // The entries refer to the list by index: both go on together, without a copy of the commands.
+  std::swap(previous_, list);
   std::swap(previousEntries_, entries_);
   art_.EndFrame();
   text_.EndFrame();
   if (dirty.empty() && !force) return false;
-  SDL_RenderCopy(renderer_, canvas_, nullptr, nullptr);
-  SDL_RenderPresent(renderer_);
+  Show(dirty, force);
   stats_.drawn = true;
   return true;
+}
+
+void SdlDraw::Show(const std::vector<SDL_Rect>& dirty, bool force) {
+  if (!window_) {
+    SDL_RenderCopy(renderer_, canvas_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  // The drawing is done in the window's pixels; the window system gets the changed parts only, or all
+  // of it when the window was uncovered.
+  SDL_RenderFlush(renderer_);
+  if (force || dirty.empty())
+    SDL_UpdateWindowSurface(window_);
+  else
+    SDL_UpdateWindowSurfaceRects(window_, dirty.data(), static_cast<int>(dirty.size()));
 }
 
 void SdlDraw::Draw(const DrawList& list, const Entry& e, const SDL_Rect& area) {
@@ -358,12 +385,12 @@ void SdlDraw::DrawText(const DrawCommand& c, const Entry& e) {
 }
 
 SDL_Surface* SdlDraw::ReadCanvas() {
-  if (!canvas_) return nullptr;
+  if (!canvas_ && !window_) return nullptr;
   SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, canvasW_, canvasH_, 32, SDL_PIXELFORMAT_ARGB8888);
   if (!s) return nullptr;
-  SDL_SetRenderTarget(renderer_, canvas_);
+  if (canvas_) SDL_SetRenderTarget(renderer_, canvas_);
   int ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888, s->pixels, s->pitch);
-  SDL_SetRenderTarget(renderer_, nullptr);
+  if (canvas_) SDL_SetRenderTarget(renderer_, nullptr);
   if (ok != 0) {
     SDL_FreeSurface(s);
     return nullptr;

@@ -1,6 +1,8 @@
-// Executes the engine's draw lists with an SDL renderer. The frame is kept in a canvas texture and
-// only the parts of the screen whose commands changed since the last list are drawn again, so an idle
-// office costs almost nothing; the pixels are the same as drawing everything.
+// Executes the engine's draw lists with an SDL renderer. Only the parts of the screen whose commands
+// changed since the last list are drawn again, so an idle office costs almost nothing; the pixels are
+// the same as drawing everything. With the software renderer of the window the frame lives in the
+// window's own pixels and only the changed parts are sent to the window system; another renderer keeps
+// the frame in a canvas texture (its back buffers are not kept between frames) and shows it whole.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -22,8 +24,9 @@ class SdlDraw {
   SdlDraw& operator=(const SdlDraw&) = delete;
 
   // Draws what changed and shows the frame; false when nothing changed and nothing was shown.
-  // force shows the frame even then (the window was uncovered).
-  bool Present(const DrawList& list, bool force);
+  // force shows the frame even then (the window was uncovered). The list is kept for the next frame's
+  // comparison by swapping: the caller gets back an older list to build the next one into.
+  bool Present(DrawList& list, bool force);
   // The next frame is drawn whole.
   void Invalidate() { full_ = true; }
   // The last frame drawn, as a 32-bit ARGB surface (free it with SDL_FreeSurface).
@@ -37,6 +40,8 @@ class SdlDraw {
   };
   const Stats& stats() const { return stats_; }
   size_t canvasBytes() const { return static_cast<size_t>(canvasW_) * static_cast<size_t>(canvasH_) * 4; }
+  // True when frames are drawn straight into the window's pixels.
+  bool direct() const { return window_ != nullptr; }
 
  private:
   struct Entry {
@@ -58,7 +63,10 @@ class SdlDraw {
   SDL_Texture* Corner(int radius);
   bool EnsureCanvas(int w, int h);
 
+  void Show(const std::vector<SDL_Rect>& dirty, bool force);
+
   SDL_Renderer* renderer_;
+  SDL_Window* window_ = nullptr;  // set when drawing straight into the window's pixels
   ArtCache& art_;
   TextCache& text_;
   SDL_Texture* canvas_ = nullptr;
