@@ -1,10 +1,14 @@
-// The desktop window's speed: start-up to the first drawn frame, the cost of a frame of the office with
-// the tablet and the market open (whole and as usually redrawn), the frame rate, and an idle office's
-// processor share and memory. Run it in a real window, for example under Xvfb with the software
-// renderer on two cores:
-//   taskset -c 0,1 xvfb-run -s "-screen 0 1920x1080x24" build/default/bench/desktop_bench [--idle-seconds 60]
+// The desktop window's speed, with the renderer the game picks itself: start-up from exec to the first
+// drawn frame, the cost of a frame of the office with the tablet and the market open (whole and as the
+// window draws it, average and worst of 600), the frame rate, how much of the window a changed frame
+// sends to the window system, and an idle office's processor share and memory. Run it in a real
+// window, for example under Xvfb (bench/run.sh does so, and passes the moment of exec):
+//   HAZINE_EXEC_NS=$(date +%s%N) xvfb-run -s "-screen 0 1920x1080x24" build/default/bench/desktop_bench
+// Options: --idle-seconds S (60), --frames N (600).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -15,6 +19,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "host/desktop/desktop_host.hpp"
 
@@ -41,10 +46,34 @@ long StatusKb(const char* field) {
   return -1;
 }
 
+// Seconds from the process's exec to now: from the moment the caller noted just before exec
+// (HAZINE_EXEC_NS, nanoseconds of the real-time clock), else from the kernel's start time of the
+// process (in clock ticks, so to a hundredth of a second).
+double SinceExec() {
+  timespec now{};
+  if (const char* at = std::getenv("HAZINE_EXEC_NS")) {
+    clock_gettime(CLOCK_REALTIME, &now);
+    const double start = std::strtod(at, nullptr) / 1e9;
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9 - start;
+  }
+  std::ifstream in("/proc/self/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Field 22 is the start time; the fields after the command's closing parenthesis start at field 3.
+  std::istringstream rest(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  for (int i = 3; i < 22; ++i) rest >> field;
+  double ticks = 0;
+  rest >> ticks;
+  clock_gettime(CLOCK_BOOTTIME, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9 -
+         ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
 hz::DesktopHost* gHost = nullptr;
 
+// One runner for the whole run: it stays the engine's log sink after it has run its lines.
 void Run(hz::DesktopHost& host, const char* script) {
-  hz::ScriptRunner runner(host, std::cout, std::cerr);
+  static hz::ScriptRunner runner(host, std::cout, std::cerr);
   std::istringstream lines(script);
   if (runner.Run(lines) != 0) {
     std::fprintf(stderr, "desktop_bench: the set-up script failed\n");
@@ -91,6 +120,7 @@ void BM_BuildDrawList(benchmark::State& state) {
 struct LoopResult {
   int frames = 0, drawn = 0;
   double wall = 0, cpu = 0;
+  double sentShare = 0;  // of the window's area, summed over the drawn frames
 };
 
 LoopResult Loop(hz::DesktopHost& host, double seconds) {
@@ -103,7 +133,10 @@ LoopResult Loop(hz::DesktopHost& host, double seconds) {
     host.PollEvents(false);
     host.Step(static_cast<double>(frameStart - last) / static_cast<double>(SDL_GetPerformanceFrequency()));
     last = frameStart;
-    if (host.Draw()) ++r.drawn;
+    if (host.Draw()) {
+      ++r.drawn;
+      r.sentShare += host.drawer().stats().dirtyShare;
+    }
     ++r.frames;
     host.WaitForNextFrame(frameStart);
   }
@@ -112,21 +145,43 @@ LoopResult Loop(hz::DesktopHost& host, double seconds) {
   return r;
 }
 
+// Frame times of one kind, drawn one by one.
+struct Frames {
+  double total = 0, worst = 0;
+  int count = 0;
+  double average() const { return count ? total / count : 0; }
+};
+
+Frames Measure(hz::DesktopHost& host, int count, bool whole) {
+  Frames f;
+  for (int i = 0; i < count; ++i) {
+    auto t = Clock::now();
+    host.Step(1.0 / 60);
+    if (whole) host.drawer().Invalidate();
+    host.Draw();
+    double s = Seconds(t, Clock::now());
+    f.total += s;
+    f.worst = std::max(f.worst, s);
+    ++f.count;
+  }
+  return f;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  auto processStart = Clock::now();
   double idleSeconds = 60;
+  int samples = 600;
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {
     if (std::strcmp(argv[i], "--idle-seconds") == 0 && i + 1 < argc)
       idleSeconds = std::atof(argv[++i]);
+    else if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
+      samples = std::max(1, std::atoi(argv[++i]));
     else
       args.push_back(argv[i]);
   }
   int benchArgc = static_cast<int>(args.size());
-  setenv("SDL_RENDER_DRIVER",
-         std::getenv("SDL_RENDER_DRIVER") ? std::getenv("SDL_RENDER_DRIVER") : "software", 1);
 
   // Start-up as the game does it, to its first drawn frame (the main menu).
   auto store = std::filesystem::temp_directory_path() / "hazine_desktop_bench.db";
@@ -143,17 +198,25 @@ int main(int argc, char** argv) {
   host.PollEvents(false);
   host.Step(1.0 / 60);
   host.Draw();
-  double startup = Seconds(processStart, Clock::now());
+  const double startup = SinceExec();
   gHost = &host;
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(SDL_GetRenderer(host.window()), &w, &h);
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(SDL_GetRenderer(host.window()), &info);
-
-  // The office with the tablet up and the market open.
   // A happy minister, so no bankruptcy stops the office's clock during the measurements.
   const char* happy = "set Mood.mood 100\n";
-  Run(host, "load 1\nwait 1\ncall UIManager.TabletUp\nwait 1\ncall UIManager.MarketMenuButton\nwait 1\n");
+
+  // Idle first, as a player who opens the office and leaves it: the tablet down, nobody touching
+  // anything, at the display's rate.
+  Run(host, "load 1\nwait 1\n");
+  Run(host, happy);
+  LoopResult idle = Loop(host, idleSeconds);
+  const long rss = StatusKb("VmRSS:"), peak = StatusKb("VmHWM:");
+  const bool idlePlaying = host.engine().time.timeScale > 0;
+
+  // The office with the tablet up and the market open.
+  Run(host, "call UIManager.TabletUp\nwait 1\ncall UIManager.MarketMenuButton\nwait 1\n");
   Run(host, happy);
   benchmark::RegisterBenchmark("OfficeTabletMarket/WholeFrame", BM_OfficeTabletMarketWholeFrame)
       ->Unit(benchmark::kMillisecond);
@@ -165,46 +228,41 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMicrosecond);
   benchmark::Initialize(&benchArgc, args.data());
   benchmark::RunSpecifiedBenchmarks();
+  std::fflush(stdout);
 
-  // Whole-frame drawing time measured directly too, for the figures below.
+  // Frame by frame: as the window draws them (what changed), and drawn whole.
   Run(host, happy);
-  const int samples = 120;
-  double worst = 0, total = 0;
-  for (int i = 0; i < samples; ++i) {
-    auto t = Clock::now();
-    host.Step(1.0 / 60);
-    host.drawer().Invalidate();
-    host.Draw();
-    double s = Seconds(t, Clock::now());
-    total += s;
-    worst = std::max(worst, s);
-  }
+  const Frames drawn = Measure(host, samples, false);
   Run(host, happy);
-  LoopResult market = Loop(host, 5);
+  const Frames whole = Measure(host, samples, true);
+  Run(host, happy);
+  LoopResult market = Loop(host, std::min(5.0, idleSeconds));
+  const bool stillPlaying = idlePlaying && host.engine().time.timeScale > 0;
 
-  // Idle: the tablet down, nobody touching anything.
-  Run(host, "call UIManager.TabletDown\nwait 1\n");
-  Run(host, happy);
-  LoopResult idle = Loop(host, idleSeconds);
-  long rss = StatusKb("VmRSS:"), peak = StatusKb("VmHWM:");
-  bool stillPlaying = host.engine().time.timeScale > 0;
-
-  std::printf("\nHazine desktop figures (%dx%d, renderer %s, display rate %.0f Hz)\n", w, h, info.name,
-              host.refreshRate());
-  std::printf("  start-up to the first drawn frame:        %.0f ms\n", startup * 1000);
-  std::printf("  office + tablet + market, whole frame:    %.2f ms average, %.2f ms worst of %d\n",
-              total / samples * 1000, worst * 1000, samples);
+  // A changed frame of a renderer that keeps a canvas shows the whole canvas.
+  const bool direct = host.drawer().direct();
+  const double sent = idle.drawn ? (direct ? idle.sentShare / idle.drawn : 1.0) : 0.0;
+  std::printf("\nHazine desktop figures (%dx%d, renderer %s%s, display rate %.0f Hz)\n", w, h, info.name,
+              direct ? ", drawn straight into the window" : ", through a canvas", host.refreshRate());
+  std::printf("start-up from exec to the first drawn frame = %.0f ms (target <= 300 ms)\n", startup * 1000);
+  std::printf("idle office, processor share = %.1f %% (target <= 10 %%; %.0f s, %.1f frames per second)\n",
+              100 * idle.cpu / idle.wall, idle.wall, idle.frames / idle.wall);
+  std::printf("idle office, resident memory = %.1f MB (target <= 60 MB; at most %.1f MB so far)\n",
+              rss / 1024.0, peak / 1024.0);
   std::printf(
-      "  office + tablet + market, main loop:      %.1f frames per second (%d of %d frames redrawn)\n",
-      market.frames / market.wall, market.drawn, market.frames);
-  std::printf(
-      "  idle office, tablet down, %.0f s:          %.1f%% of one core, %.1f frames per second (%d "
-      "redrawn)\n",
-      idle.wall, 100 * idle.cpu / idle.wall, idle.frames / idle.wall, idle.drawn);
-  std::printf("  resident memory:                          %.1f MB now, %.1f MB at most\n", rss / 1024.0,
-              peak / 1024.0);
-  std::printf("  textures and sound kept:                  %.1f MB\n", host.cacheBytes() / 1048576.0);
-  if (!stillPlaying) std::printf("  (the office went bankrupt during the run: its clock stopped)\n");
+      "idle office, window area sent per changed frame = %.1f %% (target < 100 %%; %d of %d frames)\n",
+      100 * sent, idle.drawn, idle.frames);
+  std::printf("market frame as the window draws it, average = %.2f ms (target <= 8 ms)\n",
+              drawn.average() * 1000);
+  std::printf("market frame as the window draws it, worst of %d = %.2f ms (target <= 8 ms)\n", drawn.count,
+              drawn.worst * 1000);
+  std::printf("market frame drawn whole, average = %.2f ms (target <= 8 ms)\n", whole.average() * 1000);
+  std::printf("market frame drawn whole, worst of %d = %.2f ms (target <= 8 ms)\n", whole.count,
+              whole.worst * 1000);
+  std::printf("market main loop = %.1f fps (anchor: display rate %.0f Hz; %d of %d redrawn)\n",
+              market.frames / market.wall, host.refreshRate(), market.drawn, market.frames);
+  std::printf("textures and sound kept = %.1f MB (anchor)\n", host.cacheBytes() / 1048576.0);
+  if (!stillPlaying) std::printf("(the office went bankrupt during the run: its clock stopped)\n");
   std::filesystem::remove(store);
   return 0;
 }
