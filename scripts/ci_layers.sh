@@ -3,22 +3,22 @@
 # the game use nothing of the operating system, SQLite or SDL, and each library links alone with only
 # the libraries it declares. A file that breaks a rule is named with the include that breaks it.
 #   src/platform            the engine: only platform/
-#   src/<game folder>       the game's components: platform/ and the game folders (not scenes/)
-#   src/scenes              platform/, the game folders and scenes/
+#   src/<component folder>  the game's components: platform/ and the component folders (not scenes/)
+#   src/scenes              platform/, the component folders and scenes/
 #   src/store/NAME          a store backend: platform/ and store/NAME/
 #   src/host/posix, script  what hosts share: platform/ and its own folder
 #   src/host/NAME           a host: everything but another host's folder
-# The game folders are the ones the build lists in HAZINE_GAME_FOLDERS.
+# The component folders are the ones the build lists in HAZINE_COMPONENT_FOLDERS.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-read -r -a game_folders < <(sed -n 's/^set(HAZINE_GAME_FOLDERS \(.*\))$/\1/p' CMakeLists.txt)
-if [ ${#game_folders[@]} -eq 0 ]; then
-  echo "ci_layers: CMakeLists.txt sets no HAZINE_GAME_FOLDERS" >&2
+read -r -a folders < <(sed -n 's/^set(HAZINE_COMPONENT_FOLDERS \(.*\))$/\1/p' CMakeLists.txt)
+if [ ${#folders[@]} -eq 0 ]; then
+  echo "ci_layers: CMakeLists.txt sets no HAZINE_COMPONENT_FOLDERS" >&2
   exit 1
 fi
 components=()
-for f in "${game_folders[@]}"; do [ "$f" = scenes ] || components+=("$f/"); done
+for f in "${folders[@]}"; do components+=("$f/"); done
 
 # What a file of a folder may include (prefixes of quoted include paths); empty: the folder has no layer.
 allowed_for() {
@@ -61,7 +61,7 @@ for file in "${files[@]}"; do
   esac
   allowed=$(allowed_for "$folder")
   if [ -z "$allowed" ]; then
-    report "$file: src/$folder belongs to no layer (a game folder goes into HAZINE_GAME_FOLDERS)"
+    report "$file: src/$folder belongs to no layer (a component folder goes into HAZINE_COMPONENT_FOLDERS)"
     continue
   fi
   while IFS=: read -r line path; do
