@@ -6,7 +6,9 @@
 #   src/<component folder>  the game's components: platform/ and the component folders (not scenes/)
 #   src/scenes              platform/, the component folders and scenes/
 #   src/store/NAME          a store backend: platform/ and store/NAME/
-#   src/host/posix, script  what hosts share: platform/ and its own folder
+#   src/host/posix          what hosts on POSIX share: platform/ and host/posix/
+#   src/host/script         the script runner: platform/, the component folders (the stand-in ad
+#                           service it drives is the game's) and host/script/
 #   src/host/NAME           a host: everything but another host's folder
 # The component folders are the ones the build lists in HAZINE_COMPONENT_FOLDERS.
 set -euo pipefail
@@ -27,7 +29,8 @@ allowed_for() {
     platform) echo "platform/" ;;
     scenes) echo "platform/ ${components[*]} scenes/" ;;
     store/*) echo "platform/ $folder/" ;;
-    host/posix | host/script) echo "platform/ $folder/" ;;
+    host/posix) echo "platform/ $folder/" ;;
+    host/script) echo "platform/ ${components[*]} $folder/" ;;
     host/*) echo "platform/ ${components[*]} scenes/ store/ host/posix/ host/script/ $folder/" ;;
     *)
       for f in "${components[@]}"; do
