@@ -485,7 +485,7 @@ bool InvokeEvents(const EventList& events, std::string* error) {
       if (error) *error = why;
       // A broken binding is a fault of the scene data: say what and where in the error log.
       if (Scene* scene = call.target->scene())
-        scene->engine().log.Error("event " + call.target->name + ": " + why);
+        scene->engine().log.Warning("event " + call.target->name + ": " + why);
     }
   }
   return ok;

@@ -33,7 +33,7 @@ bool Engine::LoadScene(int index, std::string* error) {
   pendingScene_ = -1;
   scene_ = builder_(*this, index, why);
   if (!scene_) {
-    log.Error("scene " + std::to_string(index) + " could not be loaded: " + why);
+    log.Warning("scene " + std::to_string(index) + " could not be loaded: " + why);
     if (error) *error = why;
     return false;
   }

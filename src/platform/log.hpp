@@ -7,7 +7,9 @@
 
 namespace hz {
 
-enum class LogLevel { Info, Error };
+// Info and Error are the game's own log and error log; Warning is a fault of the engine or the store
+// (a broken event, a scene that cannot load), which a player's terminal shows.
+enum class LogLevel { Info, Error, Warning };
 
 class Log {
  public:
@@ -15,7 +17,9 @@ class Log {
 
   void Info(std::string_view line) const { Write(LogLevel::Info, line); }
   void Error(std::string_view line) const { Write(LogLevel::Error, line); }
+  void Warning(std::string_view line) const { Write(LogLevel::Warning, line); }
   void SetSink(Sink sink) { sink_ = std::move(sink); }
+  const Sink& sink() const { return sink_; }
 
  private:
   void Write(LogLevel level, std::string_view line) const {

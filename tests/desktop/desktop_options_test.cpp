@@ -86,6 +86,21 @@ class EnvironmentTest : public ::testing::Test {
   std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
+TEST(DesktopOptionsTest, AWindowNeedsADisplayOrAChosenDriver) {
+  struct Case {
+    const char* display;
+    const char* wayland;
+    const char* driver;
+    bool available;
+  };
+  for (Case c : {Case{nullptr, nullptr, nullptr, false}, Case{"", "", "", false},
+                 Case{":0", nullptr, nullptr, true}, Case{nullptr, "wayland-0", nullptr, true},
+                 Case{nullptr, nullptr, "dummy", true}, Case{"", nullptr, "offscreen", true}})
+    EXPECT_EQ(DisplayAvailable(c.display, c.wayland, c.driver), c.available)
+        << (c.display ? c.display : "-") << " " << (c.wayland ? c.wayland : "-") << " "
+        << (c.driver ? c.driver : "-");
+}
+
 TEST_F(EnvironmentTest, TheSaveLivesInTheUsersDataFolder) {
   auto dir = std::filesystem::temp_directory_path() / "hazine_store_test";
   std::filesystem::remove_all(dir);

@@ -102,6 +102,11 @@ bool DesktopHost::Init(std::string& error) {
   // Rasters and sounds are large blocks made and dropped now and then: they go straight back to the
   // system instead of leaving the heap grown for hours.
   mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+  if (!DisplayAvailable(std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"),
+                        std::getenv("SDL_VIDEODRIVER"))) {
+    error = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+    return false;
+  }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     error = std::string("no window can be opened: ") + SDL_GetError();
     return false;
@@ -162,14 +167,21 @@ bool DesktopHost::Init(std::string& error) {
   }
 
   // The store, the culture, the services and the engine.
-  storeLog_.SetSink([](LogLevel, std::string_view text) { std::cerr << "hazine: " << text << '\n'; });
+  // The terminal shows warnings and errors; the game's own log lines only with --verbose.
+  const bool verbose = options_.verbose;
+  storeLog_.SetSink([verbose](LogLevel level, std::string_view text) {
+    if (verbose || level != LogLevel::Info) std::cerr << "hazine: " << text << '\n';
+  });
   std::string storePath = options_.store.empty() ? DefaultStorePath() : options_.store;
   prefs_ = std::make_unique<Prefs>(OpenSqlitePrefs(storePath, &storeLog_), &storeLog_);
   const Culture* culture = ChooseCulture(options_.culture);
   ads_.autoPlay = !scripted;  // a script decides about advertisements itself
   engine_ = std::make_unique<Engine>(*prefs_, ads_, app_, *culture);
-  engine_->log.SetSink([](LogLevel level, std::string_view text) {
-    if (level == LogLevel::Error) std::cerr << "hazine: " << text << '\n';
+  engine_->log.SetSink([verbose](LogLevel level, std::string_view text) {
+    if (level == LogLevel::Warning)
+      std::cerr << "hazine: warning: " << text << '\n';
+    else if (verbose)
+      std::cerr << "hazine: " << (level == LogLevel::Error ? "error log: " : "log: ") << text << '\n';
   });
   engine_->SetSceneBuilder(BuildGameScene);
   UpdateScreenSize();

@@ -43,6 +43,8 @@ bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& 
       o.version = true;
     else if (arg == "--fullscreen")
       o.fullscreen = true;
+    else if (arg == "--verbose")
+      o.verbose = true;
     else if (arg == "--culture") {
       if (!NeedValue(argc, argv, i, o.culture, error)) return false;
     } else if (arg == "--store") {
@@ -76,6 +78,7 @@ std::string DesktopUsage() {
          "  --store FILE       keep the saved game in FILE (default:\n"
          "                     $XDG_DATA_HOME/hazine/save.db or ~/.local/share/hazine/save.db)\n"
          "  --fullscreen       start in full screen (F11 switches at any time)\n"
+         "  --verbose          also print the game's own log lines (by default only warnings and errors)\n"
          "  --script FILE      drive the window with a hazine-sim script (- reads standard\n"
          "                     input); a line 'screenshot FILE' saves the window's picture\n"
          "  --screenshot FILE  save the window's last frame as PNG when the script ends\n"
@@ -86,6 +89,11 @@ std::string DesktopUsage() {
          "M mutes and unmutes, Enter begins the game from the name field, F11 full screen.\n"
          "The exit status of a script run is the script's: 0 done, 1 an expectation failed, 2 an error;\n"
          "3 when the last changes of the game could not be saved (after any run).\n";
+}
+
+bool DisplayAvailable(const char* display, const char* wayland, const char* driver) {
+  auto set = [](const char* v) { return v != nullptr && *v != '\0'; };
+  return set(display) || set(wayland) || set(driver);
 }
 
 std::string DefaultStorePath() {

@@ -12,6 +12,7 @@ struct DesktopOptions {
   std::string script;      // a hazine-sim script that drives the window
   std::string screenshot;  // PNG of the last frame when the script ends
   bool fullscreen = false;
+  bool verbose = false;  // the game's own log lines on stderr too
   bool help = false, version = false;
   int width = 1600, height = 800;  // the window at start, 2:1 like the phones the game is made for
 };
@@ -19,6 +20,10 @@ struct DesktopOptions {
 // Reads the command line; false with a message for a malformed one.
 bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& options, std::string& error);
 std::string DesktopUsage();
+// Whether a window can be shown: a display named by DISPLAY or WAYLAND_DISPLAY, or a video driver chosen
+// through SDL_VIDEODRIVER (as the screenshot tests choose SDL's dummy driver). Without one SDL would fall
+// back to an invisible window and the game would run unseen.
+bool DisplayAvailable(const char* display, const char* wayland, const char* driver);
 
 // The save file: $XDG_DATA_HOME/hazine/save.db, else ~/.local/share/hazine/save.db (folders made).
 std::string DefaultStorePath();

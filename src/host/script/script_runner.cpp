@@ -242,8 +242,10 @@ float ScriptCall::Number(size_t i, const char* what) const {
 
 ScriptRunner::ScriptRunner(ScriptHost& host, std::ostream& out, std::ostream& err)
     : host_(host), out_(out), err_(err) {
-  host_.engine().log.SetSink([this](LogLevel level, std::string_view text) {
+  // The host's own sink (the window's terminal) still gets every line.
+  host_.engine().log.SetSink([this, host = host_.engine().log.sink()](LogLevel level, std::string_view text) {
     if (logging_) out_ << (level == LogLevel::Info ? "log: " : "error: ") << text << '\n';
+    if (host) host(level, text);
   });
   AddLanguage();
   host_.AddCommands(*this);
