@@ -2,7 +2,9 @@
 // checks the file after every kill. The saved game is the player's whole progress, so this measures what
 // a crash can cost: every reopening must give a readable store, every key a value that was written to it,
 // and nothing written before the last completed flush may be missing. Orderly stops (SIGTERM, SIGINT)
-// must lose nothing at all.
+// must lose nothing at all. Power cuts go further: the disk loses what was not synced (see
+// power_cut_vfs.hpp), and every way the disk could be rebuilt must still open, be consistent and lose no
+// more than the bound. The harness fails when a loss exceeds the bound or when no flush happened at all.
 //
 // The player is a forked child that runs the real game (the office scene, taps, the clock, the exchange)
 // with the SQLite save, on the store's own flush schedule. Its backend is wrapped so that it tells the
@@ -34,6 +36,7 @@
 #include "host/posix/stop_signal.hpp"
 #include "host/script/script_runner.hpp"
 #include "platform/prefs.hpp"
+#include "power_cut_vfs.hpp"
 #include "scenes/game_scenes.hpp"
 #include "store/sqlite/prefs_sqlite.hpp"
 
@@ -45,12 +48,13 @@ using Clock = std::chrono::steady_clock;
 // Milliseconds of play the child has reached, saved like any other key, so a reopening tells how much
 // play the file holds.
 constexpr const char* kPlayKey = "crashPlayMs";
-// A text of changing length, so that some batches span several database pages.
+// A text of changing length (up to the 4 KB a text may have), so that some batches span several
+// database pages.
 constexpr const char* kTextKey = "crashText";
 
 // ---- messages from the player to the harness: one type byte, a length, the payload ----
 
-enum class Msg : char { Begin = 'B', Done = 'D', Play = 'T' };
+enum class Msg : char { Begin = 'B', Done = 'D', Play = 'T', Cut = 'C' };
 
 void PutU32(std::string& out, std::uint32_t v) {
   out.append(reinterpret_cast<const char*>(&v), 4);
@@ -154,6 +158,8 @@ class ReportingBackend final : public hz::PrefsBackend {
   ReportingBackend(std::unique_ptr<hz::PrefsBackend> inner, int fd, bool& deleted)
       : inner_(std::move(inner)), fd_(fd), deleted_(deleted) {}
   std::vector<std::pair<std::string, hz::PrefValue>> LoadAll() override { return inner_->LoadAll(); }
+  bool Paused() const override { return inner_->Paused(); }
+  void Close() override { inner_->Close(); }
   bool Write(const hz::PrefChanges& changes) override {
     if (changes.deletedAll) deleted_ = true;
     Send(fd_, Msg::Begin, EncodeChanges(changes));
@@ -216,8 +222,36 @@ class PlayerHost final : public hz::ScriptHost {
   bool deleted_ = false;
 };
 
-[[noreturn]] void RunPlayer(const std::string& path, std::uint32_t seed, int fd) {
+// The files of the save after a power cut, one set for each way of rebuilding them: the save at
+// "<store>.cut<N>", its -wal beside it.
+std::string CutPath(const std::string& store, int image) {
+  return store + ".cut" + std::to_string(image);
+}
+
+// The power goes: the disk as it might be afterwards is written out for the harness, and the player
+// ends without another word to the disk.
+[[noreturn]] void CutPower(const std::string& store, int fd) {
+  for (int image = 0; image < static_cast<int>(std::size(hz::crash::kCutImages)); ++image) {
+    const std::string base = CutPath(store, image);
+    for (const char* side : {"", "-wal"}) std::remove((base + side).c_str());
+    for (const auto& [path, bytes] : hz::crash::RebuildAfterCut(hz::crash::kCutImages[image])) {
+      const bool wal = path.size() > 4 && path.compare(path.size() - 4, 4, "-wal") == 0;
+      if (std::FILE* out = std::fopen((base + (wal ? "-wal" : "")).c_str(), "wb")) {
+        std::fwrite(bytes.data(), 1, bytes.size(), out);
+        std::fclose(out);
+      }
+    }
+  }
+  Send(fd, Msg::Cut, {});
+  _exit(0);
+}
+
+[[noreturn]] void RunPlayer(const std::string& path, std::uint32_t seed, int fd, long cutAtWrite,
+                            bool ignoreSyncs) {
   hz::InstallStopSignals();
+  if (cutAtWrite > 0) {
+    hz::crash::InstallPowerCutVfs({cutAtWrite, ignoreSyncs, seed, [path, fd] { CutPower(path, fd); }});
+  }
   std::ostringstream sink;
   PlayerHost host(path, fd);
   hz::ScriptRunner runner(host, sink, sink);
@@ -237,7 +271,7 @@ class PlayerHost final : public hz::ScriptHost {
     } else if (pick < 90) {
       run("frames " + std::to_string(1 + rng() % 30));
     } else if (pick < 97) {
-      host.prefs().SetString(kTextKey, std::string(rng() % 6000, static_cast<char>('a' + rng() % 26)));
+      host.prefs().SetString(kTextKey, std::string(rng() % 4000, static_cast<char>('a' + rng() % 26)));
       run("frames 1");
     } else {
       run("wait 60");
@@ -312,6 +346,7 @@ struct Transcript {
   bool deleted = false;                  // the game deleted its whole save during this life
   int flushes = 0;
   bool garbled = false;
+  bool cut = false;  // the player's power went, and the disk's possible states were written out
 
   // Takes every whole message of buffer, leaving an unfinished one (the child died writing it).
   void Consume(std::string& buffer) {
@@ -341,6 +376,9 @@ struct Transcript {
         case Msg::Play:
           lastPlayMs = std::stoi(payload);
           break;
+        case Msg::Cut:
+          cut = true;
+          break;
         default:
           garbled = true;
       }
@@ -352,6 +390,10 @@ struct Transcript {
 struct Options {
   int kills = 200;
   int terms = 20;
+  int cuts = 0;
+  bool ignoreSyncs = false;
+  // A flush a second of play, and a frame or two of slack for the flush that was under way.
+  double lossBound = 1.1;
   int maxDelayMs = 300;
   std::uint32_t seed = 1;
   std::string store;
@@ -361,10 +403,13 @@ struct Options {
 
 void Usage() {
   std::puts(
-      "usage: hazine-crash [--kills N] [--terms N] [--max-delay-ms M] [--seed S] [--store FILE] [--keep] "
-      "[-v]\n"
+      "usage: hazine-crash [--kills N] [--terms N] [--power-cuts N] [--ignore-syncs] [--loss-bound S]\n"
+      "                    [--max-delay-ms M] [--seed S] [--store FILE] [--keep] [-v]\n"
       "Plays the office on one save file, kills the player N times with SIGKILL at random moments\n"
-      "(and stops it N times with SIGTERM or SIGINT), and checks the save after every one.");
+      "(stops it N times with SIGTERM or SIGINT, and cuts its power N times), and checks the save after\n"
+      "every one: readable, consistent, and no more than S seconds of play lost (1.1 by default).\n"
+      "--ignore-syncs makes the disk ignore syncs, as a store with syncing switched off: the power cuts\n"
+      "must then find lost or damaged saves.");
 }
 
 bool ParseOptions(int argc, char** argv, Options& o) {
@@ -378,6 +423,12 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       o.kills = std::stoi(next("--kills"));
     else if (a == "--terms")
       o.terms = std::stoi(next("--terms"));
+    else if (a == "--power-cuts")
+      o.cuts = std::stoi(next("--power-cuts"));
+    else if (a == "--ignore-syncs")
+      o.ignoreSyncs = true;
+    else if (a == "--loss-bound")
+      o.lossBound = std::stod(next("--loss-bound"));
     else if (a == "--max-delay-ms")
       o.maxDelayMs = std::stoi(next("--max-delay-ms"));
     else if (a == "--seed")
@@ -391,16 +442,18 @@ bool ParseOptions(int argc, char** argv, Options& o) {
     else
       return false;
   }
-  return o.kills >= 0 && o.terms >= 0 && o.maxDelayMs > 0;
+  return o.kills >= 0 && o.terms >= 0 && o.cuts >= 0 && o.maxDelayMs > 0 && o.lossBound > 0;
 }
 
-// One life of the player: runs it, stops it with signal after delay, and reads everything it said.
+// One life of the player: runs it, stops it with signal after delay (or lets the power go before its
+// cutAtWrite-th write), and reads everything it said.
 struct Life {
   Transcript transcript;
   int status = 0;
 };
 
-Life Play(const Options& o, std::uint32_t seed, int signal, int delayMs, const State& before) {
+Life Play(const Options& o, std::uint32_t seed, int signal, int delayMs, long cutAtWrite,
+          const State& before) {
   int fds[2];
   if (pipe(fds) != 0) {
     std::perror("pipe");
@@ -414,7 +467,7 @@ Life Play(const Options& o, std::uint32_t seed, int signal, int delayMs, const S
   }
   if (pid == 0) {
     close(fds[0]);
-    RunPlayer(o.store, seed, fds[1]);
+    RunPlayer(o.store, seed, fds[1], cutAtWrite, o.ignoreSyncs);
   }
   close(fds[1]);
   Life life;
@@ -449,82 +502,167 @@ Life Play(const Options& o, std::uint32_t seed, int signal, int delayMs, const S
   return life;
 }
 
+// Whether a reopened save is one the player's flushes could have left, and how much play it lost.
+std::string Judge(const Transcript& t, const State& before, const Reopened& reopened, double& loss) {
+  std::string problem;
+  if (t.garbled) problem = "the player's messages were garbled";
+  if (problem.empty() && !reopened.errors.empty()) problem = "reopening logged: " + reopened.errors.front();
+  State withBegun = t.committed;
+  if (t.begun) Apply(withBegun, *t.begun);
+  const bool asCommitted = SameState(reopened.state, t.committed);
+  const bool asBegun = t.begun && SameState(reopened.state, withBegun);
+  if (problem.empty() && !asCommitted && !asBegun) problem = FirstDifference(reopened.state, t.committed);
+
+  auto stored = reopened.state.find(kPlayKey);
+  const std::int32_t storedMs = stored != reopened.state.end() ? stored->second.i : 0;
+  const std::int32_t beforeMs = before.count(kPlayKey) ? before.at(kPlayKey).i : 0;
+  // Play reached in this life, or before it when the player died at once; a save the game deleted
+  // itself counts from the delete.
+  const std::int32_t reachedMs = t.deleted ? t.lastPlayMs : std::max(t.lastPlayMs, beforeMs);
+  loss = std::max(0, reachedMs - storedMs) / 1000.0;
+  return problem;
+}
+
+void RemoveSave(const std::string& path) {
+  std::error_code ec;
+  for (const char* side : {"", "-wal", "-shm"}) fs::remove(path + side, ec);
+}
+
+// Puts the rebuilt files of a cut at path (what is not there stays away: a -shm never survives a cut).
+void PlaceImage(const std::string& from, const std::string& path) {
+  RemoveSave(path);
+  std::error_code ec;
+  for (const char* side : {"", "-wal"})
+    if (fs::exists(from + side)) fs::copy_file(from + side, path + side, ec);
+}
+
+std::uintmax_t WalBytes(const std::string& store) {
+  std::error_code ec;
+  const auto size = fs::file_size(store + "-wal", ec);
+  return ec ? 0 : size;
+}
+
+struct Tally {
+  int lives = 0, consistent = 0;
+  double worstLoss = 0;
+};
+
 int Run(const Options& o) {
   std::mt19937 rng(o.seed);
-  std::error_code ec;
-  fs::remove(o.store, ec);
-  for (const char* side : {"-wal", "-shm"}) fs::remove(o.store + side, ec);
+  RemoveSave(o.store);
 
   State onFile;
-  int kills = 0, killsConsistent = 0, stops = 0, stopsLossless = 0, failures = 0;
+  Tally kills, stops, cuts, images;
+  int failures = 0, uncut = 0;
   long totalFlushes = 0;
-  double worstLossSeconds = 0, worstStopLossSeconds = 0;
-  // The kills with the orderly stops spread among them, SIGTERM and SIGINT in turn.
+  // The kills with the orderly stops (SIGTERM and SIGINT in turn) and the power cuts (0) among them.
   std::vector<int> signals(static_cast<size_t>(o.kills), SIGKILL);
   for (int k = 0; k < o.terms; ++k) signals.push_back(k % 2 ? SIGINT : SIGTERM);
+  signals.insert(signals.end(), static_cast<size_t>(o.cuts), 0);
   std::shuffle(signals.begin(), signals.end(), rng);
   const int lives = static_cast<int>(signals.size());
+  const std::string scratch = o.store + ".image";
+  auto report = [&](int life, const std::string& what, const std::string& problem) {
+    if (problem.empty()) return;
+    ++failures;
+    std::printf("life %d (%s): %s\n", life + 1, what.c_str(), problem.c_str());
+  };
   for (int life = 0; life < lives; ++life) {
     const int signal = signals[static_cast<size_t>(life)];
+    const std::uint32_t seed = o.seed * 7919u + static_cast<std::uint32_t>(life);
+    if (signal == 0) {
+      // The power goes before a write somewhere in the first few flushes (or inside the table's setup).
+      const long cutAt = static_cast<long>(rng() % 400) + 1;
+      Life played = Play(o, seed, SIGKILL, 20000, cutAt, onFile);
+      const Transcript& t = played.transcript;
+      totalFlushes += t.flushes;
+      const std::string what = "power cut before write " + std::to_string(cutAt);
+      if (!t.cut) {
+        ++uncut;
+        report(life, what, "the player ended before its power cut");
+        onFile = Reopen(o.store).state;
+        continue;
+      }
+      ++cuts.lives;
+      bool allConsistent = true;
+      for (int image = 0; image < static_cast<int>(std::size(hz::crash::kCutImages)); ++image) {
+        PlaceImage(CutPath(o.store, image), scratch);
+        double loss = 0;
+        const std::string problem = Judge(t, onFile, Reopen(scratch), loss);
+        ++images.lives;
+        if (problem.empty()) ++images.consistent;
+        allConsistent = allConsistent && problem.empty();
+        images.worstLoss = std::max(images.worstLoss, loss);
+        cuts.worstLoss = std::max(cuts.worstLoss, loss);
+        report(life, what + ", " + hz::crash::CutImageName(hz::crash::kCutImages[image]), problem);
+        if (o.verbose && problem.empty())
+          std::printf("life %d (%s, %s): %d flushes, loss %.3f s\n", life + 1, what.c_str(),
+                      hz::crash::CutImageName(hz::crash::kCutImages[image]), t.flushes, loss);
+      }
+      if (allConsistent) ++cuts.consistent;
+      // The next life starts from the disk as the sector subset left it.
+      PlaceImage(CutPath(o.store, 1), o.store);
+      for (int image = 0; image < static_cast<int>(std::size(hz::crash::kCutImages)); ++image)
+        RemoveSave(CutPath(o.store, image));
+      RemoveSave(scratch);
+      onFile = Reopen(o.store).state;
+      continue;
+    }
     const bool stop = signal != SIGKILL;
     // A third of the lives end while the file is opened and the scene loads.
     const int delay =
         rng() % 3 == 0 ? static_cast<int>(rng() % 40) + 1 : static_cast<int>(rng() % o.maxDelayMs) + 1;
-    Life played = Play(o, o.seed * 7919u + static_cast<std::uint32_t>(life), signal, delay, onFile);
+    Life played = Play(o, seed, signal, delay, 0, onFile);
+    const std::uintmax_t walLeft = WalBytes(o.store);
     Reopened reopened = Reopen(o.store);
     const Transcript& t = played.transcript;
     totalFlushes += t.flushes;
-
-    std::string problem;
-    if (t.garbled) problem = "the player's messages were garbled";
-    if (problem.empty() && !reopened.errors.empty()) problem = "reopening logged: " + reopened.errors.front();
-    State withBegun = t.committed;
-    if (t.begun) Apply(withBegun, *t.begun);
-    const bool asCommitted = SameState(reopened.state, t.committed);
-    const bool asBegun = t.begun && SameState(reopened.state, withBegun);
-    if (problem.empty() && !asCommitted && !asBegun) problem = FirstDifference(reopened.state, t.committed);
-
-    auto stored = reopened.state.find(kPlayKey);
-    const std::int32_t storedMs = stored != reopened.state.end() ? stored->second.i : 0;
-    const std::int32_t beforeMs = onFile.count(kPlayKey) ? onFile.at(kPlayKey).i : 0;
-    // Play reached in this life, or before it when the player died at once; a save the game deleted
-    // itself counts from the delete.
-    const std::int32_t reachedMs = t.deleted ? t.lastPlayMs : std::max(t.lastPlayMs, beforeMs);
-    const double loss = std::max(0, reachedMs - storedMs) / 1000.0;
-
+    double loss = 0;
+    std::string problem = Judge(t, onFile, reopened, loss);
+    Tally& tally = stop ? stops : kills;
     if (stop) {
-      ++stops;
       const bool diedBySignal = WIFSIGNALED(played.status) && WTERMSIG(played.status) == signal;
       if (problem.empty() && !diedBySignal) problem = "the player did not end by its stop signal";
       if (problem.empty() && t.begun) problem = "a flush was cut short by an orderly stop";
       if (problem.empty() && loss > 0) problem = "an orderly stop lost play";
-      if (problem.empty()) ++stopsLossless;
-      worstStopLossSeconds = std::max(worstStopLossSeconds, loss);
-    } else {
-      ++kills;
-      if (problem.empty()) ++killsConsistent;
-      worstLossSeconds = std::max(worstLossSeconds, loss);
+      // The stop closed the file: its -wal was copied into it, so the file alone holds the save.
+      if (problem.empty() && walLeft > 0)
+        problem = "an orderly stop left " + std::to_string(walLeft) + " bytes in the -wal";
     }
-    if (!problem.empty()) {
-      ++failures;
-      std::printf("life %d (%s after %d ms): %s\n", life + 1, strsignal(signal), delay, problem.c_str());
-    } else if (o.verbose) {
-      std::printf("life %d (%s after %d ms): %d flushes, play %.3f s on file, loss %.3f s\n", life + 1,
-                  strsignal(signal), delay, t.flushes, storedMs / 1000.0, loss);
-    }
+    ++tally.lives;
+    if (problem.empty()) ++tally.consistent;
+    tally.worstLoss = std::max(tally.worstLoss, loss);
+    const std::string what = std::string(strsignal(signal)) + " after " + std::to_string(delay) + " ms";
+    report(life, what, problem);
+    if (problem.empty() && o.verbose)
+      std::printf("life %d (%s): %d flushes, loss %.3f s\n", life + 1, what.c_str(), t.flushes, loss);
     onFile = std::move(reopened.state);
   }
-  if (!o.keep) {
-    fs::remove(o.store, ec);
-    for (const char* side : {"-wal", "-shm"}) fs::remove(o.store + side, ec);
-  }
+  if (!o.keep) RemoveSave(o.store);
   const double playOnFile = onFile.count(kPlayKey) ? onFile.at(kPlayKey).i / 1000.0 : 0;
-  std::printf("kills: %d\n", kills);
-  std::printf("consistent reopenings after a kill: %d of %d\n", killsConsistent, kills);
-  std::printf("largest loss after a kill: %.3f s of play\n", worstLossSeconds);
-  std::printf("orderly stops (SIGTERM, SIGINT): %d, lossless: %d, largest loss %.3f s\n", stops,
-              stopsLossless, worstStopLossSeconds);
+  std::printf("kills: %d\n", kills.lives);
+  std::printf("consistent reopenings after a kill: %d of %d\n", kills.consistent, kills.lives);
+  std::printf("largest loss after a kill: %.3f s of play (bound %.3f s)\n", kills.worstLoss, o.lossBound);
+  std::printf("power cuts%s: %d; every rebuilt disk consistent after %d of them\n",
+              o.ignoreSyncs ? " (syncs ignored)" : "", cuts.lives, cuts.consistent);
+  std::printf("rebuilt disks (prefix, sector subset, garbage sector): %d consistent of %d\n",
+              images.consistent, images.lives);
+  std::printf("largest loss after a power cut: %.3f s of play (bound %.3f s)\n", cuts.worstLoss, o.lossBound);
+  std::printf("orderly stops (SIGTERM, SIGINT): %d, lossless: %d, largest loss %.3f s\n", stops.lives,
+              stops.consistent, stops.worstLoss);
   std::printf("flushes completed: %ld; play on the file at the end: %.1f s\n", totalFlushes, playOnFile);
+  for (const auto& [tally, what] : {std::pair{&kills, "a kill"}, std::pair{&cuts, "a power cut"}}) {
+    if (tally->worstLoss > o.lossBound) {
+      ++failures;
+      std::printf("FAIL: the largest loss after %s is %.3f s, above the bound of %.3f s\n", what,
+                  tally->worstLoss, o.lossBound);
+    }
+  }
+  if (lives > 0 && totalFlushes == 0) {
+    ++failures;
+    std::printf("FAIL: no flush completed in any life, so nothing was tested\n");
+  }
+  (void)uncut;
   return failures == 0 ? 0 : 1;
 }
 

@@ -16,6 +16,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -31,6 +33,7 @@
 #include "platform/camera.hpp"
 #include "platform/collider2d.hpp"
 #include "platform/scene_object.hpp"
+#include "store/sqlite/prefs_sqlite.hpp"
 
 namespace {
 
@@ -41,6 +44,10 @@ struct Options {
   std::uint32_t seed = 1;
   std::string scriptOut;
   std::string replay;
+  // The save file played on (a real SQLite file; on a memory disk when the machine has one, so its syncs
+  // cost nothing), reopened at the end.
+  std::string store;
+  bool keepStore = false;
   bool quiet = false;
 };
 
@@ -85,7 +92,7 @@ bool ReadNumber(hz::Scene* scene, const char* type, const char* field, float& ou
 
 class Soak {
  public:
-  explicit Soak(const Options& o) : o_(o), rng_(o.seed), runner_(host_, out_, err_) {
+  explicit Soak(const Options& o) : o_(o), rng_(o.seed), host_(o.store), runner_(host_, out_, err_) {
     // Written as it is played (kept in memory it would grow with the run and blur the memory figure).
     if (!o_.scriptOut.empty()) script_.open(o_.scriptOut);
   }
@@ -107,6 +114,7 @@ class Soak {
     }
     const double wall = std::chrono::duration<double>(WallClock::now() - start).count();
     script_.flush();
+    ReopenSave();
     Summary(wall);
     return failures_ == 0 ? 0 : 1;
   }
@@ -311,6 +319,36 @@ class Soak {
 
   // ---- checks ----
 
+  // The game ends as a player closes it; the file must then hold exactly what the game held.
+  void ReopenSave() {
+    const auto played = host_.prefs().Entries();
+    if (!host_.Finish()) Fail("the last changes could not be saved to " + o_.store);
+    std::vector<std::string> errors;
+    hz::Log log;
+    log.SetSink([&](hz::LogLevel level, std::string_view text) {
+      if (level == hz::LogLevel::Error) errors.emplace_back(text);
+    });
+    const auto reopened = hz::Prefs(hz::OpenSqlitePrefs(o_.store, &log), &log).Entries();
+    if (!errors.empty()) Fail("reopening the save logged: " + errors.front());
+    savedKeys_ = played.size();
+    for (size_t i = 0; i < std::max(played.size(), reopened.size()); ++i) {
+      const bool same = i < played.size() && i < reopened.size() && played[i].first == reopened[i].first &&
+                        Same(played[i].second, reopened[i].second);
+      if (same) continue;
+      Fail("the reopened save differs at key \"" + (i < played.size() ? played[i].first : reopened[i].first) +
+           "\"");
+      return;
+    }
+    reopenedIdentical_ = true;
+  }
+
+  static bool Same(const hz::PrefValue& a, const hz::PrefValue& b) {
+    if (a.type != b.type) return false;
+    if (a.type == hz::PrefType::Int) return a.i == b.i;
+    if (a.type == hz::PrefType::String) return a.s == b.s;
+    return std::memcmp(&a.f, &b.f, sizeof a.f) == 0;
+  }
+
   void AfterLine() {
     hz::Engine& e = host_.engine();
     hz::Scene* scene = e.scene();
@@ -411,6 +449,8 @@ class Soak {
         taps_, presses_, objectTaps_, typed_, apps_, reloads_, menus_, officeFromMenu_, moodDrops_,
         bankruptcies_);
     std::printf("non-finite floats: %ld; rates below zero: %ld\n", nonFinite_, negativeRates_);
+    std::printf("save file %s: %zu keys at the end, reopened %s\n", o_.store.c_str(), savedKeys_,
+                reopenedIdentical_ ? "identical" : "DIFFERENT");
     std::printf("scene objects: at most %zu; timed tasks: at most %zu\n", maxObjects_, maxTasks_);
     std::printf("resident memory: %.1f MB after day 1, %.1f MB after the last day, peak %.1f MB\n",
                 firstDayMb_, lastDayMb_, peakMb_);
@@ -451,12 +491,15 @@ class Soak {
   float lastHour_ = -1;
   double lastHourTime_ = 0;
   double firstDayMb_ = 0, lastDayMb_ = 0, peakMb_ = 0;
+  size_t savedKeys_ = 0;
+  bool reopenedIdentical_ = false;
 };
 
 void Usage() {
   std::puts(
-      "usage: hazine-soak [--days N] [--seed S] [--script FILE] [--replay FILE] [--quiet]\n"
+      "usage: hazine-soak [--days N] [--seed S] [--store FILE] [--script FILE] [--replay FILE] [--quiet]\n"
       "Plays N game days (100 by default) of random play and checks the game after every game hour.\n"
+      "  --store FILE   play on this save file (kept; by default a new file that is removed)\n"
       "  --script FILE  write the played script (replays with --replay FILE, or with hazine-sim)\n"
       "  --replay FILE  play a script written before, with the same checks");
 }
@@ -475,13 +518,30 @@ int main(int argc, char** argv) {
       o.scriptOut = argv[++i];
     else if (a == "--replay" && i + 1 < argc)
       o.replay = argv[++i];
-    else if (a == "--quiet")
+    else if (a == "--store" && i + 1 < argc) {
+      o.store = argv[++i];
+      o.keepStore = true;
+    } else if (a == "--quiet")
       o.quiet = true;
     else {
       Usage();
       return 2;
     }
   }
-  Soak soak(o);
-  return soak.Run();
+  namespace fs = std::filesystem;
+  if (o.store.empty()) {
+    std::error_code ec;
+    const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    o.store = (base / ("hazine-soak-" + std::to_string(getpid()) + ".db")).string();
+  }
+  int status = 0;
+  {
+    Soak soak(o);
+    status = soak.Run();
+  }
+  if (!o.keepStore) {
+    std::error_code ec;
+    for (const char* side : {"", "-wal", "-shm"}) fs::remove(o.store + side, ec);
+  }
+  return status;
 }
