@@ -15,6 +15,7 @@
 #include "platform/number_text.hpp"
 #include "platform/scene_object.hpp"
 #include "shell/ui_manager.hpp"
+#include "treasury/harcama.hpp"
 #include "treasury/money_text.hpp"
 #include "treasury/prefs_keys.hpp"
 #include "treasury/shop_manager.hpp"
@@ -207,6 +208,12 @@ void MarketUrun::LevelUP() {
     SatinAl();
 }
 
+// The price paid, beside the treasury, with the purchase sound.
+void MarketUrun::ShowCost(float price) {
+  if (SceneObject* o = scene().FindWithTag("Harcama"))
+    if (auto* harcama = o->GetComponent<Harcama>()) harcama->Goster(price);
+}
+
 void MarketUrun::SatinAl() {
   if (tapManager->mainMoney < fiyat) return;
   auto& prefs = engine().prefs;
@@ -214,6 +221,7 @@ void MarketUrun::SatinAl() {
   if (uiManager) uiManager->TabletDown();
   if (fiyatText) Show(fiyatText->gameObject, false);
   tapManager->DecreaseMoney(fiyat);
+  ShowCost(fiyat);
   level = 1;
   satinAlindi = true;
   SetText(levelText, "Lv. " + General(level));
@@ -235,6 +243,7 @@ void MarketUrun::Gelistir() {
   if (tapManager->mainMoney < fiyat) return;
   auto& prefs = engine().prefs;
   tapManager->DecreaseMoney(fiyat);
+  ShowCost(fiyat);
   // The carpet grows dearer by half with every upgrade, the other businesses by a fifth.
   if (type == 3)
     fiyat = fiyat + fiyat * 0.5f;

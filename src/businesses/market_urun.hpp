@@ -52,6 +52,7 @@ class MarketUrun : public ComponentOf<MarketUrun> {
   bool Configure(const nlohmann::json& entry, std::string& error) override;
 
  private:
+  void ShowCost(float price);
   Tap* tapManager = nullptr;
   UIManager* uiManager = nullptr;
 

@@ -2,6 +2,7 @@
 #include "treasury/register_treasury.hpp"
 
 #include "platform/scene_loader.hpp"
+#include "treasury/harcama.hpp"
 #include "treasury/shop_manager.hpp"
 #include "treasury/tap.hpp"
 
@@ -10,6 +11,7 @@ namespace hz {
 void RegisterTreasuryComponents(ComponentRegistry& registry) {
   registry.Register<Tap>();
   registry.Register<ShopManager>();
+  registry.Register<Harcama>();
 }
 
 }  // namespace hz

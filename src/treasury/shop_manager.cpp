@@ -7,6 +7,7 @@
 #include "platform/engine.hpp"
 #include "platform/label.hpp"
 #include "platform/number_text.hpp"
+#include "treasury/harcama.hpp"
 #include "treasury/money_text.hpp"
 #include "treasury/prefs_keys.hpp"
 #include "treasury/tap.hpp"
@@ -43,6 +44,8 @@ void ShopManager::LevelUp() {
   if (!(TapManager->mainMoney >= p)) return;
   engine().log.Info("Level UP!");
   TapManager->BakanLevelAtlat(p);
+  if (SceneObject* o = scene().FindWithTag("Harcama"))
+    if (auto* harcama = o->GetComponent<Harcama>()) harcama->Goster(p);
 
   // Up to level 11 a level adds one lira a tap; from 12 on a tenth of the level, times the multiplier.
   const float level = TapManager->bakanLevel;

@@ -13,6 +13,8 @@
 #include "platform/button.hpp"
 #include "platform/label.hpp"
 #include "platform/scene_object.hpp"
+#include "platform/sound_player.hpp"
+#include "shell/ui_manager.hpp"
 #include "treasury/shop_manager.hpp"
 #include "treasury/tap.hpp"
 
@@ -98,6 +100,42 @@ TEST_F(MarketUrunTest, FirstGameShowsEveryCardWithItsPriceAndDescription) {
   // The cash businesses pay what their descriptions promise.
   EXPECT_EQ(Card(4)->baslangicPara, 7500);
   EXPECT_EQ(Card(6)->baslangicPara, 500000);
+}
+
+// A purchase shows what it cost beside the treasury, with its own sound, for a while; a refused one
+// shows nothing.
+TEST_F(MarketUrunTest, APurchaseShowsItsCostBesideTheTreasury) {
+  Scene& scene = *host.engine().scene();
+  SceneObject* yazi = scene.FindByPath("HUD/HarcamaYazi");
+  SoundPlayer* ses = scene.FindByPath("Managers/Harcama/Ses")->GetComponent<SoundPlayer>();
+  ASSERT_NE(yazi, nullptr);
+  Frames(1);
+  EXPECT_FALSE(yazi->activeSelf());
+  MarketUrun* kebap = Card(1);
+  tap->mainMoney = 999;
+  kebap->LevelUP();
+  Frames(1);
+  EXPECT_FALSE(yazi->activeSelf());
+  EXPECT_EQ(ses->plays(), 0);
+  Buy(kebap);
+  Frames(1);
+  EXPECT_TRUE(yazi->activeSelf());
+  EXPECT_EQ(yazi->GetComponent<Label>()->text, "- 1,000 ₺");
+  EXPECT_EQ(ses->plays(), 1);
+  Frames(90);
+  EXPECT_FALSE(yazi->activeSelf());
+  // An upgrade, at the price before it grows.
+  float price = kebap->fiyat;
+  tap->mainMoney = price;
+  kebap->LevelUP();
+  Frames(1);
+  EXPECT_EQ(yazi->GetComponent<Label>()->text, "- 1,000 ₺");
+  EXPECT_GT(kebap->fiyat, price);
+  EXPECT_EQ(ses->plays(), 2);
+  // The purchase sound follows the effects' volume slider.
+  host.engine().scene()->FindWithTag("UImanager")->GetComponent<UIManager>()->AyarlarSes->SetValue(0.25f);
+  Buy(Card(3));
+  EXPECT_FLOAT_EQ(ses->volume(), 0.25f);
 }
 
 TEST_F(MarketUrunTest, BothButtonsOfACardCallItsLevelUp) {

@@ -13,6 +13,7 @@
 #include "platform/button.hpp"
 #include "platform/label.hpp"
 #include "platform/scene_object.hpp"
+#include "platform/sound_player.hpp"
 #include "treasury/tap.hpp"
 
 namespace hz {
@@ -61,6 +62,19 @@ TEST_F(ShopManagerTest, NewGameShowsTheFirstPriceAndOneLiraATap) {
 }
 
 // Purchases from a new game with multiplier 1, each paid with exactly the price.
+TEST_F(ShopManagerTest, ALevelBoughtShowsItsCostWithThePurchaseSound) {
+  SceneObject* yazi = host.engine().scene()->FindByPath("HUD/HarcamaYazi");
+  auto* ses = host.engine().scene()->FindByPath("Managers/Harcama/Ses")->GetComponent<SoundPlayer>();
+  tap->mainMoney = 9;
+  shop->LevelUp();
+  EXPECT_FALSE(yazi->activeSelf());
+  tap->mainMoney = 10;
+  shop->LevelUp();
+  EXPECT_TRUE(yazi->activeSelf());
+  EXPECT_EQ(yazi->GetComponent<Label>()->text, "- 10 ₺");
+  EXPECT_EQ(ses->plays(), 1);
+}
+
 TEST_F(ShopManagerTest, PriceTableOfANewGame) {
   struct Row {
     int purchase;

@@ -268,6 +268,14 @@ std::vector<std::pair<std::string, Buffer>> EffectBuffers() {
     AddNote(b, 0.18, 0.15, Midi(72), 0.4f, 0.003, 0.4, {1.0f, 0.25f, 0.05f}, 3);
     add("floor", std::move(b));
   }
+  {
+    Buffer b;  // a purchase: the till's bell over a falling pair of coins
+    AddNote(b, 0, 0.35, Midi(88), 0.4f, 0.002, 0.3, {1.0f, 0.35f, 0.12f}, 4);
+    AddNote(b, 0.05, 0.3, Midi(95), 0.3f, 0.002, 0.25, {1.0f, 0.3f}, 4);
+    AddTone(b, 0.12, 0.1, 1700, 0.35f, 32);
+    AddTone(b, 0.18, 0.09, 2150, 0.3f, 36);
+    add("purchase", std::move(b));
+  }
   return out;
 }
 
