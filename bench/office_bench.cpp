@@ -234,6 +234,20 @@ void TapFrames(benchmark::State& state) {
   state.counters["objects"] = static_cast<double>(e.scene()->ObjectCount());
 }
 
+// The widget system's answer to "is this point over a widget?" in the office with the tablet down: part
+// of every tap (the press and the treasury each ask it once).
+int gWidgets = 0;
+void WidgetHitTest(benchmark::State& state) {
+  Office office(SaveFile());
+  office.StopLaying();
+  hz::Engine& e = office.engine();
+  const hz::Vec2 point = office.FreePoint();
+  for (auto _ : state) benchmark::DoNotOptimize(e.ui.HitTest(point));
+  gWidgets = 0;
+  e.ui.Walk([](const hz::UiNode&) { ++gWidgets; }, true);
+  state.counters["widgets_walked"] = gWidgets;
+}
+
 // One whole game day of the rich office at 60 frames per second after it has been left alone for days:
 // its chickens have laid all the while and nobody has collected an egg.
 int gDayEggs = 0;
@@ -310,6 +324,7 @@ int main(int argc, char** argv) {
       ->ArgNames({"eggs", "held"})
       ->ArgsProduct({{0, 2000}, {0, 1}})
       ->Unit(benchmark::kNanosecond);
+  benchmark::RegisterBenchmark("WidgetHitTest", WidgetHitTest)->Unit(benchmark::kNanosecond);
   benchmark::RegisterBenchmark("TapFrames", TapFrames)->UseManualTime()->Unit(benchmark::kNanosecond);
   benchmark::RegisterBenchmark("UntouchedDay", UntouchedDay)->Unit(benchmark::kMillisecond)->Iterations(1);
   benchmark::Initialize(&benchArgc, args.data());
@@ -338,6 +353,9 @@ int main(int argc, char** argv) {
   if (gTap.count("press"))
     std::printf("tap = %.2f us (target <= 5 us; press frame %.2f us, plain frame %.2f us)\n",
                 std::max(0.0, gTap["press"] - gTap["plain"]) / 1e3, gTap["press"] / 1e3, gTap["plain"] / 1e3);
+  const double hit = reporter.Get("WidgetHitTest");
+  if (hit > 0)
+    std::printf("widget hit test, tablet down = %.2f us (anchor: %d widgets walked)\n", hit / 1e3, gWidgets);
   const double day = reporter.Get("UntouchedDay");
   if (day > 0)
     std::printf("game day of an office untouched for %d days = %.3f s (target <= 0.2 s; %d eggs lying)\n",

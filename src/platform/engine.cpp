@@ -122,7 +122,7 @@ Collider2D* Engine::ColliderUnderPointer() const {
 }
 
 bool Engine::IsPointerOverWidget(int fingerId) const {
-  if (ui.IsOverWidget(input.PointerPosition(fingerId))) return true;
+  if (ui.IsOverWidgetSincePress(input.PointerPosition(fingerId))) return true;
   // A sign pressed in the world is part of the interface too.
   Collider2D* under = input.GetMouseButton() ? ColliderUnderPointer() : nullptr;
   return under && under->pressable;

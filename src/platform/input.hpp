@@ -38,6 +38,7 @@ class Input {
   bool GetMouseButtonDown() const { return pressed_; }
   bool GetMouseButtonUp() const { return released_; }
   bool GetKeyDown(std::string_view key) const;
+  bool AnyKeyDown() const { return !keysDown_.empty(); }
   int touchCount() const { return static_cast<int>(touches_.size()); }
   const Touch& GetTouch(int index) const { return touches_[static_cast<size_t>(index)]; }
   // The finger id of the first touch, or -1 for the mouse pointer when nothing touches the screen.

@@ -59,6 +59,8 @@ class SceneObject {
     return activeChain_ && !destroyed;
   }
   void SetActive(bool active);
+  // Rises whenever any object is shown, hidden or moved to another parent.
+  static std::uint64_t HierarchyVersion() { return hierarchyVersion_; }
 
   SceneObject* parent() const { return parent_; }
   const std::vector<SceneObject*>& children() const { return children_; }

@@ -220,11 +220,32 @@ SceneObject* UiSystem::HitTest(Vec2 screen, bool* interactable) const {
   return hit;
 }
 
+bool UiSystem::IsOverWidgetSincePress(Vec2 screen) const {
+  const Scene* scene = engine_.scene();
+  const PressHit& h = pressHit_;
+  if (scene && h.frame == engine_.time.frameCount && h.point == screen &&
+      h.hierarchy == SceneObject::HierarchyVersion() && h.structure == scene->structureVersion() &&
+      !engine_.input.AnyKeyDown())
+    return h.over;
+  return IsOverWidget(screen);
+}
+
+void UiSystem::KeepPressHit(Vec2 screen, bool over) {
+  const Scene* scene = engine_.scene();
+  if (!scene) return;
+  pressHit_ = {engine_.time.frameCount, SceneObject::HierarchyVersion(), scene->structureVersion(), screen,
+               over};
+}
+
 Component* UiSystem::InteractiveAt(Vec2 screen) const {
   // The widget that takes the press is the hit object or its nearest ancestor with an input widget,
   // as long as the canvas groups above it let it interact.
   bool groupsAllow = true;
   SceneObject* hit = HitTest(screen, &groupsAllow);
+  return InteractiveOn(hit, groupsAllow);
+}
+
+Component* UiSystem::InteractiveOn(SceneObject* hit, bool groupsAllow) const {
   Component* found = nullptr;
   for (SceneObject* o = hit; o && !found; o = o->parent()) found = InteractiveOf(*o);
   return groupsAllow ? found : nullptr;
@@ -264,7 +285,12 @@ void UiSystem::ProcessPointer() {
           return;
         }
     }
-    pressed_ = InteractiveAt(p);
+    bool groupsAllow = true;
+    SceneObject* hit = HitTest(p, &groupsAllow);
+    pressed_ = InteractiveOn(hit, groupsAllow);
+    // A press on nothing that acts leaves the widgets as they are: its answer holds for the frame.
+    pressHit_ = {};
+    if (!pressed_) KeepPressHit(p, hit != nullptr);
     focused_ = InputAs<InputField>(pressed_, WidgetParts::Input::InputField);
     if (auto* slider = InputAs<Slider>(pressed_, WidgetParts::Input::Slider)) {
       dragging_ = slider;

@@ -2,6 +2,7 @@
 // whether a point is over a shown, hit-blocking widget, and turns pointer presses into clicks, drags,
 // focus and option choices. Hosts only draw what it lays out.
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -55,6 +56,10 @@ class UiSystem {
   // The same, also telling whether the canvas groups above the hit widget let it interact.
   SceneObject* HitTest(Vec2 screen, bool* interactable) const;
   bool IsOverWidget(Vec2 screen) const { return HitTest(screen) != nullptr; }
+  // The same question about the point of this frame's press, answered from the press itself when
+  // nothing that could change the answer has happened since (no object shown, hidden, made or destroyed,
+  // no key pressed, nothing pressed that acts): the treasury asks it on every tap.
+  bool IsOverWidgetSincePress(Vec2 screen) const;
 
   // Called by the engine at the start of every frame, after input.
   void ProcessPointer();
@@ -67,9 +72,19 @@ class UiSystem {
 
  private:
   Component* InteractiveAt(Vec2 screen) const;
+  Component* InteractiveOn(SceneObject* hit, bool groupsAllow) const;
   void DragSlider(Slider* slider, Vec2 screen);
 
+  // What the press of a frame hit, while it still holds.
+  struct PressHit {
+    std::uint64_t frame = ~0ull, hierarchy = 0, structure = 0;
+    Vec2 point;
+    bool over = false;
+  };
+  void KeepPressHit(Vec2 screen, bool over);
+
   Engine& engine_;
+  PressHit pressHit_;
   Component* pressed_ = nullptr;
   Slider* dragging_ = nullptr;
   InputField* focused_ = nullptr;

@@ -71,6 +71,34 @@ TEST_F(WidgetsTest, HitTestFollowsShownStateAndCanvasGroups) {
   EXPECT_FALSE(f.engine.ui.IsOverWidget({120, 120}));
 }
 
+// The answer of a press on nothing that acts serves the rest of its frame only while nothing that could
+// change it has happened: an object shown or hidden, a key pressed, another frame.
+TEST_F(WidgetsTest, ThePressAnswerHoldsOnlyWhileNothingChanged) {
+  const Vec2 onPanel{120, 120};
+  SceneObject* panel = f.Find("UI/Panel");
+  panel->SetActive(false);
+  f.engine.input.QueuePointerDown(onPanel);
+  f.Frames(1);
+  EXPECT_FALSE(f.engine.ui.IsOverWidgetSincePress(onPanel));
+  panel->SetActive(true);  // shown later in the same frame
+  EXPECT_TRUE(f.engine.ui.IsOverWidgetSincePress(onPanel));
+  f.engine.input.QueuePointerUp();
+  f.Frames(1);
+
+  auto* group = panel->GetComponent<CanvasGroup>();
+  group->blocksRaycasts = false;
+  f.engine.input.QueueKey("Tab");
+  f.engine.input.QueuePointerDown(onPanel);
+  f.Frames(1);
+  EXPECT_FALSE(f.engine.ui.IsOverWidgetSincePress(onPanel));
+  group->blocksRaycasts = true;  // as a key's action might do in the same frame
+  EXPECT_TRUE(f.engine.ui.IsOverWidgetSincePress(onPanel));
+  group->blocksRaycasts = false;
+  f.Frames(1);  // still held, no new press
+  group->blocksRaycasts = true;
+  EXPECT_TRUE(f.engine.ui.IsOverWidgetSincePress(onPanel));
+}
+
 TEST_F(WidgetsTest, ClickNeedsPressAndReleaseOverTheSameButton) {
   auto* counter = f.Find("UI/Counter")->GetComponent<SoundPlayer>();
   f.engine.input.QueuePointerDown({300, 200});
