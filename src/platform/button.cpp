@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/culture.hpp"
 #include "platform/label.hpp"
 #include "platform/scene_object.hpp"
 #include "platform/utf8.hpp"
@@ -53,6 +54,18 @@ void InputField::SetTextWithoutNotify(std::string_view text) {
   if (textComponent) textComponent->text = text_;
 }
 
+std::string InputField::Accept(std::string_view typed, const Culture& culture) const {
+  if (contentType == ContentType::Standard) return std::string(typed);
+  std::string kept;
+  for (char c : typed) {
+    if (c >= '0' && c <= '9')
+      kept += c;
+    else if (c == '.' || c == ',')
+      kept += culture.decimalSeparator;
+  }
+  return kept;
+}
+
 void InputField::LateUpdate() {
   if (textComponent && textComponent->text != text_) textComponent->text = text_;
   if (placeholder) placeholder->enabled = text_.empty();
@@ -62,7 +75,21 @@ void InputField::Bind(Binder& b) {
   b.Field("textComponent", &textComponent);
   b.Field("placeholder", &placeholder);
   b.Field("characterLimit", &characterLimit);
-  b.Field("decimal", &decimal);
+  b.Property(
+      "contentType", this,
+      [](const InputField& self) {
+        return InspectValue::Text(self.contentType == ContentType::DecimalNumber ? "DecimalNumber"
+                                                                                 : "Standard");
+      },
+      [](InputField& self, std::string_view text) {
+        if (text == "Standard")
+          self.contentType = ContentType::Standard;
+        else if (text == "DecimalNumber")
+          self.contentType = ContentType::DecimalNumber;
+        else
+          return false;
+        return true;
+      });
   b.Field("onValueChanged", &onValueChanged);
   b.Field("onEndEdit", &onEndEdit);
   b.Field("interactable", &interactable);

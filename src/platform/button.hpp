@@ -10,6 +10,7 @@
 namespace hz {
 
 class Label;
+struct Culture;
 
 class Button : public ComponentOf<Button> {
  public:
@@ -27,7 +28,9 @@ class InputField : public ComponentOf<InputField> {
   Label* textComponent = nullptr;
   Label* placeholder = nullptr;
   int characterLimit = 0;  // in characters (code points); 0 means no limit
-  bool decimal = false;    // the desktop keyboard offers digits and separators only
+  // What the player may type: any text, or a decimal number (digits and the culture's separator).
+  enum class ContentType { Standard, DecimalNumber };
+  ContentType contentType = ContentType::Standard;
   EventList onValueChanged;
   EventList onEndEdit;
   bool interactable = true;
@@ -38,6 +41,9 @@ class InputField : public ComponentOf<InputField> {
   void SetTextFromPlayer(std::string_view text);
   // The scene's own assignment: no filtering and no event.
   void SetTextWithoutNotify(std::string_view text);
+  // What the content type keeps of typed text. A decimal number keeps digits, and either separator key
+  // types the culture's decimal separator (a player reaches for the one on the keyboard).
+  std::string Accept(std::string_view typed, const Culture& culture) const;
   void Bind(Binder& b) override;
   void LateUpdate() override;
 

@@ -25,6 +25,7 @@ bool Engine::LoadScene(int index, std::string* error) {
   prefs.Flush();
   ui.Reset();
   scene_.reset();
+  ++sceneLoads_;
   // A bankrupt game stopped time; a scene that loads runs again at the normal pace.
   time.timeScale = 1;
   time.fixedAccumulator = 0;
@@ -50,6 +51,7 @@ void Engine::Frame(double unscaledSeconds) {
   time.deltaTime = static_cast<float>(unscaledSeconds) * time.timeScale;
   time.time += static_cast<double>(time.deltaTime);
   RunFrame();
+  sounds_.muted = muted;
   // A stand-in video counts down on real time, after the frame, as a video player beside the game would.
   ads.Tick(unscaledSeconds);
 }
@@ -58,6 +60,7 @@ void Engine::RunFrame() {
   AdCard::TakeInput(input, ads, screen);
   input.BeginFrame();
   if (!scene_) {
+    soundBuilder_.Build(nullptr, sceneLoads_, sounds_);
     EndOfFrame();
     return;
   }
@@ -77,6 +80,8 @@ void Engine::RunFrame() {
   s.scheduler().ResumeDue();
   s.AdvanceAnimations(time.deltaTime);
   s.LateUpdateAll();
+  // Before destruction: a player destroyed at the end of this frame is still heard.
+  soundBuilder_.Build(&s, sceneLoads_, sounds_);
   s.ProcessDestroys(time.time);
   EndOfFrame();
 }

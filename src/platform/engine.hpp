@@ -15,6 +15,7 @@
 #include "platform/prefs.hpp"
 #include "platform/random.hpp"
 #include "platform/scene.hpp"
+#include "platform/sound_list.hpp"
 #include "platform/ui_system.hpp"
 
 namespace hz {
@@ -52,6 +53,8 @@ class Engine {
   Vec2 screen{1920, 1080};
   bool muted = false;  // the player silenced every sound; the host plays nothing while it is set
   UiSystem ui{*this};
+  // The sounds of the last frame, for the host to execute (see sound_list.hpp).
+  const SoundList& sounds() const { return sounds_; }
   AdCard adCard;  // covers the game while the ad service plays a video in the window; the game sets its look
 
   void SetSceneBuilder(SceneBuilder builder) { builder_ = std::move(builder); }
@@ -91,6 +94,9 @@ class Engine {
     Collider2D* collider = nullptr;
   };
   mutable PointerHit pointerHit_;
+  SoundListBuilder soundBuilder_;
+  SoundList sounds_;
+  std::uint64_t sceneLoads_ = 0;
   SceneBuilder builder_;
   std::unique_ptr<Scene> scene_;
   int pendingScene_ = -1;

@@ -1,9 +1,21 @@
-// Sound players count their plays; the host listens for new plays and makes the sound.
+// Sound players count their plays; the engine's sound list turns new plays into commands.
 #include "platform/sound_player.hpp"
 
 #include "platform/engine.hpp"
 
 namespace hz {
+
+SoundPlayer::SoundPlayer(const SoundPlayer& other)
+    : ComponentOf<SoundPlayer>(other),
+      clip(other.clip),
+      loop(other.loop),
+      playOnAwake(other.playOnAwake),
+      volume_(other.volume_),
+      plays_(other.plays_),
+      playing_(other.playing_),
+      lastPlay_(other.lastPlay_) {
+  heard.plays = plays_;
+}
 
 void SoundPlayer::Play() {
   ++plays_;

@@ -1,5 +1,7 @@
-// A sound player as a model: the game asks it to play at a volume; the host turns plays into sound.
+// A sound player as a model: the game asks it to play at a volume; the engine's sound list turns
+// plays into commands that the host executes.
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "platform/component.hpp"
@@ -26,6 +28,20 @@ class SoundPlayer : public ComponentOf<SoundPlayer> {
     if (playOnAwake) Play();
   }
   void Bind(Binder& b) override;
+
+  SoundPlayer() = default;
+  // A copy (a template's instance) is a new player: it has heard nothing and has no voice yet.
+  SoundPlayer(const SoundPlayer& other);
+  SoundPlayer& operator=(const SoundPlayer&) = delete;
+
+  // The sound list's bookkeeping: the looping voice that sounds for this player (0: none), the plays it
+  // has turned into commands and the volume it last sent.
+  struct Heard {
+    std::uint32_t voice = 0;
+    int plays = 0;
+    float volume = -1;
+  };
+  Heard heard;
 
  private:
   float volume_ = 1;

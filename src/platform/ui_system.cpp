@@ -315,7 +315,7 @@ void UiSystem::ProcessPointer() {
       return;
     }
     std::string text = focused_->text();
-    if (!in.typedText().empty()) text += in.typedText();
+    if (!in.typedText().empty()) text += focused_->Accept(in.typedText(), *engine_.culture);
     if (in.GetKeyDown("Backspace")) utf8::PopBack(text);
     if (text != focused_->text()) focused_->SetTextFromPlayer(text);
     if (in.GetKeyDown("Return")) {

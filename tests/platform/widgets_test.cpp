@@ -122,6 +122,51 @@ TEST_F(WidgetsTest, ClickNeedsPressAndReleaseOverTheSameButton) {
   EXPECT_EQ(counter->plays(), 1);
 }
 
+// A field focused by a press takes typed text as its content type allows: an amount keeps digits and
+// turns either separator key into the culture's decimal separator; a plain field keeps what is typed.
+TEST(InputFieldTest, TypedTextIsFilteredByTheContentTypeInTheCulture) {
+  constexpr const char* kField = R"({"objects": [
+    {"name": "UI", "components": [{"type": "Canvas"}], "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+     "children": [
+       {"name": "Amount", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [400, 60]}, "position": [100, 100],
+        "components": [{"type": "Image"}, {"type": "InputField", "contentType": "DecimalNumber"}]},
+       {"name": "Name", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [400, 60]}, "position": [100, 300],
+        "components": [{"type": "Image"}, {"type": "InputField"}]}
+     ]}]})";
+  struct Case {
+    const char* culture;
+    const char* field;
+    const char* typed;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {"tr-TR", "Amount", "12,5", "12,5"},
+      {"tr-TR", "Amount", "12.5", "12,5"},
+      {"en-US", "Amount", "12,5", "12.5"},
+      {"en-US", "Amount", "1a2b-3 ", "123"},
+      {"tr-TR", "Amount", "abc", ""},
+      {"tr-TR", "Amount", "1e5", "15"},
+      {"tr-TR", "Name", "Ayşe 1,5", "Ayşe 1,5"},
+  };
+  for (const auto& c : cases) {
+    EngineFixture f;
+    f.engine.screen = {1600, 800};
+    f.engine.culture = Culture::Find(c.culture);
+    ASSERT_TRUE(f.Load(kField));
+    SceneObject* object = f.Find(std::string("UI/") + c.field);
+    auto* field = object->GetComponent<InputField>();
+    Vec2 at{150, std::string(c.field) == "Amount" ? 120.f : 320.f};
+    f.engine.input.QueuePointerDown(at);
+    f.Frames(1);
+    f.engine.input.QueuePointerUp();
+    f.Frames(1);
+    ASSERT_EQ(f.engine.ui.focused(), field) << c.field;
+    f.engine.input.QueueText(c.typed);
+    f.Frames(1);
+    EXPECT_EQ(field->text(), c.kept) << c.culture << " " << c.field << " '" << c.typed << "'";
+  }
+}
+
 TEST(UtfTest, SanitizeKeepsValidTextWithoutControlsUpToTheLimit) {
   struct Case {
     std::string in;

@@ -1,4 +1,4 @@
-// Sound players to SDL_mixer channels.
+// Sound commands to SDL_mixer channels.
 #include "host/desktop/audio.hpp"
 
 #include <SDL.h>
@@ -6,9 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/scene.hpp"
-#include "platform/scene_object.hpp"
-#include "platform/sound_player.hpp"
+#include "platform/sound_list.hpp"
 
 namespace hz {
 namespace {
@@ -67,68 +65,66 @@ Mix_Chunk* Audio::Chunk(const std::string& clip) {
   return nullptr;
 }
 
-void Audio::Rescan(Scene* scene) {
-  if (scene != scene_) {
-    Mix_HaltChannel(-1);
-    states_.clear();
-    loopChannelBusy_.assign(kLoopChannels, false);
-  }
-  scene_ = scene;
-  objectCount_ = scene ? scene->ObjectCount() : 0;
-  players_.clear();
-  if (!scene) return;
-  std::unordered_map<SoundPlayer*, PlayerState> kept;
-  for (SceneObject* o : scene->objects())
-    for (const auto& c : o->components())
-      if (auto* player = dynamic_cast<SoundPlayer*>(c.get())) {
-        players_.push_back(player);
-        if (auto it = states_.find(player); it != states_.end()) kept.emplace(player, it->second);
-      }
-  // A looping player that left the scene stops.
-  for (auto& [player, state] : states_)
-    if (state.channel >= 0 && !kept.count(player)) {
-      Mix_HaltChannel(state.channel);
-      loopChannelBusy_[static_cast<size_t>(state.channel)] = false;
-    }
-  states_ = std::move(kept);
+void Audio::StartLoop(Voice& voice) {
+  Mix_Chunk* chunk = Chunk(voice.clip);
+  auto free = std::find(loopChannelBusy_.begin(), loopChannelBusy_.end(), false);
+  if (!chunk || free == loopChannelBusy_.end()) return;
+  int channel = static_cast<int>(free - loopChannelBusy_.begin());
+  Mix_Volume(channel, MixVolume(voice.volume));
+  if (Mix_PlayChannel(channel, chunk, -1) < 0) return;
+  *free = true;
+  voice.channel = channel;
 }
 
-void Audio::Sync(Scene* scene) {
+void Audio::StopLoop(std::uint32_t voice) {
+  auto it = std::find_if(loops_.begin(), loops_.end(), [voice](const Voice& v) { return v.voice == voice; });
+  if (it == loops_.end()) return;
+  if (it->channel >= 0) {
+    Mix_HaltChannel(it->channel);
+    loopChannelBusy_[static_cast<size_t>(it->channel)] = false;
+  }
+  loops_.erase(it);
+}
+
+void Audio::StopAll() {
+  Mix_HaltChannel(-1);
+  loops_.clear();
+  loopChannelBusy_.assign(kLoopChannels, false);
+}
+
+void Audio::Play(const SoundList& list) {
   if (!open_) return;
   AdoptMusic();
-  if (scene != scene_ || (scene && scene->ObjectCount() != objectCount_)) Rescan(scene);
-  for (SoundPlayer* player : players_) {
-    PlayerState& state = states_[player];
-    bool shown = player->enabled && !player->gameObject->destroyed && player->gameObject->ActiveInHierarchy();
-    if (player->loop) {
-      bool wanted = shown && player->playing();
-      if (wanted && state.channel < 0) {
-        Mix_Chunk* chunk = Chunk(player->clip);
-        auto free = std::find(loopChannelBusy_.begin(), loopChannelBusy_.end(), false);
-        if (chunk && free != loopChannelBusy_.end()) {
-          int channel = static_cast<int>(free - loopChannelBusy_.begin());
-          Mix_Volume(channel, MixVolume(player->volume()));
-          if (Mix_PlayChannel(channel, chunk, -1) >= 0) {
-            *free = true;
-            state.channel = channel;
-          }
-        }
-      } else if (!wanted && state.channel >= 0) {
-        Mix_HaltChannel(state.channel);
-        loopChannelBusy_[static_cast<size_t>(state.channel)] = false;
-        state.channel = -1;
-      }
-      if (state.channel >= 0) Mix_Volume(state.channel, MixVolume(player->volume()));
-    } else if (player->plays() != state.plays) {
-      if (player->plays() > state.plays && shown) {
-        if (Mix_Chunk* chunk = Chunk(player->clip)) {
+  SetMuted(list.muted);
+  for (const SoundCommand& c : list.commands) {
+    switch (c.op) {
+      case SoundOp::Start:
+        if (c.loop) {
+          loops_.push_back({c.voice, c.clip, c.volume, -1});
+          StartLoop(loops_.back());
+        } else if (Mix_Chunk* chunk = Chunk(c.clip)) {
           int channel = Mix_PlayChannel(-1, chunk, 0);
-          if (channel >= 0) Mix_Volume(channel, MixVolume(player->volume()));
+          if (channel >= 0) Mix_Volume(channel, MixVolume(c.volume));
         }
-      }
-      state.plays = player->plays();
+        break;
+      case SoundOp::Volume:
+        for (Voice& v : loops_)
+          if (v.voice == c.voice) {
+            v.volume = c.volume;
+            if (v.channel >= 0) Mix_Volume(v.channel, MixVolume(v.volume));
+          }
+        break;
+      case SoundOp::Stop:
+        StopLoop(c.voice);
+        break;
+      case SoundOp::StopAll:
+        StopAll();
+        break;
     }
   }
+  // A loop whose clip was still being made, or that found every loop channel taken, tries again.
+  for (Voice& v : loops_)
+    if (v.channel < 0) StartLoop(v);
 }
 
 void Audio::SetMuted(bool muted) {

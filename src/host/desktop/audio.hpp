@@ -1,13 +1,14 @@
-// The game's sound players made audible with SDL2_mixer: effects play once for every new play of their
-// player, at its volume; looping players (the music) sound while they play, their volume applied every
-// frame. The clips are synthesized when the game starts, the music loops on a thread of their own.
+// The engine's sound list made audible with SDL2_mixer: one-shots play on any free channel at their
+// volume, looping voices (the music) on channels kept for them until their Stop. The clips are
+// synthesized when the game starts, the music loops on a thread of their own; a loop that starts before
+// its clip is ready sounds as soon as it is.
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 #include <SDL_mixer.h>
@@ -16,8 +17,7 @@
 
 namespace hz {
 
-class Scene;
-class SoundPlayer;
+struct SoundList;
 
 class Audio {
  public:
@@ -28,22 +28,26 @@ class Audio {
 
   // False (and silence) when there is no audio device; the game plays on without sound.
   bool Open(std::string& error);
-  // Follows the scene's sound players; call once a frame.
-  void Sync(Scene* scene);
-  // Silences every channel, music included, without touching the players' volumes.
+  // Executes the frame's sound list; call once a frame.
+  void Play(const SoundList& list);
+  // Silences every channel, music included, without touching the voices' volumes.
   void SetMuted(bool muted);
   void Close();
   bool open() const { return open_; }
   size_t clipBytes() const;
 
  private:
-  struct PlayerState {
-    int plays = 0;
-    int channel = -1;  // a looping player's channel while it sounds
+  struct Voice {
+    std::uint32_t voice = 0;
+    std::string clip;
+    float volume = 1;
+    int channel = -1;  // -1 while it waits for its clip or a free loop channel
   };
   Mix_Chunk* Chunk(const std::string& clip);
   void AdoptMusic();
-  void Rescan(Scene* scene);
+  void StartLoop(Voice& voice);
+  void StopLoop(std::uint32_t voice);
+  void StopAll();
 
   bool open_ = false;
   bool muted_ = false;
@@ -53,10 +57,7 @@ class Audio {
   std::vector<SynthClip> music_;
   std::atomic<bool> musicReady_{false};
   bool musicAdopted_ = false;
-  Scene* scene_ = nullptr;
-  size_t objectCount_ = 0;
-  std::vector<SoundPlayer*> players_;
-  std::unordered_map<SoundPlayer*, PlayerState> states_;
+  std::vector<Voice> loops_;  // the looping voices that sound or wait to
   std::vector<bool> loopChannelBusy_;
   std::vector<std::string> warned_;
 };

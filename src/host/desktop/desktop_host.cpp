@@ -220,21 +220,8 @@ void DesktopHost::HandleKey(const SDL_KeyboardEvent& key) {
 }
 
 void DesktopHost::HandleText(const char* text) {
-  InputField* field = engine_->ui.focused();
-  if (!field) return;
-  if (!field->decimal) {
-    engine_->input.QueueText(text);
-    return;
-  }
-  // An amount takes digits and the culture's decimal separator; either separator key types it.
-  std::string kept;
-  for (const char* p = text; *p; ++p) {
-    if (*p >= '0' && *p <= '9')
-      kept += *p;
-    else if (*p == '.' || *p == ',')
-      kept += engine_->culture->decimalSeparator;
-  }
-  if (!kept.empty()) engine_->input.QueueText(kept);
+  // The focused field decides what it keeps of the text.
+  if (engine_->ui.focused()) engine_->input.QueueText(text);
 }
 
 void DesktopHost::FollowTextInput() {
@@ -320,8 +307,7 @@ void DesktopHost::Step(double seconds) {
   engine_->Frame(seconds);
   // A stop signal that came meanwhile saves the store and ends the process here.
   StopIfSignalled(*prefs_);
-  audio_.Sync(engine_->scene());
-  audio_.SetMuted(engine_->muted);
+  audio_.Play(engine_->sounds());
   FollowTextInput();
   app_.Reap();
   if (engine_->app.quitRequested) quit_ = true;
