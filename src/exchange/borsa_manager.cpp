@@ -451,10 +451,8 @@ Task BorsaManager::UpdateInfoText(float miktar, std::vector<std::string> listNam
   if (manager_UI && manager_UI->SonDakikaSound) manager_UI->SonDakikaSound->Play();
   // The button closes itself after a while unless the player taps it away first.
   if (SonDakikaButton)
-    if (auto* button = SonDakikaButton->gameObject->GetComponentInParent<hz::SonDakikaButton>()) {
-      button->isOpen = true;
-      StartTask(button->CloseAuto());
-    }
+    if (auto* button = SonDakikaButton->gameObject->GetComponentInParent<hz::SonDakikaButton>())
+      button->Open();
   co_await NextFrame{};
 }
 

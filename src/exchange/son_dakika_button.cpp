@@ -10,6 +10,11 @@ void SonDakikaButton::Start() {
   animator = gameObject->GetComponent<Animator>();
 }
 
+void SonDakikaButton::Open() {
+  isOpen = true;
+  StartTask(CloseAuto());
+}
+
 Task SonDakikaButton::CloseAuto() {
   co_await WaitSeconds{5};
   // A tap may have closed it already; then there is nothing left to do.

@@ -14,7 +14,8 @@ class SonDakikaButton : public ComponentOf<SonDakikaButton> {
   bool isOpen = false;
 
   void Start() override;
-  // The auto-close: started by whoever opens the button, which then owns the task.
+  // The button has opened: it closes itself after a while, on a task of its own that ends with it.
+  void Open();
   Task CloseAuto();
   void Bind(Binder& b) override;
 

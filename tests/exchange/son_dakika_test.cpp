@@ -245,6 +245,19 @@ TEST_F(NewsTest, ATapClosesTheButtonAndTheAutoCloseThenDoesNothing) {
   EXPECT_FALSE(news->isOpen);
 }
 
+// The auto-close is the button's own task: it goes on when the exchange that announced the news is gone,
+// and it ends with the button.
+TEST_F(NewsTest, TheAutoCloseBelongsToTheButton) {
+  ASSERT_GT(NextEvent(), 0);
+  Scene& scene = *o.host.engine().scene();
+  scene.Destroy(o.borsa->gameObject);
+  o.Frames(299);
+  EXPECT_TRUE(news->isOpen);
+  o.Frames(1);
+  EXPECT_FALSE(news->isOpen);
+  EXPECT_EQ(button->state(), "kapanis");
+}
+
 // A row without headlines still moves its rate, but announces nothing; the next event comes as usual.
 TEST_F(NewsTest, AnEmptyListAnnouncesNothing) {
   for (int r = 0; r < 8; ++r) List(r)->clear();
