@@ -112,6 +112,11 @@ struct Screenful {
   float pixelSize;
   float distance;
 };
+// The test's name in CTest: the screen and the contour's settings, never the bytes of the case.
+void PrintTo(const Screenful& s, std::ostream* os) {
+  *os << s.width << "x" << s.height << (s.resolutionDependant ? " scaled" : " fixed") << " size "
+      << s.pixelSize;
+}
 
 class TextContourDistanceTest : public DecorationTest, public ::testing::WithParamInterface<Screenful> {};
 

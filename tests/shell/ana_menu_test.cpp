@@ -122,6 +122,10 @@ struct Typed {
   std::string typed;
   std::string stored;
 };
+// The test's name in CTest: what is typed, in words, never the bytes of the case.
+void PrintTo(const Typed& t, std::ostream* os) {
+  *os << t.what;
+}
 
 class AnaMenuNameTest : public AnaMenuTest, public ::testing::WithParamInterface<Typed> {};
 
@@ -156,13 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Typed{"invalid UTF-8", "Ali\xFF\xC3(Veli\xED\xA0\x80", "Ali(Veli"},
                       Typed{"paste of 10000", Repeat("x", 10000), Repeat("x", 24)},
                       Typed{"long Turkish paste", Repeat("ş", 5000), Repeat("ş", 24)},
-                      Typed{"spaces only", "   ", "   "}),
-    [](const ::testing::TestParamInfo<Typed>& info) {
-      std::string name;
-      for (char c : std::string(info.param.what))
-        name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-      return name;
-    });
+                      Typed{"spaces only", "   ", "   "}));
 
 TEST_F(AnaMenuTest, TypingIntoTheFieldThroughTheKeyboard) {
   Click("Canvas/Gidis/Icerik/YeniOyun");
