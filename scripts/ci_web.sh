@@ -1,8 +1,18 @@
 #!/usr/bin/env bash
-# CI's browser-build step: builds the `web` preset and plays every hazine-sim scenario with the node
-# build, byte for byte against the native hazine-sim (built by scripts/test.sh before this step).
+# CI's browser-build step: builds the `web` preset, plays every hazine-sim scenario with the node build
+# byte for byte against the native hazine-sim (built by scripts/test.sh before this step), then plays
+# the page in headless Chromium as a phone (tests/web, node's test runner with playwright-core). The
+# screenshots of the browser test are kept in build/web/screenshots.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/web.sh --build-only
 bash tests/web/node_scenarios.sh build/default/src/host/sim/hazine-sim build/web/src/host/sim/hazine-sim.js \
   tests/scenarios
+
+if ! command -v chromium >/dev/null 2>&1; then
+  if [ "$(id -u)" -eq 0 ]; then run=(); else run=(sudo); fi
+  "${run[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends chromium </dev/null
+fi
+cd tests/web
+npm ci --no-audit --no-fund --loglevel=error
+npm test

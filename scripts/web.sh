@@ -15,7 +15,7 @@ while [ $# -gt 0 ]; do
   shift
 done
 
-packages=(emscripten nodejs node-acorn nlohmann-json3-dev cmake ninja-build fonts-dejavu-core python3-fonttools brotli)
+packages=(emscripten nodejs node-acorn nlohmann-json3-dev cmake ninja-build fonts-dejavu-core fonttools brotli)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -90,6 +90,10 @@ class ScriptRunner {
   std::ostream& out() { return out_; }
   // Runs n frames of the script's frame rate, fewer if the host stops meanwhile.
   void Frames(long count);
+  // The screen point of the first shown object named (or tagged) name, as `tap object` taps it; a point of
+  // the scene over no widget and no collider, as `tap free` taps it.
+  Vec2 ObjectPoint(const std::string& name);
+  Vec2 FreePoint();
 
   // Splits a line into arguments: spaces separate, double quotes group with \" \\ \n escapes.
   static bool Tokenize(const std::string& line, std::vector<std::string>& out, std::string& error);
@@ -119,8 +123,6 @@ class ScriptRunner {
   void PrefCommand(ScriptCall& call);
   void AdsCommand(ScriptCall& call);
   void LogCommand(ScriptCall& call);
-  Vec2 ObjectPoint(const std::string& name);
-  Vec2 FreePoint();
 
   ScriptHost& host_;
   std::ostream& out_;

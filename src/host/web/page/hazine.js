@@ -1,0 +1,537 @@
+// The page around the game: loading (with a progress bar), the canvas that executes the engine's draw
+// list at the device's pixel ratio, WebAudio for the sound players, pointer, touch, keys and the phone's
+// keyboard through a hidden text field, the save in localStorage, the service worker, and
+// window.hazine.run(lines) for the page's tests (the hazine-sim script language).
+"use strict";
+
+const hazineWeb = (() => {
+  const canvas = document.getElementById("game");
+  const ctx = canvas.getContext("2d", { alpha: false });
+  const typing = document.getElementById("typing");
+  const noticeBox = document.getElementById("notice");
+  const loading = document.getElementById("loading");
+  const fill = loading.querySelector(".fill");
+  const what = loading.querySelector(".what");
+  const STORE_PREFIX = "hazine/";
+  const SET_ASIDE_PREFIX = "hazine-damaged/";
+  const web = { strings: [], pictures: new Map(), started: false, firstFrameAt: 0, frameTimes: [] };
+
+  // ---- loading -------------------------------------------------------------------------------------
+  let shareData = 0.7; // of the bar: the data file, then the pictures
+  function progress(fraction, text) {
+    fill.style.width = Math.round(Math.max(0, Math.min(1, fraction)) * 100) + "%";
+    if (text) what.textContent = text;
+  }
+
+  // ---- store -----------------------------------------------------------------------------------------
+  web.storeRead = () => {
+    const items = [];
+    try {
+      for (let i = 0; i < localStorage.length; ++i) {
+        const name = localStorage.key(i);
+        if (name && name.startsWith(STORE_PREFIX)) items.push([name.slice(STORE_PREFIX.length), localStorage.getItem(name) || ""]);
+      }
+    } catch (e) {
+      console.log("hazine: the save cannot be read: " + e);
+    }
+    return items;
+  };
+  web.storeWrite = (json) => {
+    try {
+      const batch = JSON.parse(json);
+      if (batch.clear) {
+        const names = [];
+        for (let i = 0; i < localStorage.length; ++i) {
+          const name = localStorage.key(i);
+          if (name && name.startsWith(STORE_PREFIX)) names.push(name);
+        }
+        for (const name of names) localStorage.removeItem(name);
+      }
+      for (const [key, value] of batch.set) localStorage.setItem(STORE_PREFIX + key, value);
+      return 0;
+    } catch (e) {
+      console.log("hazine: the save was not written: " + e);
+      return e && (e.name === "QuotaExceededError" || e.code === 22) ? 1 : 2;
+    }
+  };
+  web.storeSetAside = (key) => {
+    try {
+      const value = localStorage.getItem(STORE_PREFIX + key);
+      localStorage.removeItem(STORE_PREFIX + key);
+      if (value !== null) localStorage.setItem(SET_ASIDE_PREFIX + key, value);
+    } catch (e) {
+      console.log("hazine: a damaged item could not be set aside: " + e);
+    }
+  };
+  web.notice = (text) => {
+    noticeBox.textContent = text;
+    noticeBox.style.display = text ? "block" : "none";
+  };
+
+  // Only one tab of the game writes the save: the first holds a lock for as long as it is open.
+  function claimSave() {
+    if (!navigator.locks) return Promise.resolve(true);
+    return new Promise((resolve) => {
+      navigator.locks.request("hazine-save", { ifAvailable: true }, (lock) => {
+        resolve(lock !== null);
+        return lock ? new Promise(() => {}) : undefined;
+      }).catch(() => resolve(true));
+    });
+  }
+
+  // ---- links -----------------------------------------------------------------------------------------
+  web.openUrl = (url) => {
+    web.openedUrls = (web.openedUrls || []).concat([url]);
+    window.open(url, "_blank", "noopener");
+  };
+
+  // ---- text ------------------------------------------------------------------------------------------
+  const FONT = "HazineSans";
+  const fontText = [];
+  for (let px = 0; px < 400; ++px) fontText.push([px + "px " + FONT, "bold " + px + "px " + FONT]);
+  const measure = document.createElement("canvas").getContext("2d");
+  web.textWidth = (text, px, bold) => {
+    measure.font = fontText[Math.min(px, 399)][bold ? 1 : 0];
+    return measure.measureText(text).width;
+  };
+
+  // ---- pictures --------------------------------------------------------------------------------------
+  // A picture at the exact size it covers, its nine parts laid out for a 9-slice, its tint multiplied in:
+  // kept while it is drawn, forgotten after a few seconds unused.
+  const rasters = new Map();
+  let frameNumber = 0;
+  function raster(name, w, h, sl, st, sr, sb, scale, r, g, b) {
+    const key = name + "|" + w + "|" + h + "|" + sl + "|" + st + "|" + sr + "|" + sb + "|" + scale + "|" + r + "|" + g + "|" + b;
+    let entry = rasters.get(key);
+    if (entry) {
+      entry.frame = frameNumber;
+      return entry.canvas;
+    }
+    const picture = web.pictures.get(name);
+    if (!picture || w <= 0 || h <= 0 || w * h > 16e6) return null;
+    const out = document.createElement("canvas");
+    out.width = w;
+    out.height = h;
+    const c = out.getContext("2d");
+    if (!(sl || st || sr || sb)) {
+      c.drawImage(picture.image, 0, 0, w, h);
+    } else {
+      const tw = Math.max(1, Math.round(picture.width * scale)), th = Math.max(1, Math.round(picture.height * scale));
+      const art = document.createElement("canvas");
+      art.width = tw;
+      art.height = th;
+      art.getContext("2d").drawImage(picture.image, 0, 0, tw, th);
+      const l = Math.min(Math.round(sl * scale), tw), rr = Math.min(Math.round(sr * scale), tw - l);
+      const t = Math.min(Math.round(st * scale), th), bb = Math.min(Math.round(sb * scale), th - t);
+      let dl = l, dr = rr, dt = t, db = bb;
+      if (l + rr > w) { dl = Math.floor(l * w / (l + rr)); dr = w - dl; }
+      if (t + bb > h) { dt = Math.floor(t * h / (t + bb)); db = h - dt; }
+      const sx = [0, l, tw - rr, tw], sy = [0, t, th - bb, th];
+      const dx = [0, dl, w - dr, w], dy = [0, dt, h - db, h];
+      for (let row = 0; row < 3; ++row)
+        for (let col = 0; col < 3; ++col) {
+          const swd = sx[col + 1] - sx[col], sht = sy[row + 1] - sy[row];
+          const dwd = dx[col + 1] - dx[col], dht = dy[row + 1] - dy[row];
+          if (swd > 0 && sht > 0 && dwd > 0 && dht > 0) c.drawImage(art, sx[col], sy[row], swd, sht, dx[col], dy[row], dwd, dht);
+        }
+    }
+    if (r < 1 || g < 1 || b < 1) {
+      // The canvas cannot multiply while it copies: the tint goes into this copy once.
+      c.globalCompositeOperation = "multiply";
+      c.fillStyle = "rgb(" + Math.round(r * 255) + "," + Math.round(g * 255) + "," + Math.round(b * 255) + ")";
+      c.fillRect(0, 0, w, h);
+      c.globalCompositeOperation = "destination-in";
+      const again = document.createElement("canvas");
+      again.width = w;
+      again.height = h;
+      // The picture's own transparency back: the untinted copy's alpha.
+      const plain = raster(name, w, h, sl, st, sr, sb, scale, 1, 1, 1);
+      if (plain) c.drawImage(plain, 0, 0);
+      c.globalCompositeOperation = "source-over";
+    }
+    entry = { canvas: out, frame: frameNumber, bytes: w * h * 4 };
+    rasters.set(key, entry);
+    return out;
+  }
+  function forgetRasters() {
+    if (frameNumber % 120 !== 0) return;
+    for (const [key, entry] of rasters) if (frameNumber - entry.frame > 300) rasters.delete(key);
+  }
+  web.rasterBytes = () => {
+    let n = 0;
+    for (const entry of rasters.values()) n += entry.bytes;
+    return n;
+  };
+
+  function rgba(r, g, b, a) {
+    return "rgba(" + Math.round(r * 255) + "," + Math.round(g * 255) + "," + Math.round(b * 255) + "," + a + ")";
+  }
+  function roundRect(x, y, w, h, radius) {
+    const rad = Math.max(0, Math.min(radius, w / 2, h / 2));
+    ctx.beginPath();
+    ctx.moveTo(x + rad, y);
+    ctx.arcTo(x + w, y, x + w, y + h, rad);
+    ctx.arcTo(x + w, y + h, x, y + h, rad);
+    ctx.arcTo(x, y + h, x, y, rad);
+    ctx.arcTo(x, y, x + w, y, rad);
+    ctx.closePath();
+    ctx.fill();
+  }
+
+  // Commands: op, x, y, w, h, r, g, b, a, rotation, originX, originY, flags (1 flip x, 2 flip y, 4 bold),
+  // string id, slices left/top/right/bottom, slice scale, radius, px, ascent.
+  const N = 22;
+  web.draw = (d, count, cr, cg, cb) => {
+    const t0 = performance.now();
+    ++frameNumber;
+    ctx.setTransform(1, 0, 0, 1, 0, 0);
+    ctx.globalAlpha = 1;
+    ctx.fillStyle = rgba(cr, cg, cb, 1);
+    ctx.fillRect(0, 0, canvas.width, canvas.height);
+    let clips = 0;
+    for (let i = 0; i < count; ++i) {
+      const o = i * N, op = d[o];
+      if (op === 3) { // a clip opens
+        ctx.save();
+        ctx.beginPath();
+        ctx.rect(d[o + 1], d[o + 2], d[o + 3], d[o + 4]);
+        ctx.clip();
+        ++clips;
+        continue;
+      }
+      if (op === 4) {
+        if (clips > 0) { ctx.restore(); --clips; }
+        continue;
+      }
+      const x = d[o + 1], y = d[o + 2], w = d[o + 3], h = d[o + 4], a = d[o + 8];
+      if (a <= 0) continue;
+      const rotation = d[o + 9], flags = d[o + 12];
+      const turned = rotation !== 0 || (flags & 3) !== 0;
+      if (turned) {
+        ctx.save();
+        const ox = rotation !== 0 ? d[o + 10] : x + w / 2, oy = rotation !== 0 ? d[o + 11] : y + h / 2;
+        ctx.translate(ox, oy);
+        if (rotation !== 0) ctx.rotate(rotation * Math.PI / 180);
+        if (flags & 3) {
+          // A flip mirrors the picture in its own rectangle, about its centre.
+          const cx = x + w / 2 - ox, cy = y + h / 2 - oy;
+          ctx.translate(cx, cy);
+          ctx.scale(flags & 1 ? -1 : 1, flags & 2 ? -1 : 1);
+          ctx.translate(-cx, -cy);
+        }
+        ctx.translate(-ox, -oy);
+      }
+      ctx.globalAlpha = a;
+      if (op === 0) {
+        const rw = Math.max(1, Math.round(w)), rh = Math.max(1, Math.round(h));
+        const pic = raster(web.strings[d[o + 13]], rw, rh, d[o + 14], d[o + 15], d[o + 16], d[o + 17], d[o + 18], d[o + 5], d[o + 6], d[o + 7]);
+        if (pic) {
+          if (turned) ctx.drawImage(pic, x, y, w, h);
+          else ctx.drawImage(pic, Math.round(x), Math.round(y));
+        }
+      } else if (op === 1) {
+        ctx.fillStyle = rgba(d[o + 5], d[o + 6], d[o + 7], 1);
+        roundRect(Math.round(x), Math.round(y), Math.round(x + w) - Math.round(x), Math.round(y + h) - Math.round(y), Math.round(d[o + 19]));
+      } else if (op === 2) {
+        const px = d[o + 20];
+        ctx.font = fontText[Math.min(px, 399)][flags & 4 ? 1 : 0];
+        ctx.fillStyle = rgba(d[o + 5], d[o + 6], d[o + 7], 1);
+        ctx.fillText(web.strings[d[o + 13]], Math.round(x), Math.round(y) + d[o + 21]);
+      }
+      if (turned) ctx.restore();
+    }
+    while (clips-- > 0) ctx.restore();
+    ctx.globalAlpha = 1;
+    forgetRasters();
+    web.frameTimes.push(performance.now() - t0);
+    if (web.frameTimes.length > 4000) web.frameTimes.splice(0, 2000);
+  };
+
+  // ---- sound -----------------------------------------------------------------------------------------
+  let audio = null, master = null;
+  const clips = new Map(), pending = new Map(), voices = new Map();
+  function makeBuffer(samples, rate) {
+    const frames = samples.length / 2;
+    const buffer = audio.createBuffer(2, frames, rate);
+    const left = buffer.getChannelData(0), right = buffer.getChannelData(1);
+    for (let i = 0; i < frames; ++i) {
+      left[i] = samples[2 * i] / 32768;
+      right[i] = samples[2 * i + 1] / 32768;
+    }
+    return buffer;
+  }
+  web.audioClip = (name, samples, rate) => {
+    if (audio) clips.set(name, makeBuffer(samples, rate));
+    else pending.set(name, { samples, rate });
+  };
+  web.audioPlay = (name, volume, voice) => {
+    if (!audio || audio.state !== "running") {
+      if (voice) voices.set(voice, { name, volume, node: null, gain: null });
+      return;
+    }
+    const buffer = clips.get(name);
+    if (!buffer) {
+      if (voice) voices.set(voice, { name, volume, node: null, gain: null });
+      return;
+    }
+    const node = audio.createBufferSource();
+    node.buffer = buffer;
+    node.loop = voice !== 0;
+    const gain = audio.createGain();
+    gain.gain.value = volume;
+    node.connect(gain).connect(master);
+    node.start();
+    if (voice) voices.set(voice, { name, volume, node, gain });
+  };
+  web.audioVolume = (voice, volume) => {
+    const v = voices.get(voice);
+    if (!v) return;
+    v.volume = volume;
+    if (v.gain) v.gain.gain.value = volume;
+    else if (audio && audio.state === "running" && clips.has(v.name)) {
+      voices.delete(voice);
+      web.audioPlay(v.name, volume, voice); // a loop asked for before sound was allowed starts now
+    }
+  };
+  web.audioStop = (voice) => {
+    const v = voices.get(voice);
+    if (v && v.node) v.node.stop();
+    voices.delete(voice);
+  };
+  // Browsers let a page sound only after the player's first touch.
+  function allowSound() {
+    if (audio) {
+      if (audio.state === "suspended") audio.resume();
+      return;
+    }
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    audio = new Context();
+    master = audio.createGain();
+    master.connect(audio.destination);
+    for (const [name, clip] of pending) clips.set(name, makeBuffer(clip.samples, clip.rate));
+    pending.clear();
+    if (web.module) web.module._hz_sound_allowed();
+  }
+
+  // ---- input -----------------------------------------------------------------------------------------
+  function toPixels(e) {
+    const box = canvas.getBoundingClientRect();
+    return [(e.clientX - box.left) * canvas.width / box.width, (e.clientY - box.top) * canvas.height / box.height];
+  }
+  const kinds = { pointerdown: 0, pointermove: 1, pointerup: 2, pointercancel: 2 };
+  function onPointer(e) {
+    if (!web.started) return;
+    const kind = kinds[e.type];
+    if (kind === 0) {
+      allowSound();
+      canvas.setPointerCapture && canvas.setPointerCapture(e.pointerId);
+    }
+    const [x, y] = toPixels(e);
+    // Touches are the game's touches (the first finger is its pointer); a mouse or pen is the pointer.
+    const finger = e.pointerType === "touch" ? e.pointerId % 1000000 : -1;
+    web.module._hz_pointer(kind, finger, x, y);
+    e.preventDefault();
+  }
+  for (const type of Object.keys(kinds)) canvas.addEventListener(type, onPointer, { passive: false });
+  canvas.addEventListener("contextmenu", (e) => e.preventDefault());
+
+  const keyNames = { Tab: "Tab", Escape: "Escape", Backspace: "Backspace", Enter: "Return" };
+  function withString(fn, text) {
+    web.module.ccall(fn, null, ["string"], [text]);
+  }
+  window.addEventListener("keydown", (e) => {
+    if (!web.started) return;
+    const name = keyNames[e.key];
+    if (!name) return;
+    if (name === "Backspace" && document.activeElement === typing) return; // comes through beforeinput
+    withString("hz_key", name);
+    e.preventDefault();
+  });
+  // The phone's keyboard types into the hidden field; every change goes to the game whole (a Turkish
+  // letter is one character, never its parts), and the field stays empty.
+  typing.addEventListener("beforeinput", (e) => {
+    if (!web.started) return;
+    e.preventDefault();
+    if (e.inputType === "deleteContentBackward") withString("hz_key", "Backspace");
+    else if (e.inputType === "insertLineBreak" || e.inputType === "insertParagraph") withString("hz_key", "Return");
+    else if (e.data) withString("hz_text", e.data);
+  });
+  typing.addEventListener("input", () => {
+    // A keyboard that ignored the refusal above: take what it typed and empty the field.
+    if (typing.value) {
+      withString("hz_text", typing.value);
+      typing.value = "";
+    }
+  });
+  typing.addEventListener("keydown", (e) => {
+    if (e.key === "Enter") {
+      withString("hz_key", "Return");
+      e.preventDefault();
+    }
+  });
+  let focusKind = 0;
+  function followFocus() {
+    const kind = web.module._hz_focus_kind();
+    if (kind === focusKind) return;
+    focusKind = kind;
+    if (kind === 0) {
+      typing.blur();
+      return;
+    }
+    typing.setAttribute("inputmode", kind === 2 ? "decimal" : "text");
+    typing.setAttribute("autocapitalize", kind === 2 ? "off" : "words");
+    typing.focus({ preventScroll: true });
+  }
+
+  // ---- canvas size -----------------------------------------------------------------------------------
+  function resize() {
+    const dpr = window.devicePixelRatio || 1;
+    const w = Math.max(1, Math.round(window.innerWidth * dpr)), h = Math.max(1, Math.round(window.innerHeight * dpr));
+    if (canvas.width !== w || canvas.height !== h) {
+      canvas.width = w;
+      canvas.height = h;
+    }
+    if (web.module) {
+      web.module._hz_resize(w, h);
+      web.dirty = true;
+    }
+  }
+  window.addEventListener("resize", resize);
+  window.addEventListener("orientationchange", () => setTimeout(resize, 100));
+
+  // ---- frames and saving -----------------------------------------------------------------------------
+  let last = 0;
+  function frame(now) {
+    const seconds = last ? Math.min(0.1, (now - last) / 1000) : 1 / 60;
+    last = now;
+    web.module._hz_frame(seconds);
+    if (!web.firstFrameAt) {
+      web.firstFrameAt = performance.now();
+      loading.style.display = "none";
+    }
+    followFocus();
+    requestAnimationFrame(frame);
+  }
+  function flush() {
+    if (web.module && web.started) web.module._hz_flush();
+  }
+  document.addEventListener("visibilitychange", () => {
+    if (document.visibilityState === "hidden") {
+      flush();
+      if (web.waitingWorker) web.waitingWorker.postMessage("update");
+    }
+  });
+  window.addEventListener("pagehide", flush);
+
+  // ---- the service worker ----------------------------------------------------------------------------
+  function registerWorker() {
+    if (!("serviceWorker" in navigator) || location.protocol === "file:") return;
+    navigator.serviceWorker.register("sw.js").then((registration) => {
+      const watch = (worker) => {
+        if (!worker) return;
+        worker.addEventListener("statechange", () => {
+          // A new version waits until this page is hidden (its save written), then takes over.
+          if (worker.state === "installed" && navigator.serviceWorker.controller) web.waitingWorker = worker;
+        });
+      };
+      if (registration.waiting && navigator.serviceWorker.controller) web.waitingWorker = registration.waiting;
+      watch(registration.installing);
+      registration.addEventListener("updatefound", () => watch(registration.installing));
+    }).catch((e) => console.log("hazine: no offline copy: " + e));
+  }
+
+  // ---- start -----------------------------------------------------------------------------------------
+  function listPictures(FS, dir, out) {
+    for (const name of FS.readdir(dir)) {
+      if (name === "." || name === "..") continue;
+      const path = dir + "/" + name;
+      if (FS.isDir(FS.stat(path).mode)) listPictures(FS, path, out);
+      else if (name.endsWith(".svg")) out.push(path);
+    }
+    return out;
+  }
+  function svgSize(text) {
+    const root = /<svg\b[^>]*>/.exec(text);
+    const w = root && /\bwidth="([\d.]+)/.exec(root[0]), h = root && /\bheight="([\d.]+)/.exec(root[0]);
+    return [w ? parseFloat(w[1]) : 64, h ? parseFloat(h[1]) : 64];
+  }
+  async function loadPictures(FS) {
+    const paths = listPictures(FS, "/assets/art", []);
+    let done = 0;
+    await Promise.all(paths.map(async (path) => {
+      const text = FS.readFile(path, { encoding: "utf8" });
+      const [width, height] = svgSize(text);
+      const image = new Image();
+      image.src = URL.createObjectURL(new Blob([text], { type: "image/svg+xml" }));
+      try {
+        await image.decode();
+      } catch (e) {
+        console.log("hazine: picture " + path + " cannot be shown");
+      }
+      web.pictures.set(path.slice("/assets/art/".length, -4), { image, width, height });
+      ++done;
+      progress(shareData + (1 - shareData) * 0.9 * done / paths.length, "Resimler hazırlanıyor…");
+    }));
+  }
+  async function loadFonts() {
+    const faces = [new FontFace(FONT, "url(fonts/DejaVuSans.ttf)", { weight: "400" }),
+                   new FontFace(FONT, "url(fonts/DejaVuSans-Bold.ttf)", { weight: "700" })];
+    for (const face of faces) document.fonts.add(await face.load());
+  }
+
+  const fontsLoaded = loadFonts();
+  const saveClaimed = claimSave();
+  window.Module = {
+    noInitialRun: false,
+    locateFile: (path) => path,
+    setStatus: (text) => {
+      const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || "");
+      if (m) progress(shareData * parseFloat(m[1]) / parseFloat(m[2]), "Oyun yükleniyor…");
+    },
+    print: (text) => console.log(text),
+    printErr: (text) => console.log(text),
+    onRuntimeInitialized: async () => {
+      const m = window.Module;
+      web.module = m;
+      try {
+        await fontsLoaded;
+      } catch (e) {
+        console.log("hazine: the font did not load: " + e);
+      }
+      await loadPictures(m.FS);
+      const writable = await saveClaimed;
+      progress(1, "Başlıyor…");
+      resize();
+      m.ccall("hz_start", null, ["string", "number"], [navigator.language || "tr-TR", writable ? 0 : 1]);
+      web.started = true;
+      web.startedAt = performance.now();
+      resize();
+      requestAnimationFrame(frame);
+    },
+  };
+  const script = document.createElement("script");
+  script.src = "hazine-web.js";
+  document.body.appendChild(script);
+  registerWorker();
+  resize();
+
+  // ---- the page's tests read the game through the script language ----------------------------------
+  window.hazine = {
+    run(lines) {
+      if (!web.started) return ["error: the game has not started"];
+      const text = Array.isArray(lines) ? lines.join("\n") : String(lines);
+      const out = web.module.ccall("hz_run", "string", ["string"], [text]);
+      web.dirty = true;
+      return out.split("\n").filter((line) => line.length > 0);
+    },
+    started: () => web.started,
+    firstFrameAt: () => web.firstFrameAt,
+    frameTimes: () => web.frameTimes.slice(),
+    rasterBytes: () => web.rasterBytes(),
+    openedUrls: () => (web.openedUrls || []).slice(),
+    notice: () => noticeBox.style.display === "none" ? "" : noticeBox.textContent,
+    heapBytes: () => (web.module && web.module.HEAP8 ? web.module.HEAP8.length : 0),
+  };
+  return web;
+})();

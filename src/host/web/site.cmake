@@ -1,0 +1,22 @@
+# Lays out the served folder: the page's files beside the build's, the font's licence, and sw.js with
+# this build's version (a digest of every other file) and the list of files to keep for offline play.
+foreach(f index.html hazine.js manifest.webmanifest icon.svg)
+  file(COPY ${PAGE}/${f} DESTINATION ${SITE})
+endforeach()
+file(COPY_FILE ${LICENCE} ${SITE}/fonts/LICENSE.txt)
+set(files index.html hazine.js manifest.webmanifest icon.svg hazine-web.js hazine-web.wasm hazine-web.data
+    fonts/DejaVuSans.ttf fonts/DejaVuSans-Bold.ttf fonts/LICENSE.txt)
+set(digests "")
+set(list "")
+foreach(f ${files})
+  file(SHA256 ${SITE}/${f} d)
+  string(APPEND digests ${d})
+  string(APPEND list "  \"./${f}\",\n")
+endforeach()
+string(SHA256 version "${digests}")
+string(SUBSTRING ${version} 0 16 version)
+file(READ ${PAGE}/sw.js sw)
+string(REPLACE "@VERSION@" "${version}" sw "${sw}")
+string(REPLACE "@FILES@" "${list}" sw "${sw}")
+file(WRITE ${SITE}/sw.js "${sw}")
+file(WRITE ${SITE}/version.txt "${version}\n")

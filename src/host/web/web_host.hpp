@@ -1,0 +1,83 @@
+// The browser host: the engine in a page. The page's script hands it the canvas size, pointer, touch,
+// key and text events and calls Frame once per animation frame; the host runs the engine, has the draw
+// list executed on the canvas, follows the sound players, keeps the save in localStorage and runs
+// hazine-sim scripts for the page's own tests.
+#pragma once
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "host/script/script_runner.hpp"
+#include "host/web/canvas_text.hpp"
+#include "host/web/local_storage_prefs.hpp"
+#include "host/web/web_audio.hpp"
+#include "platform/draw_list.hpp"
+#include "platform/engine.hpp"
+
+namespace hz {
+
+// Links open in a new tab of the browser.
+class WebApp : public AppServices {
+ public:
+  void OpenURL(const std::string& url) override;
+};
+
+class WebNotices : public StoreNotices {
+ public:
+  void Notice(const std::string& text) override;
+};
+
+class WebHost : public ScriptHost {
+ public:
+  // readOnly: another tab has the game open, so this one does not write the save.
+  WebHost(const std::string& language, bool readOnly);
+  ~WebHost() override;
+
+  // The canvas in device pixels.
+  void Resize(float width, float height);
+  // kind 0 down, 1 move, 2 up; finger < 0 is the mouse, else a touch's identifier.
+  void Pointer(int kind, int finger, float x, float y);
+  void Key(const std::string& name);
+  void Text(const std::string& utf8);
+  // One real frame of the given seconds: the engine, the pretend advertisement, the sound, the picture.
+  void Frame(double seconds);
+  void Flush();
+  void SoundAllowed();
+  // What the page's text input should offer: 0 nothing focused, 1 text, 2 an amount (decimal keyboard).
+  int FocusKind() const;
+  // Lines of a hazine-sim script run here; what it prints comes back, errors as "error: ..." lines.
+  std::string RunScript(const std::string& lines);
+
+  // ScriptHost
+  Engine& engine() override { return *engine_; }
+  TestAdService& ads() override { return ads_; }
+  void RunFrame(double seconds) override;
+  void SetCulture(const Culture& culture) override { engine_->culture = &culture; }
+  void SetScreen(float width, float height) override { engine_->screen = {width, height}; }
+  void AddCommands(ScriptRunner& runner) override;
+
+ private:
+  void Step(double seconds);
+  void ListenToLog();
+  void Draw();
+  int StringId(const std::string& text);
+
+  Log storeLog_;
+  WebNotices notices_;
+  std::unique_ptr<Prefs> prefs_;
+  TestAdService ads_;
+  WebApp app_;
+  std::unique_ptr<Engine> engine_;
+  CanvasText text_;
+  std::unique_ptr<DrawListBuilder> builder_;
+  WebAudio audio_;
+  DrawList list_, shown_;
+  Rect skipButton_;
+  Vec2 canvas_{844, 390};
+  std::vector<float> packed_;
+  std::unordered_map<std::string, int> strings_;
+  bool scripted_ = false;
+};
+
+}  // namespace hz
