@@ -23,6 +23,7 @@ EM_JS(void, hz_js_play, (const char* name, double volume, int voice),
       { hazineWeb.audioPlay(UTF8ToString(name), volume, voice); });
 EM_JS(void, hz_js_voice_volume, (int voice, double volume), { hazineWeb.audioVolume(voice, volume); });
 EM_JS(void, hz_js_voice_stop, (int voice), { hazineWeb.audioStop(voice); });
+EM_JS(void, hz_js_mute, (int muted), { hazineWeb.audioMute(muted); });
 
 void Hand(const std::vector<SynthClip>& clips) {
   for (const SynthClip& clip : clips)
@@ -39,6 +40,12 @@ void WebAudio::MakeMusic() {
   if (musicMade_) return;
   musicMade_ = true;
   Hand(SynthesizeMusic());
+}
+
+void WebAudio::SetMuted(bool muted) {
+  if (muted == muted_) return;
+  muted_ = muted;
+  hz_js_mute(muted ? 1 : 0);
 }
 
 void WebAudio::Sync(Scene* scene) {

@@ -19,6 +19,8 @@ class WebAudio {
   void MakeMusic();
   // Follows the scene's sound players; call once a frame.
   void Sync(Scene* scene);
+  // The player's mute: every sound silent while it is set.
+  void SetMuted(bool muted);
 
  private:
   struct PlayerState {
@@ -27,6 +29,7 @@ class WebAudio {
   };
   Scene* scene_ = nullptr;
   bool musicMade_ = false;
+  bool muted_ = false;
   int nextVoice_ = 1;
   std::unordered_map<const SoundPlayer*, PlayerState> states_;
 };

@@ -72,11 +72,6 @@ void WebHost::Resize(float width, float height) {
 
 void WebHost::Pointer(int kind, int finger, float x, float y) {
   Vec2 p{x, y};
-  if (!ads_.showing().empty()) {
-    // The advertisement's card takes the screen: only its skip button answers.
-    if (kind == 0 && skipButton_.Contains(p)) ads_.Skip();
-    if (kind != 2) return;
-  }
   Input& in = engine_->input;
   if (finger < 0) {
     if (kind == 0) in.QueuePointerDown(p);
@@ -90,12 +85,12 @@ void WebHost::Pointer(int kind, int finger, float x, float y) {
 }
 
 void WebHost::Key(const std::string& name) {
-  if (ads_.showing().empty()) engine_->input.QueueKey(name);
+  engine_->input.QueueKey(name);
 }
 
 void WebHost::Text(const std::string& utf8) {
   InputField* field = engine_->ui.focused();
-  if (!field || !ads_.showing().empty()) return;
+  if (!field) return;
   if (!field->decimal) {
     engine_->input.QueueText(utf8);
     return;
@@ -119,8 +114,8 @@ int WebHost::FocusKind() const {
 
 void WebHost::Step(double seconds) {
   engine_->Frame(seconds);
-  ads_.Tick(seconds);
   audio_.Sync(engine_->scene());
+  audio_.SetMuted(engine_->muted);
 }
 
 void WebHost::Frame(double seconds) {
@@ -154,7 +149,6 @@ int WebHost::StringId(const std::string& text) {
 
 void WebHost::Draw() {
   builder_->Build(*engine_, list_);
-  if (!ads_.showing().empty()) builder_->AddAdCard(list_, ads_.remainingSeconds(), skipButton_);
   // A frame that looks as the last one did is not drawn again.
   if (list_ == shown_) return;
   if (strings_.size() > 20000) {

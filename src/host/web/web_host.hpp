@@ -73,7 +73,6 @@ class WebHost : public ScriptHost {
   std::unique_ptr<DrawListBuilder> builder_;
   WebAudio audio_;
   DrawList list_, shown_;
-  Rect skipButton_;
   Vec2 canvas_{844, 390};
   std::vector<float> packed_;
   std::unordered_map<std::string, int> strings_;

@@ -298,6 +298,11 @@ const hazineWeb = (() => {
     if (v && v.node) v.node.stop();
     voices.delete(voice);
   };
+  let muted = false;
+  web.audioMute = (on) => {
+    muted = !!on;
+    if (master) master.gain.value = muted ? 0 : 1;
+  };
   // Browsers let a page sound only after the player's first touch.
   function allowSound() {
     if (audio) {
@@ -308,6 +313,7 @@ const hazineWeb = (() => {
     if (!Context) return;
     audio = new Context();
     master = audio.createGain();
+    master.gain.value = muted ? 0 : 1;
     master.connect(audio.destination);
     for (const [name, clip] of pending) clips.set(name, makeBuffer(clip.samples, clip.rate));
     pending.clear();
