@@ -74,3 +74,32 @@ test("a new game typed, played, saved and continued after a reload", async () =>
   assert.deepEqual(page.errors, []);
   await context.close();
 });
+
+test("after its first visit the page plays offline, and the help opens in a new tab", async () => {
+  const context = await phone(browser);
+  const page = await open(context, site.url);
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    if (!navigator.serviceWorker.controller)
+      await new Promise((resolve) => navigator.serviceWorker.addEventListener("controllerchange", resolve));
+  });
+  await context.setOffline(true);
+  await page.reload();
+  await started(page);
+  assert.equal((await run(page, "count YeniOyun"))[0], "count YeniOyun = 1");
+  await touch(page, "DevamEt");
+  await page.waitForTimeout(300);
+  await touch(page, "TabletKolu");
+  await page.waitForTimeout(600);
+  await touch(page, "AyarlarIkon");
+  await page.waitForTimeout(300);
+  await shot(page, "09-offline-settings");
+  const opened = context.waitForEvent("page");
+  await touch(page, "YardimButonu");
+  const help = await opened;
+  await help.waitForLoadState();
+  assert.match(help.url(), /assets\/help\/yardim\.html$/);
+  assert.match(await help.textContent("body"), /Hazine/);
+  assert.deepEqual(page.errors, []);
+  await context.close();
+});

@@ -4,8 +4,12 @@ foreach(f index.html hazine.js manifest.webmanifest icon.svg)
   file(COPY ${PAGE}/${f} DESTINATION ${SITE})
 endforeach()
 file(COPY_FILE ${LICENCE} ${SITE}/fonts/LICENSE.txt)
+# The game's own pages (the help of the settings app) open in a tab of their own.
+file(REMOVE_RECURSE ${SITE}/assets)
+file(COPY ${ASSETS}/help DESTINATION ${SITE}/assets)
+file(GLOB_RECURSE pages RELATIVE ${SITE} ${SITE}/assets/*)
 set(files index.html hazine.js manifest.webmanifest icon.svg hazine-web.js hazine-web.wasm hazine-web.data
-    fonts/DejaVuSans.ttf fonts/DejaVuSans-Bold.ttf fonts/LICENSE.txt)
+    fonts/DejaVuSans.ttf fonts/DejaVuSans-Bold.ttf fonts/LICENSE.txt ${pages})
 set(digests "")
 set(list "")
 foreach(f ${files})

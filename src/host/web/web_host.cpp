@@ -3,8 +3,10 @@
 
 #include <emscripten.h>
 
+#include <optional>
 #include <sstream>
 
+#include "host/desktop/browser_link.hpp"
 #include "platform/button.hpp"
 #include "scenes/game_scenes.hpp"
 
@@ -27,9 +29,11 @@ constexpr int kFloats = 22;
 
 void WebApp::OpenURL(const std::string& url) {
   AppServices::OpenURL(url);
-  // Only web links, and the game's own pages beside it; the page opens them in a new tab.
-  if (url.rfind("https://", 0) != 0 && url.rfind("http://", 0) != 0) return;
-  hz_js_open_url(url.c_str());
+  // Web links as they are, and the game's own pages from their copy beside the page; in a new tab.
+  std::optional<std::string> target = BrowserTarget(url, "/assets");
+  if (!target) return;
+  if (target->rfind("/assets/", 0) == 0) target = target->substr(1);
+  hz_js_open_url(target->c_str());
 }
 
 void WebNotices::Notice(const std::string& text) {
