@@ -9,6 +9,8 @@
 #   src/host/posix          what hosts on POSIX share: platform/ and host/posix/
 #   src/host/script         the script runner: platform/, the component folders (the stand-in ad
 #                           service it drives is the game's) and host/script/
+#   src/host/common         what the window and the page share (synthesized sounds, links): platform/
+#                           and host/common/
 #   src/host/NAME           a host: everything but another host's folder
 # The component folders are the ones the build lists in HAZINE_COMPONENT_FOLDERS.
 set -euo pipefail
@@ -29,9 +31,9 @@ allowed_for() {
     platform) echo "platform/" ;;
     scenes) echo "platform/ ${components[*]} scenes/" ;;
     store/*) echo "platform/ $folder/" ;;
-    host/posix) echo "platform/ $folder/" ;;
+    host/posix | host/common) echo "platform/ $folder/" ;;
     host/script) echo "platform/ ${components[*]} $folder/" ;;
-    host/*) echo "platform/ ${components[*]} scenes/ store/ host/posix/ host/script/ $folder/" ;;
+    host/*) echo "platform/ ${components[*]} scenes/ store/ host/posix/ host/script/ host/common/ $folder/" ;;
     *)
       for f in "${components[@]}"; do
         if [ "$folder/" = "$f" ]; then

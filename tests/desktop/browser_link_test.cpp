@@ -1,6 +1,6 @@
 // What the window hands the browser for a link: web links as they are, the game's own pages as files
 // inside its assets, and nothing for any link that would lead elsewhere.
-#include "host/desktop/browser_link.hpp"
+#include "host/common/browser_link.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <set>
 
-#include "host/desktop/sound_synth.hpp"
+#include "host/common/sound_synth.hpp"
 
 namespace hz {
 namespace {

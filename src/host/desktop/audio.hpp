@@ -13,7 +13,7 @@
 
 #include <SDL_mixer.h>
 
-#include "host/desktop/sound_synth.hpp"
+#include "host/common/sound_synth.hpp"
 
 namespace hz {
 

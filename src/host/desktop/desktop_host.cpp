@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "host/desktop/browser_link.hpp"
+#include "host/common/browser_link.hpp"
 #include "host/desktop/font_lookup.hpp"
 #include "host/posix/stop_signal.hpp"
 #include "platform/button.hpp"

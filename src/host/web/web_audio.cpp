@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "host/desktop/sound_synth.hpp"
+#include "host/common/sound_synth.hpp"
 #include "platform/scene.hpp"
 #include "platform/scene_object.hpp"
 #include "platform/sound_player.hpp"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <sstream>
 
-#include "host/desktop/browser_link.hpp"
+#include "host/common/browser_link.hpp"
 #include "platform/button.hpp"
 #include "scenes/game_scenes.hpp"
 

@@ -1,6 +1,6 @@
 // Synthesis of the game's sounds: oscillators, noise and envelopes on a mono float buffer, then levels
 // set so the effects share one peak and the music sits under them.
-#include "host/desktop/sound_synth.hpp"
+#include "host/common/sound_synth.hpp"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // Links of the game to what the browser opens: web links pass, pages of the game are found among the
 // assets and may not lead outside them.
-#include "host/desktop/browser_link.hpp"
+#include "host/common/browser_link.hpp"
 
 #include <algorithm>
 #include <filesystem>
