@@ -145,9 +145,10 @@ LoopResult Loop(hz::DesktopHost& host, double seconds) {
   return r;
 }
 
-// Frame times of one kind, drawn one by one.
+// Frame times of one kind, drawn one by one: from the frame's start to its picture shown, and apart
+// from it the store's once-a-second write that follows a shown frame when it is due.
 struct Frames {
-  double total = 0, worst = 0;
+  double total = 0, worst = 0, worstSave = 0;
   int count = 0;
   double average() const { return count ? total / count : 0; }
 };
@@ -159,9 +160,12 @@ Frames Measure(hz::DesktopHost& host, int count, bool whole) {
     host.Step(1.0 / 60);
     if (whole) host.drawer().Invalidate();
     host.Draw();
-    double s = Seconds(t, Clock::now());
+    auto shown = Clock::now();
+    host.SaveIfDue();
+    double s = Seconds(t, shown);
     f.total += s;
     f.worst = std::max(f.worst, s);
+    f.worstSave = std::max(f.worstSave, Seconds(shown, Clock::now()));
     ++f.count;
   }
   return f;
@@ -259,6 +263,8 @@ int main(int argc, char** argv) {
   std::printf("market frame drawn whole, average = %.2f ms (target <= 8 ms)\n", whole.average() * 1000);
   std::printf("market frame drawn whole, worst of %d = %.2f ms (target <= 8 ms)\n", whole.count,
               whole.worst * 1000);
+  std::printf("save file write after a shown frame, worst = %.2f ms (anchor: once a second)\n",
+              std::max(drawn.worstSave, whole.worstSave) * 1000);
   std::printf("market main loop = %.1f fps (anchor: display rate %.0f Hz; %d of %d redrawn)\n",
               market.frames / market.wall, host.refreshRate(), market.drawn, market.frames);
   std::printf("textures and sound kept = %.1f MB (anchor)\n", host.cacheBytes() / 1048576.0);

@@ -93,7 +93,7 @@ void Engine::EndOfFrame() {
     prefs.Flush();
     prefs.Seal(true);
   }
-  prefs.FlushIfDue(time.unscaledTime);
+  if (flushWhenDue) prefs.FlushIfDue(time.unscaledTime);
   if (pendingScene_ >= 0) {
     int index = pendingScene_;
     pendingScene_ = -1;

@@ -78,6 +78,9 @@ class Engine {
   // Deletes the whole store at the end of this frame, after everything the frame wrote, and seals it
   // until the next scene load (a bankrupt game saves nothing more).
   void DeleteSavedStateAtEndOfFrame() { deleteStoreAtFrameEnd_ = true; }
+  // Whether the end of a frame writes the store's changes once a second is due. A window turns it off
+  // and writes after it has shown the frame, so waiting for the disk never delays a picture.
+  bool flushWhenDue = true;
   // Real seconds since the engine started, for the store's flush schedule.
   double realTime() const { return time.unscaledTime; }
 

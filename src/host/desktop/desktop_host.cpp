@@ -184,6 +184,7 @@ bool DesktopHost::Init(std::string& error) {
       std::cerr << "hazine: " << (level == LogLevel::Error ? "error log: " : "log: ") << text << '\n';
   });
   engine_->SetSceneBuilder(BuildGameScene);
+  engine_->flushWhenDue = false;  // written after the frame is shown (WaitForNextFrame)
   UpdateScreenSize();
   if (!engine_->LoadScene(kMenuScene, &error)) return false;
   return true;
@@ -323,7 +324,12 @@ bool DesktopHost::Draw() {
   return draw_->Present(list_, force);
 }
 
-void DesktopHost::WaitForNextFrame(Uint64 frameStart) const {
+void DesktopHost::SaveIfDue() {
+  if (prefs_ && engine_) prefs_->FlushIfDue(engine_->realTime());
+}
+
+void DesktopHost::WaitForNextFrame(Uint64 frameStart) {
+  SaveIfDue();
   double frame = 1.0 / std::max(30.0, refreshRate_);
   double spent =
       static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / SDL_GetPerformanceFrequency();
@@ -349,6 +355,7 @@ void DesktopHost::RunFrame(double seconds) {
   PollEvents(true);
   Step(seconds);
   Draw();
+  SaveIfDue();
 }
 
 void DesktopHost::SetScreen(float width, float height) {

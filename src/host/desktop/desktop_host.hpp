@@ -47,8 +47,11 @@ class DesktopHost : public ScriptHost {
   void Step(double seconds);
   // Draw: builds the frame's list and has it executed; false when nothing on the screen changed.
   bool Draw();
-  // Sleeps out the rest of the frame at the display's rate.
-  void WaitForNextFrame(Uint64 frameStartTicks) const;
+  // After a frame is shown: the store's once-a-second write when it is due, then sleep for the rest
+  // of the frame at the display's rate.
+  void WaitForNextFrame(Uint64 frameStartTicks);
+  // The store's once-a-second write when it is due (the engine leaves it to the window).
+  void SaveIfDue();
 
   bool quitting() const;
   // Writes what changed to the save file; false when the file refused it (it is retried).
