@@ -4,6 +4,7 @@
 #include "platform/scene_loader.hpp"
 #include "shell/ana_menu.hpp"
 #include "shell/onay.hpp"
+#include "shell/rehber.hpp"
 #include "shell/sessiz.hpp"
 #include "shell/ui_manager.hpp"
 
@@ -13,6 +14,7 @@ void RegisterShellComponents(ComponentRegistry& registry) {
   registry.Register<UIManager>();
   registry.Register<AnaMenu>();
   registry.Register<Onay>();
+  registry.Register<Rehber>();
   registry.Register<Sessiz>();
 }
 

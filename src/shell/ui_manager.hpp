@@ -80,6 +80,9 @@ class UIManager : public ComponentOf<UIManager> {
   void LoadMenu();
   void LoadMenuWithoutDeletePrefs();
 
+  // What was last asked of the tablet (the first-run hints follow it).
+  bool tabletIsUp() const { return tabletOn; }
+
   void Bind(Binder& b) override;
 
  private:
