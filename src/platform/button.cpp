@@ -5,6 +5,7 @@
 
 #include "platform/culture.hpp"
 #include "platform/label.hpp"
+#include "platform/rect_transform.hpp"
 #include "platform/scene_object.hpp"
 #include "platform/utf8.hpp"
 
@@ -183,6 +184,12 @@ void Slider::SetMax(float v) {
 
 void Slider::Bind(Binder& b) {
   b.Field("wholeNumbers", &wholeNumbers);
+  b.Field("fillRect", &fillRect);
+  b.Field("handleRect", &handleRect);
+  b.Field("trackSprite", &trackSprite);
+  b.Field("fillSprite", &fillSprite);
+  b.Field("knobSprite", &knobSprite);
+  b.Field("fillColor", &fillColor);
   b.Field("onValueChanged", &onValueChanged);
   b.Field("interactable", &interactable);
   b.Field("enabled", &enabled);

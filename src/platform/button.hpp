@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "platform/component.hpp"
+#include "platform/vec.hpp"
 
 namespace hz {
 
 class Label;
+class RectTransform;
 struct Culture;
 
 class Button : public ComponentOf<Button> {
@@ -75,6 +77,12 @@ class Slider : public ComponentOf<Slider> {
   bool wholeNumbers = false;
   EventList onValueChanged;
   bool interactable = true;
+  // Parts that follow the value inside their parent's rectangle: the fill grows from the left, the
+  // handle's centre moves along. A slider without either is drawn whole from the pictures below.
+  RectTransform* fillRect = nullptr;
+  RectTransform* handleRect = nullptr;
+  std::string trackSprite, fillSprite, knobSprite;  // art names; an empty name draws nothing
+  Color fillColor{1, 1, 1, 1};
 
   float minValue() const { return min_; }
   float maxValue() const { return max_; }

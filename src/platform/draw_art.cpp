@@ -1,27 +1,13 @@
-// Picture sizes read from the SVG headers, and the table of 9-slice borders.
+// Picture sizes read from the SVG headers, and the art folder's table of 9-slice borders.
 #include "platform/draw_art.hpp"
 
 #include <cstdlib>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 namespace hz {
 namespace {
-
-struct SliceEntry {
-  const char* name;
-  Insets insets;
-};
-
-// The stretchable pictures of assets/art/ui and apps: their corners and lips keep their size.
-const SliceEntry kSlices[] = {
-    {"ui/button", {24, 24, 24, 24}},      {"ui/button_brass", {24, 24, 24, 24}},
-    {"ui/button_gray", {24, 24, 24, 24}}, {"ui/button_red", {24, 24, 24, 24}},
-    {"ui/panel", {24, 24, 24, 24}},       {"ui/hud_plate", {24, 24, 24, 24}},
-    {"ui/input_field", {20, 20, 20, 20}}, {"ui/dropdown", {24, 24, 70, 24}},
-    {"ui/slider_track", {14, 0, 14, 0}},  {"ui/slider_fill", {14, 0, 14, 0}},
-    {"ui/title_bar", {24, 0, 24, 0}},     {"apps/chat_in", {40, 26, 26, 30}},
-    {"apps/chat_out", {26, 26, 40, 30}},
-};
 
 // The number at the start of an attribute value ("720", "720px"); percentages name no size.
 bool ParseLength(std::string_view value, float& out) {
@@ -83,10 +69,29 @@ Vec2 ArtInfo::Size(std::string_view name) {
   return size;
 }
 
+void ArtInfo::LoadSlices() {
+  slicesLoaded_ = true;
+  std::ifstream file(artDir_ + "/slices.json", std::ios::binary);
+  if (!file) return;
+  nlohmann::json table = nlohmann::json::parse(file, nullptr, false);
+  if (!table.is_object()) return;
+  for (auto it = table.begin(); it != table.end(); ++it) {
+    const nlohmann::json& v = it.value();
+    if (!v.is_array() || v.size() != 4) continue;  // the note about the table, or a broken entry
+    float n[4];
+    bool ok = true;
+    for (size_t i = 0; i < 4; ++i) {
+      ok = ok && v[i].is_number() && v[i].get<float>() >= 0;
+      if (ok) n[i] = v[i].get<float>();
+    }
+    if (ok) slices_[it.key()] = {n[0], n[1], n[2], n[3]};
+  }
+}
+
 Insets ArtInfo::Slices(std::string_view name) {
-  for (const auto& entry : kSlices)
-    if (name == entry.name) return entry.insets;
-  return {};
+  if (!slicesLoaded_) LoadSlices();
+  auto it = slices_.find(std::string(name));
+  return it == slices_.end() ? Insets{} : it->second;
 }
 
 }  // namespace hz

@@ -1,5 +1,6 @@
 // What drawing needs to know about the game's SVG art without rasterizing it: each picture's 1x size
-// (from its width and height) and the 9-slice borders of the stretchable interface pictures.
+// (from its width and height) and the 9-slice borders of the stretchable pictures, which the art
+// folder lists in slices.json.
 #pragma once
 #include <string>
 #include <string_view>
@@ -24,13 +25,18 @@ class ArtInfo {
   std::string PathOf(std::string_view name) const;
   // The picture's 1x size; (0, 0) when the file is missing or names no size.
   Vec2 Size(std::string_view name);
-  static Insets Slices(std::string_view name);
+  // The picture's 9-slice borders from <artDir>/slices.json (none: the picture stretches whole). A
+  // missing file, or an entry that is not four numbers of zero or more, gives none.
+  Insets Slices(std::string_view name);
   // The width and height of an SVG document's root element, in pixels.
   static bool ParseSvgSize(std::string_view svg, Vec2& size);
 
  private:
   std::string artDir_;
+  void LoadSlices();
   std::unordered_map<std::string, Vec2> sizes_;
+  std::unordered_map<std::string, Insets> slices_;
+  bool slicesLoaded_ = false;
 };
 
 }  // namespace hz

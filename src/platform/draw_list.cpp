@@ -28,7 +28,6 @@ const Color kPaper{0xFF / 255.f, 0xFD / 255.f, 0xF7 / 255.f, 1};
 const Color kInk{0x22 / 255.f, 0x22 / 255.f, 0x22 / 255.f, 1};
 const Color kNavy{0x1E / 255.f, 0x2A / 255.f, 0x44 / 255.f, 1};
 const Color kCream{0xF4 / 255.f, 0xE9 / 255.f, 0xD8 / 255.f, 1};
-const Color kGain{0x27 / 255.f, 0xAE / 255.f, 0x60 / 255.f, 1};
 
 bool Overlaps(const Rect& a, const Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -297,6 +296,7 @@ void DrawListBuilder::BuildWorld(const Engine& engine, DrawList& out) {
 
 void DrawListBuilder::BuildUi(const Engine& engine, DrawList& out) {
   areaRects_.clear();
+  sliderParts_.clear();
   engine.ui.Walk([&](const UiNode& node) {
     if (node.alpha <= 0.001f) return;
     DrawUiNode(engine, node, out);
@@ -310,23 +310,27 @@ void DrawListBuilder::DrawUiNode(const Engine& engine, const UiNode& node, DrawL
   bool flipX, flipY;
   MirrorOf(&o, flipX, flipY);
   Rect rect = node.screenRect;
-  if (o.name == "Fill Area" || o.name == "Handle Slide Area") areaRects_[&o] = rect;
-  // The fill and handle of a slider built as Background / Fill Area / Fill / Handle Slide Area / Handle
-  // follow its value.
-  if (SceneObject* area = o.parent(); area && area->parent()) {
-    const WidgetParts& owner = WidgetPartsOf(*area->parent());
-    if (owner.inputKind == WidgetParts::Input::Slider) {
-      auto* slider = static_cast<const Slider*>(owner.input);
-      auto found = areaRects_.find(area);
-      if (found != areaRects_.end()) {
-        float t = slider->NormalizedValue();
-        const Rect& a = found->second;
-        if (o.name == "Fill" && area->name == "Fill Area") {
-          rect = {a.x, rect.y, a.w * t, rect.h};
-        } else if (o.name == "Handle" && area->name == "Handle Slide Area") {
-          rect.x = a.x + a.w * t - rect.w / 2;
-        }
+  // A slider's fill and handle (references of the slider) follow its value inside their parents, which
+  // the walk meets after the slider and before the parts.
+  const WidgetParts& parts = WidgetPartsOf(o);
+  if (parts.inputKind == WidgetParts::Input::Slider) {
+    auto* slider = static_cast<const Slider*>(parts.input);
+    for (const RectTransform* part : {slider->fillRect, slider->handleRect})
+      if (part && part->gameObject && part->gameObject->parent()) {
+        sliderParts_[part->gameObject] = slider;
+        areaRects_.emplace(part->gameObject->parent(), Rect{});
       }
+  }
+  if (!areaRects_.empty()) {
+    if (auto area = areaRects_.find(&o); area != areaRects_.end()) area->second = rect;
+    if (auto part = sliderParts_.find(&o); part != sliderParts_.end()) {
+      const Slider& slider = *part->second;
+      float t = slider.NormalizedValue();
+      const Rect& a = areaRects_[o.parent()];
+      if (slider.fillRect && slider.fillRect->gameObject == &o)
+        rect = {a.x, rect.y, a.w * t, rect.h};
+      else
+        rect.x = a.x + a.w * t - rect.w / 2;
     }
   }
   for (const auto& [kind, component] : WidgetPartsOf(o).drawn) {
@@ -382,29 +386,29 @@ void DrawListBuilder::DrawUiNode(const Engine& engine, const UiNode& node, DrawL
       }
     } else {
       auto* slider = static_cast<const Slider*>(component);
-      if (!o.FindChild("Fill Area") && !o.FindChild("Handle Slide Area"))
-        DrawSlider(*slider, rect, k, node.alpha, out);
+      if (!slider->fillRect && !slider->handleRect) DrawSlider(*slider, rect, k, node.alpha, out);
     }
   }
 }
 
-// A slider without parts of its own: the game's track, a green fill up to the value and a knob.
+// A slider without parts of its own: its track, its fill up to the value and a knob, from its pictures.
 void DrawListBuilder::DrawSlider(const Slider& slider, Rect rect, float k, float alpha, DrawList& out) {
   float t = slider.NormalizedValue();
   float trackH = std::min(rect.h, 28 * k);
   Rect track{rect.x, rect.y + (rect.h - trackH) / 2, rect.w, trackH};
-  EmitImage("ui/slider_track", track, {1, 1, 1, alpha}, k, false, false, out);
+  if (!slider.trackSprite.empty())
+    EmitImage(slider.trackSprite, track, {1, 1, 1, alpha}, k, false, false, out);
   // The knob stands out of the track so a finger finds it.
   float knob = slider.interactable ? std::max(trackH * 1.5f, std::min(rect.h, 44 * k)) : 0;
   float centre = rect.x + knob / 2 + (rect.w - knob) * t;
-  if (t > 0) {
+  if (t > 0 && !slider.fillSprite.empty()) {
     Rect fill{track.x, track.y, std::max(trackH, centre - track.x), trackH};
-    Color green = kGain;
-    green.a = alpha;
-    EmitImage("ui/slider_fill", fill, green, k, false, false, out);
+    Color color = slider.fillColor;
+    color.a *= alpha;
+    EmitImage(slider.fillSprite, fill, color, k, false, false, out);
   }
-  if (knob > 0)
-    EmitImage("ui/slider_knob", {centre - knob / 2, rect.y + (rect.h - knob) / 2, knob, knob},
+  if (knob > 0 && !slider.knobSprite.empty())
+    EmitImage(slider.knobSprite, {centre - knob / 2, rect.y + (rect.h - knob) / 2, knob, knob},
               {1, 1, 1, alpha}, k, false, false, out);
 }
 
@@ -530,7 +534,7 @@ void DrawListBuilder::EmitImage(const std::string& sprite, Rect rect, Color colo
   cmd.color = color;
   cmd.flipX = flipX;
   cmd.flipY = flipY;
-  cmd.slices = ArtInfo::Slices(sprite);
+  cmd.slices = art_.Slices(sprite);
   cmd.sliceScale = uiScale;
   out.commands.push_back(std::move(cmd));
 }

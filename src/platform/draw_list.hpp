@@ -110,7 +110,8 @@ class DrawListBuilder {
   std::uint64_t frame_ = 0;
   std::vector<DrawCommand> scratch_;
   std::vector<WorldItem> items_;
-  std::unordered_map<const SceneObject*, Rect> areaRects_;  // slider areas seen in this walk
+  std::unordered_map<const SceneObject*, Rect> areaRects_;             // slider areas of this walk
+  std::unordered_map<const SceneObject*, const Slider*> sliderParts_;  // their fills and handles
 };
 
 }  // namespace hz

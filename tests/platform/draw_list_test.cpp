@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "engine_fixture.hpp"
+#include "platform/button.hpp"
 #include "platform/draw_list.hpp"
 #include "platform/draw_text.hpp"
 #include "platform/label.hpp"
@@ -141,8 +142,29 @@ TEST(ArtInfoTest, ReadsSizesFromTheSvgRoot) {
   EXPECT_FLOAT_EQ(size.y, 60);
   EXPECT_FALSE(ArtInfo::ParseSvgSize(R"(<svg viewBox="0 0 10 10">)", size));
   EXPECT_FALSE(ArtInfo::ParseSvgSize(R"(<svg width="100%" height="100%">)", size));
-  EXPECT_EQ(ArtInfo::Slices("ui/dropdown"), (Insets{24, 24, 70, 24}));
-  EXPECT_TRUE(ArtInfo::Slices("office/desk").empty());
+}
+
+// The borders come from the art folder's slices.json: the game's own table, and a table with entries
+// that are not four numbers of zero or more, which give none rather than a broken picture.
+TEST(ArtInfoTest, SliceBordersComeFromTheArtFoldersTable) {
+  ArtInfo game(std::string(HAZINE_ASSET_DIR) + "/art");
+  EXPECT_EQ(game.Slices("ui/dropdown"), (Insets{24, 24, 70, 24}));
+  EXPECT_EQ(game.Slices("apps/chat_in"), (Insets{40, 26, 26, 30}));
+  EXPECT_TRUE(game.Slices("office/desk").empty());
+
+  std::filesystem::path dir = std::filesystem::temp_directory_path() / "hazine-slices-test";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "slices.json")
+      << R"({"about": "text", "a": [1, 2, 3, 4], "b": [1, 2, 3], "c": [1, -2, 3, 4],
+    "d": [1, "2", 3, 4], "e": {"left": 1}, "f": [0, 0, 14, 0]})";
+  ArtInfo art(dir.string());
+  const std::pair<const char*, Insets> cases[] = {
+      {"a", {1, 2, 3, 4}}, {"b", {}}, {"c", {}}, {"d", {}}, {"e", {}}, {"f", {0, 0, 14, 0}}, {"about", {}}};
+  for (const auto& [name, insets] : cases) EXPECT_EQ(art.Slices(name), insets) << name;
+  std::ofstream(dir / "slices.json") << "{ not json";
+  EXPECT_TRUE(ArtInfo(dir.string()).Slices("a").empty());
+  EXPECT_TRUE(ArtInfo("/nonexistent-art").Slices("ui/dropdown").empty());
+  std::filesystem::remove_all(dir);
 }
 
 // A camera showing 16 x 8 units on 1600 x 800 pixels: 100 pixels a unit, world (0, 0) at (800, 400).
@@ -171,7 +193,8 @@ constexpr const char* kScene = R"({"objects": [
          "components": [{"type": "Label", "text": "Hazine: <color=green>5</color>", "richText": true, "fontSize": 20, "alignment": 3, "color": "#222222"}]}
       ]},
      {"name": "Volume", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [200, 40]}, "position": [40, 700],
-      "components": [{"type": "Slider", "min": 0, "max": 1, "value": 0.5}]},
+      "components": [{"type": "Slider", "min": 0, "max": 1, "value": 0.5, "trackSprite": "ui/slider_track",
+                      "fillSprite": "ui/slider_fill", "knobSprite": "ui/slider_knob", "fillColor": "#27AE60"}]},
      {"name": "Bar", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [200, 20]}, "position": [600, 700],
       "components": [{"type": "Image", "fillAmount": 0.25}]}
    ]}
@@ -204,7 +227,7 @@ class DrawListTest : public ::testing::Test {
   }
   EngineFixture f;
   FixedMeasurer m;
-  DrawListBuilder builder{"/nonexistent-art", m};
+  DrawListBuilder builder{std::string(HAZINE_ASSET_DIR) + "/art", m};
   DrawList list;
 };
 
@@ -300,6 +323,46 @@ TEST_F(DrawListTest, WorldTextsAreCentredOnTheirAnchorAndTheSameSceneGivesTheSam
   f.Find("Word")->GetComponent<WorldText>()->color.a = 0.25f;
   builder.Build(f.engine, again);
   EXPECT_FALSE(again == list);
+}
+
+// A slider's fill and handle are the parts its references name, whatever they are called: the fill
+// grows from the left of its parent, the handle's centre moves along its parent; a slider with parts
+// draws no pictures of its own.
+TEST(DrawListSliderPartsTest, TheNamedPartsFollowTheValueInsideTheirParents) {
+  EngineFixture f;
+  f.engine.screen = {1600, 800};
+  ASSERT_TRUE(f.Load(R"({"objects": [
+    {"name": "UI", "components": [{"type": "Canvas"}], "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+     "children": [
+       {"name": "Olcer", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [400, 40]}, "position": [100, 100],
+        "components": [{"type": "Slider", "min": 0, "max": 100, "value": 25, "fillRect": "@./Yol/Dolgu", "handleRect": "@./Ray/Topuz",
+                        "trackSprite": "ui/slider_track"}],
+        "children": [
+          {"name": "Yol", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0, 0], "sizeDelta": [-20, 0]}, "position": [10, 0],
+           "children": [{"name": "Dolgu", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0, 0], "sizeDelta": [0, 0]},
+                         "components": [{"type": "Image", "sprite": "dolgu"}]}]},
+          {"name": "Ray", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "pivot": [0, 0], "sizeDelta": [0, 0]},
+           "children": [{"name": "Topuz", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 1], "pivot": [0, 0], "sizeDelta": [20, 0]},
+                         "components": [{"type": "Image", "sprite": "topuz"}]}]}
+        ]}
+     ]}]})"));
+  FixedMeasurer m;
+  DrawListBuilder builder{"/nonexistent-art", m};
+  auto rectOf = [&](const char* image) {
+    DrawList list;
+    builder.Build(f.engine, list);
+    for (const auto& c : list.commands) EXPECT_NE(c.image, "ui/slider_track");
+    for (const auto& c : list.commands)
+      if (c.image == image) return c.rect;
+    ADD_FAILURE() << image;
+    return Rect{};
+  };
+  EXPECT_FLOAT_EQ(rectOf("dolgu").x, 110);
+  EXPECT_FLOAT_EQ(rectOf("dolgu").w, 380 * 0.25f);
+  EXPECT_FLOAT_EQ(rectOf("topuz").x + 10, 100 + 400 * 0.25f);
+  f.Find("UI/Olcer")->GetComponent<Slider>()->SetValue(100);
+  EXPECT_FLOAT_EQ(rectOf("dolgu").w, 380);
+  EXPECT_FLOAT_EQ(rectOf("topuz").x + 10, 500);
 }
 
 TEST(DrawListParticlesTest, ParticlesKeepTheirPictureShapeAndFadeAtTheEnd) {
