@@ -346,8 +346,9 @@ int main(int argc, char** argv) {
   const double manyHeld = reporter.Get("OfficeFrame/eggs:2000/held:1");
   const double freshHeld = reporter.Get("OfficeFrame/eggs:0/held:1");
   if (fresh > 0 && many > 0)
-    std::printf("cost of a lying egg, pointer up = %.2f ns (anchor: a frame of an empty scene %.0f ns)\n",
-                (many - fresh) / 2000, empty);
+    std::printf(
+        "cost of a lying egg, pointer up = %.2f ns (target < 1 ns; a frame of an empty scene %.0f ns)\n",
+        (many - fresh) / 2000, empty);
   if (freshHeld > 0 && manyHeld > 0)
     std::printf("cost of a lying egg, pointer held = %.2f ns (anchor)\n", (manyHeld - freshHeld) / 2000);
   if (gTap.count("press"))

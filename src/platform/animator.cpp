@@ -15,16 +15,43 @@
 namespace hz {
 namespace {
 
-float Ease(const std::string& ease, float t) {
-  if (ease == "easeIn") return t * t;
-  if (ease == "easeOut") return 1 - (1 - t) * (1 - t);
-  if (ease == "easeInOut") return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
-  if (ease == "back") {  // a small overshoot before settling
-    const float s = 1.70158f;
-    float u = t - 1;
-    return 1 + u * u * ((s + 1) * u + s);
+float Ease(AnimEase ease, float t) {
+  switch (ease) {
+    case AnimEase::EaseIn:
+      return t * t;
+    case AnimEase::EaseOut:
+      return 1 - (1 - t) * (1 - t);
+    case AnimEase::EaseInOut:
+      return t < 0.5f ? 2 * t * t : 1 - 2 * (1 - t) * (1 - t);
+    case AnimEase::Back: {  // a small overshoot before settling
+      const float s = 1.70158f;
+      float u = t - 1;
+      return 1 + u * u * ((s + 1) * u + s);
+    }
+    case AnimEase::Linear:
+      break;
   }
   return t;
+}
+
+AnimEase EaseNamed(const std::string& ease) {
+  if (ease == "easeIn") return AnimEase::EaseIn;
+  if (ease == "easeOut") return AnimEase::EaseOut;
+  if (ease == "easeInOut") return AnimEase::EaseInOut;
+  if (ease == "back") return AnimEase::Back;
+  return AnimEase::Linear;
+}
+
+AnimProperty PropertyNamed(const std::string& p) {
+  if (p == "x") return AnimProperty::X;
+  if (p == "y") return AnimProperty::Y;
+  if (p == "scale") return AnimProperty::Scale;
+  if (p == "scaleX") return AnimProperty::ScaleX;
+  if (p == "scaleY") return AnimProperty::ScaleY;
+  if (p == "rotation") return AnimProperty::Rotation;
+  if (p == "alpha") return AnimProperty::Alpha;
+  if (p == "active") return AnimProperty::Active;
+  return AnimProperty::Unknown;
 }
 
 float Sample(const AnimTrack& track, float time) {
@@ -35,7 +62,7 @@ float Sample(const AnimTrack& track, float time) {
     if (time <= keys[i].time) {
       float span = keys[i].time - keys[i - 1].time;
       float t = span > 0 ? (time - keys[i - 1].time) / span : 1;
-      return keys[i - 1].value + (keys[i].value - keys[i - 1].value) * Ease(track.ease, t);
+      return keys[i - 1].value + (keys[i].value - keys[i - 1].value) * Ease(track.easeKind, t);
     }
   }
   return keys.back().value;
@@ -129,28 +156,50 @@ void Animator::Advance(float deltaTime) {
   Apply(*clip, t);
 }
 
+SceneObject* Animator::TargetOf(const AnimTrack& track) const {
+  if (track.target.empty()) return gameObject;
+  AnimTrack::Found& f = track.found;
+  const Scene* scene = gameObject->scene();
+  const std::uint64_t structure = scene ? scene->structureVersion() : 0;
+  if (f.from != gameObject || f.structure != structure || f.parents != SceneObject::ParentVersion()) {
+    f = {gameObject, gameObject->FindDescendant(track.target), structure, SceneObject::ParentVersion()};
+  }
+  return f.target;
+}
+
 void Animator::Apply(const AnimClip& clip, float time) {
   for (const auto& track : clip.tracks) {
-    SceneObject* target = track.target.empty() ? gameObject : gameObject->FindDescendant(track.target);
+    SceneObject* target = TargetOf(track);
     if (!target) continue;
     float v = Sample(track, time);
-    const auto& p = track.property;
-    if (p == "x")
-      target->localPosition.x = v;
-    else if (p == "y")
-      target->localPosition.y = v;
-    else if (p == "scale")
-      target->localScale = {v, v, 1};
-    else if (p == "scaleX")
-      target->localScale.x = v;
-    else if (p == "scaleY")
-      target->localScale.y = v;
-    else if (p == "rotation")
-      target->rotationZ = v;
-    else if (p == "alpha")
-      SetAlpha(target, v);
-    else if (p == "active")
-      target->SetActive(v > 0.5f);
+    switch (track.propertyKind) {
+      case AnimProperty::X:
+        target->localPosition.x = v;
+        break;
+      case AnimProperty::Y:
+        target->localPosition.y = v;
+        break;
+      case AnimProperty::Scale:
+        target->localScale = {v, v, 1};
+        break;
+      case AnimProperty::ScaleX:
+        target->localScale.x = v;
+        break;
+      case AnimProperty::ScaleY:
+        target->localScale.y = v;
+        break;
+      case AnimProperty::Rotation:
+        target->rotationZ = v;
+        break;
+      case AnimProperty::Alpha:
+        SetAlpha(target, v);
+        break;
+      case AnimProperty::Active:
+        target->SetActive(v > 0.5f);
+        break;
+      case AnimProperty::Unknown:
+        break;
+    }
   }
 }
 
@@ -177,6 +226,8 @@ bool Animator::Configure(const nlohmann::json& entry, std::string& error) {
           track.target = t.value("target", std::string{});
           track.property = t.at("property").get<std::string>();
           track.ease = t.value("ease", std::string{"linear"});
+          track.propertyKind = PropertyNamed(track.property);
+          track.easeKind = EaseNamed(track.ease);
           for (const auto& k : t.at("keys")) {
             float time = 0, value = 0;
             if (!JsonNumber(k.at(0), time) || !JsonNumber(k.at(1), value)) {

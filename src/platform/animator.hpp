@@ -2,6 +2,7 @@
 // children over time), bool parameters and triggers that switch states, and the last state played.
 // The engine runs the clips, so what a hit test sees always follows what the player sees.
 #pragma once
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,11 +16,25 @@ struct AnimKey {
   float value = 0;
 };
 
+enum class AnimProperty { Unknown, X, Y, Scale, ScaleX, ScaleY, Rotation, Alpha, Active };
+enum class AnimEase { Linear, EaseIn, EaseOut, EaseInOut, Back };
+
 struct AnimTrack {
   std::string target;           // child path below the animator's object; empty for the object itself
   std::string property;         // "x", "y", "scale", "scaleX", "scaleY", "rotation", "alpha", "active"
   std::string ease = "linear";  // "linear", "easeIn", "easeOut", "easeInOut", "back"
   std::vector<AnimKey> keys;
+  // The two names as read once from the scene data, so a frame compares no texts.
+  AnimProperty propertyKind = AnimProperty::Unknown;
+  AnimEase easeKind = AnimEase::Linear;
+  // The target found below the animator's object, kept until objects are made, destroyed or given
+  // another parent (a walk cycle looks up its frames on every frame otherwise).
+  struct Found {
+    const SceneObject* from = nullptr;
+    SceneObject* target = nullptr;
+    std::uint64_t structure = 0, parents = 0;
+  };
+  mutable Found found;
 };
 
 struct AnimClip {
@@ -66,6 +81,7 @@ class Animator : public ComponentOf<Animator> {
  private:
   const AnimClip* Clip(const std::string& name) const;
   void Apply(const AnimClip& clip, float time);
+  SceneObject* TargetOf(const AnimTrack& track) const;
   void CheckTransitions();
 
   std::vector<AnimClip> clips_;

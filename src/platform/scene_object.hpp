@@ -61,6 +61,8 @@ class SceneObject {
   void SetActive(bool active);
   // Rises whenever any object is shown, hidden or moved to another parent.
   static std::uint64_t HierarchyVersion() { return hierarchyVersion_; }
+  // Rises whenever any object is moved to another parent.
+  static std::uint64_t ParentVersion() { return parentVersion_; }
 
   SceneObject* parent() const { return parent_; }
   const std::vector<SceneObject*>& children() const { return children_; }
@@ -126,6 +128,7 @@ class SceneObject {
   // Changes whenever any object's shown state or parent changes; a kept answer of an older version is
   // worked out again.
   static inline std::uint64_t hierarchyVersion_ = 1;
+  static inline std::uint64_t parentVersion_ = 1;
   mutable std::uint64_t activeVersion_ = 0;
   mutable bool activeChain_ = true;  // shown itself and every parent
   mutable float turnAngle_ = 0, turnCos_ = 1, turnSin_ = 0;

@@ -256,5 +256,27 @@ TEST(AnimatorTest, AnimatorsPlayedAgainKeepTheSceneOrder) {
   EXPECT_EQ(f.Find("P/C")->localPosition.x, 7.0f);
 }
 
+// A track that moves a child follows whichever child bears its name now: a destroyed one is left, a
+// new one of the same name is moved, one given to another parent is no longer moved.
+TEST(AnimatorTest, ATrackFollowsTheChildThatBearsItsName) {
+  EngineFixture f;
+  ASSERT_TRUE(f.Load(R"({"objects": [{"name": "P", "components": [{"type": "Animator", "defaultState": "Go",
+      "states": [{"name": "Go", "length": 1, "loop": true, "tracks": [{"target": "C", "property": "x", "keys": [[0, 3], [1, 3]]}]}]}],
+    "children": [{"name": "C"}]}, {"name": "Q"}]})"));
+  Scene& scene = *f.engine.scene();
+  SceneObject* first = f.Find("P/C");
+  f.Frames(2);
+  EXPECT_EQ(first->localPosition.x, 3.0f);
+  scene.Destroy(first);
+  f.Frames(1);
+  SceneObject* second = scene.CreateObject("C", f.Find("P"));
+  f.Frames(2);
+  EXPECT_EQ(second->localPosition.x, 3.0f);
+  second->SetParent(f.Find("Q"));
+  second->localPosition.x = 0;
+  f.Frames(2);
+  EXPECT_EQ(second->localPosition.x, 0.0f);
+}
+
 }  // namespace
 }  // namespace hz::testing
