@@ -3,7 +3,6 @@
 #include "businesses/market_urun.hpp"
 
 #include <cmath>
-#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -62,7 +61,7 @@ void MarketUrun::Start() {
   // upgraded last.
   baslangicPara = prefs.GetFloat(keys::BaslangicPara(type), baslangicPara);
   // 0 is a card not bought yet; no level is below it.
-  float savedLevel = prefs.GetFloat(keys::Urun(type), 0, 0, std::numeric_limits<float>::max());
+  float savedLevel = prefs.GetFloat(keys::Urun(type), 0, keys::kUrunRange);
   SetText(levelText, General(savedLevel));
   level = savedLevel;
   fiyat = prefs.GetFloat(keys::UrunFiyat(type), fiyat);

@@ -17,6 +17,7 @@ namespace {
 
 constexpr float kRusvet = 250000;
 constexpr int kGunlukHak = 5;
+static_assert(keys::kHakSayisiRange.lowest == 0 && keys::kHakSayisiRange.highest == kGunlukHak);
 
 }  // namespace
 
@@ -41,7 +42,7 @@ std::string Feysbok::SeciliIsim() const {
 void Feysbok::Start() {
   auto& prefs = engine().prefs;
   // A day gives kGunlukHak moves and each action takes one: no other count can be saved.
-  hakSayisi = prefs.GetInt(keys::kHakSayisi, kGunlukHak, 0, kGunlukHak);
+  hakSayisi = prefs.GetInt(keys::kHakSayisi, kGunlukHak, keys::kHakSayisiRange);
   // Only the number: "Kalan Hak: " comes with the first action or the next day.
   if (KalanHak) KalanHak->text = Sayi(hakSayisi);
   // The bars must hold the saved relationships before the clock's first new day reads them.

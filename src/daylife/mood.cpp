@@ -1,8 +1,6 @@
 // The mood meter: the daily change by the lira rates, the three states and the bankruptcy.
 #include "daylife/mood.hpp"
 
-#include <limits>
-
 #include "exchange/borsa_manager.hpp"
 #include "platform/button.hpp"
 #include "platform/engine.hpp"
@@ -42,7 +40,7 @@ void Mood::Goster(int durum) {
 
 void Mood::Start() {
   // The day change caps the mood at 100 before it saves it.
-  mood = engine().prefs.GetFloat(keys::kMood, 56, std::numeric_limits<float>::lowest(), 100);
+  mood = engine().prefs.GetFloat(keys::kMood, 56, keys::kMoodRange);
   if (MoodSlider) MoodSlider->SetValue(mood);
   // After a restart the stagnant state begins above 40, not above 35 as after a day change.
   if (mood > 70 && mood <= 100)

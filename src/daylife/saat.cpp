@@ -1,8 +1,6 @@
 // The office clock: the clock step, minutes into hours into days, the day label and the light.
 #include "daylife/saat.hpp"
 
-#include <limits>
-
 #include "daylife/feysbok.hpp"
 #include "daylife/mood.hpp"
 #include "platform/engine.hpp"
@@ -34,9 +32,9 @@ void Saat::Start() {
   Prefs& prefs = engine().prefs;
   if (Light2D* light = Light()) light->intensity = prefs.GetFloat(keys::kIsik, 1);
   // Only times a clock can show and days from the first on: anything else is not our save's.
-  saat = prefs.GetInt(keys::kSaat, 13, 0, 23);
-  dakika = prefs.GetInt(keys::kDakika, 45, 0, 59);
-  gunSayac = prefs.GetFloat(keys::kGun, 1, 1, std::numeric_limits<float>::max());
+  saat = prefs.GetInt(keys::kSaat, 13, keys::kSaatRange);
+  dakika = prefs.GetInt(keys::kDakika, 45, keys::kDakikaRange);
+  gunSayac = prefs.GetFloat(keys::kGun, 1, keys::kGunRange);
   ShowDay();
 }
 

@@ -31,6 +31,8 @@ bool Engine::LoadScene(int index, std::string* error) {
   time.fixedAccumulator = 0;
   prefs.Seal(false);
   deleteStoreAtFrameEnd_ = false;
+  replaceStore_ = false;
+  replacement_.clear();
   pendingScene_ = -1;
   scene_ = builder_(*this, index, why);
   if (!scene_) {
@@ -92,6 +94,13 @@ void Engine::EndOfFrame() {
     prefs.DeleteAll();
     prefs.Flush();
     prefs.Seal(true);
+  }
+  if (replaceStore_) {
+    replaceStore_ = false;
+    prefs.Seal(false);
+    prefs.ReplaceAll(replacement_);
+    replacement_.clear();
+    prefs.Flush();
   }
   if (flushWhenDue) prefs.FlushIfDue(time.unscaledTime);
   if (pendingScene_ >= 0) {

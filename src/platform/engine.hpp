@@ -81,6 +81,14 @@ class Engine {
   // Whether the end of a frame writes the store's changes once a second is due. A window turns it off
   // and writes after it has shown the frame, so waiting for the disk never delays a picture.
   bool flushWhenDue = true;
+  // Puts a whole other save in place of the store at the end of this frame, after a bankruptcy's
+  // delete of the same frame (the player asked for that save, so it is not sealed), and then loads
+  // scene index from it.
+  void ReplaceSavedStateAtEndOfFrame(std::vector<std::pair<std::string, PrefValue>> entries, int index) {
+    replacement_ = std::move(entries);
+    replaceStore_ = true;
+    pendingScene_ = index;
+  }
   // Real seconds since the engine started, for the store's flush schedule.
   double realTime() const { return time.unscaledTime; }
 
@@ -104,6 +112,8 @@ class Engine {
   std::unique_ptr<Scene> scene_;
   int pendingScene_ = -1;
   bool deleteStoreAtFrameEnd_ = false;
+  bool replaceStore_ = false;
+  std::vector<std::pair<std::string, PrefValue>> replacement_;
 };
 
 }  // namespace hz

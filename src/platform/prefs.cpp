@@ -234,6 +234,24 @@ void Prefs::DeleteAll() {
   impl_->deletedAll = true;
 }
 
+void Prefs::ReplaceAll(const std::vector<std::pair<std::string, PrefValue>>& entries) {
+  if (sealed_) return;
+  DeleteAll();
+  for (const auto& [key, value] : entries) {
+    switch (value.type) {
+      case PrefType::Int:
+        SetInt(key, value.i);
+        break;
+      case PrefType::Float:
+        SetFloat(key, value.f);
+        break;
+      case PrefType::String:
+        SetString(key, value.s);
+        break;
+    }
+  }
+}
+
 std::vector<std::pair<std::string, PrefValue>> Prefs::Entries() const {
   std::vector<std::pair<std::string, PrefValue>> all;
   all.reserve(impl_->entries.size());

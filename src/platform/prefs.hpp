@@ -15,6 +15,15 @@ namespace hz {
 
 enum class PrefType { Int, Float, String };
 
+// The values a key can hold, both ends included.
+template <class T>
+struct PrefRange {
+  T lowest, highest;
+  constexpr bool Holds(T value) const { return value >= lowest && value <= highest; }
+};
+using IntRange = PrefRange<std::int32_t>;
+using FloatRange = PrefRange<float>;
+
 struct PrefValue {
   PrefType type = PrefType::Int;
   std::int32_t i = 0;
@@ -65,12 +74,21 @@ class Prefs {
   std::int32_t GetInt(std::string_view key, std::int32_t fallback, std::int32_t lowest,
                       std::int32_t highest) const;
   float GetFloat(std::string_view key, float fallback, float lowest, float highest) const;
+  std::int32_t GetInt(std::string_view key, std::int32_t fallback, IntRange range) const {
+    return GetInt(key, fallback, range.lowest, range.highest);
+  }
+  float GetFloat(std::string_view key, float fallback, FloatRange range) const {
+    return GetFloat(key, fallback, range.lowest, range.highest);
+  }
   bool Has(std::string_view key) const;
 
   void SetInt(std::string_view key, std::int32_t value);
   void SetFloat(std::string_view key, float value);
   void SetString(std::string_view key, std::string_view value);
   void DeleteAll();
+  // Deletes every key and writes these instead; the device copy takes both in one flush, so it holds
+  // either the old save or the new one.
+  void ReplaceAll(const std::vector<std::pair<std::string, PrefValue>>& entries);
 
   // Every key with its value, sorted by key (byte order of the UTF-8 text).
   std::vector<std::pair<std::string, PrefValue>> Entries() const;

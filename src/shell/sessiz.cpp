@@ -8,7 +8,7 @@
 namespace hz {
 
 void Sessiz::Start() {
-  engine().muted = engine().prefs.GetInt(keys::kSessiz, 0) != 0;
+  engine().muted = engine().prefs.GetInt(keys::kSessiz, 0, keys::kSessizRange) != 0;
   Show();
 }
 

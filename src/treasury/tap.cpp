@@ -3,7 +3,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <limits>
 
 #include "exchange/borsa_manager.hpp"
 #include "platform/camera.hpp"
@@ -55,7 +54,7 @@ void Tap::Awake() {
   haliEtkisi = prefs.GetFloat(keys::kHaliEtkisi, 1);
   if (name) name->text = prefs.GetString(keys::kIsim, "Sayin Bakan");
   addedMoney = prefs.GetFloat(keys::kAddedMoney, 1);
-  bakanLevel = prefs.GetFloat(keys::kBakanLevel, 1, 1, std::numeric_limits<float>::max());
+  bakanLevel = prefs.GetFloat(keys::kBakanLevel, 1, keys::kBakanLevelRange);
   mainMoney = prefs.GetFloat(keys::kPara, 0);
   DisplayMoney(Grouped(mainMoney));
 }

@@ -7,6 +7,7 @@
 #include <ostream>
 #include "platform/float_text.hpp"
 
+#include "host/script/save_code_commands.hpp"
 #include "platform/animator.hpp"
 #include "platform/camera.hpp"
 #include "platform/collider2d.hpp"
@@ -327,6 +328,7 @@ void ScriptRunner::AddLanguage() {
        }},
   };
   for (const ScriptCommand& command : language) AddCommand(command);
+  for (ScriptCommand& command : SaveCodeCommands(*this)) AddCommand(std::move(command));
 }
 
 bool ScriptRunner::AddCommand(ScriptCommand command) {
