@@ -138,6 +138,30 @@ TEST_F(MarketUrunTest, APurchaseShowsItsCostBesideTheTreasury) {
   EXPECT_FLOAT_EQ(ses->volume(), 0.25f);
 }
 
+// A price the treasury can pay is green, one it cannot is red, on the card and on its upgrade button.
+TEST_F(MarketUrunTest, APriceIsGreenWhenItCanBePaidAndRedWhenNot) {
+  MarketUrun* kebap = Card(1);
+  const Color green{0x27 / 255.f, 0xAE / 255.f, 0x60 / 255.f, 1},
+      red{0xD6 / 255.f, 0x3A / 255.f, 0x3A / 255.f, 1};
+  struct Case {
+    float money;
+    bool affordable;
+  };
+  for (Case c : {Case{0, false}, Case{999.99f, false}, Case{1000, true}, Case{5000, true}}) {
+    tap->mainMoney = c.money;
+    Frames(1);
+    EXPECT_EQ(kebap->fiyatText->color, c.affordable ? green : red) << c.money;
+  }
+  Buy(kebap);
+  tap->mainMoney = 0;
+  Frames(1);
+  Label* upgrade = kebap->upgradeFiyatText;
+  Color poor = upgrade->color;
+  tap->mainMoney = kebap->fiyat;
+  Frames(1);
+  EXPECT_FALSE(upgrade->color == poor);
+}
+
 TEST_F(MarketUrunTest, BothButtonsOfACardCallItsLevelUp) {
   for (int type = 0; type <= 8; ++type) {
     MarketUrun* card = Card(type);

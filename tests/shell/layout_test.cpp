@@ -1,6 +1,6 @@
 // The office laid out at the window sizes players use, from 4:3 to 21:9 and down to 800 x 400: the
 // HUD's plates sit inside the window by their corners, none covers another, the clock, the mood panel,
-// the safe or the elevator, the HUD's texts keep a readable size and the tablet stays in the window.
+// the safe or the elevator, and the texts of the HUD and of the tablet's apps keep a readable size.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -150,7 +150,7 @@ TEST_P(LayoutTest, HudTextsAreReadable) {
   EXPECT_GE(SmallestText(Find("HUD"), which), Readable() - 0.01f) << which;
 }
 
-TEST_P(LayoutTest, TheTabletsAppsFitTheWindow) {
+TEST_P(LayoutTest, AppTextsAreReadableAndTheTabletFitsTheWindow) {
   auto* ui = host.engine().scene()->FindWithTag("UImanager")->GetComponent<UIManager>();
   ui->TabletUp();
   Frames(40);
@@ -165,6 +165,8 @@ TEST_P(LayoutTest, TheTabletsAppsFitTheWindow) {
     ui->HomeButton();
     (ui->*app.open)();
     Frames(2);
+    std::string which;
+    EXPECT_GE(SmallestText(Find(app.path), which), Readable() - 0.01f) << app.path << ": " << which;
     EXPECT_TRUE(Inside(Widget("TabletCanvas/Tablet"), ScreenRect())) << app.path;
   }
 }
