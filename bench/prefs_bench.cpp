@@ -144,11 +144,62 @@ void SqliteRollbackWrite(benchmark::State& state) {
   RemoveWithSides(path);
 }
 
+// One flush of a second of play in WAL mode, as the store makes it (the keys a second changes: the
+// balance, the clock, the four rates, a reference rate, the play of a business), with synchronous
+// NORMAL (1: the commit waits for no disk; a power cut can take everything since the last checkpoint)
+// or FULL (2: the -wal is synced at each commit, so a power cut costs at most this flush).
+void SqliteWalFlush(benchmark::State& state) {
+  const std::string path = TempFile("wal-sync");
+  RemoveWithSides(path);
+  sqlite3* db = nullptr;
+  const std::string setup =
+      "PRAGMA journal_mode = WAL; PRAGMA synchronous = " + std::to_string(state.range(0)) +
+      "; CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL,"
+      " ival INTEGER, rval REAL, sval TEXT) WITHOUT ROWID";
+  if (sqlite3_open(path.c_str(), &db) != SQLITE_OK ||
+      sqlite3_exec(db, setup.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+    state.SkipWithError("cannot create the benchmark database");
+    sqlite3_close(db);
+    return;
+  }
+  sqlite3_stmt* upsert = nullptr;
+  sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs(key, type, rval) VALUES(?1, 1, ?2)", -1, &upsert,
+                     nullptr);
+  const std::vector<std::string> second = {"para",     "saat",      "dakika",    "gun",           "dolarKuru",
+                                           "euroKuru", "poundKuru", "altınKuru", "lastDolarKuru", "urun2"};
+  for (const auto& key : Keys(60)) {
+    sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    sqlite3_bind_double(upsert, 2, 1);
+    sqlite3_step(upsert);
+    sqlite3_reset(upsert);
+  }
+  double value = 0;
+  for (auto _ : state) {
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (const auto& key : second) {
+      sqlite3_bind_text(upsert, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+      sqlite3_bind_double(upsert, 2, value);
+      sqlite3_step(upsert);
+      sqlite3_reset(upsert);
+    }
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+      state.SkipWithError(sqlite3_errmsg(db));
+      break;
+    }
+    value += 1;
+  }
+  state.SetLabel(state.range(0) == 2 ? "synchronous FULL" : "synchronous NORMAL");
+  sqlite3_finalize(upsert);
+  sqlite3_close(db);
+  RemoveWithSides(path);
+}
+
 BENCHMARK(PrefsWrite)->Arg(100)->Arg(10000)->Unit(benchmark::kNanosecond);
 BENCHMARK(MapAssign)->Arg(100)->Arg(10000)->Unit(benchmark::kNanosecond);
 // Waiting for the disk costs no processor time, so these are measured by the wall clock.
 BENCHMARK(SqliteStoreWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(SqliteRollbackWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(SqliteWalFlush)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // Prints the usual table and keeps each benchmark's time per iteration, in nanoseconds.
 class RecordingReporter : public benchmark::ConsoleReporter {
@@ -215,5 +266,15 @@ int main(int argc, char** argv) {
     std::printf("file write, store's journal = %.1f us (anchor)\n", *store / 1e3);
   if (const double* rollback = reporter.Find("SqliteRollbackWrite"))
     std::printf("file write, rollback journal = %.1f us (anchor)\n", *rollback / 1e3);
+  PrintRatio(reporter, "SqliteWalFlush/2", "SqliteWalFlush/1", "flush with synchronous FULL / NORMAL",
+             "anchor");
+  // The store flushes about once a second: the time of one flush is what a second of play pays.
+  if (const double* full = reporter.Find("SqliteWalFlush/2"))
+    std::printf(
+        "flush with synchronous FULL = %.1f us, %.3f %% of each second at one flush a second (target < 1 "
+        "%%)\n",
+        *full / 1e3, *full / 1e9 * 100);
+  if (const double* normal = reporter.Find("SqliteWalFlush/1"))
+    std::printf("flush with synchronous NORMAL = %.1f us (anchor)\n", *normal / 1e3);
   return 0;
 }

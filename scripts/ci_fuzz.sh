@@ -19,19 +19,34 @@ done
 # Amounts as raw floats: 0, -0, 1, 999.99, 1e6, 1e15, -1e38, NaN, infinity, the smallest subnormal.
 printf '\x00\x00\x00\x00\x00\x00\x00\x00\x80\x00\x00\x80\x3f\x5c\xff\x79\x44' >"$corpus/money/seed0"
 printf '\x01\x00\x24\x74\x49\x80\x9f\x62\x58\x99\x76\x96\xfe\x00\x00\xc0\x7f\x00\x00\x80\x7f\x01\x00\x00\x00' >"$corpus/money/seed1"
-find tests/scenarios -name '*.hsim' -exec cp {} "$corpus/script/" \;
-cp assets/scenes/*.json "$corpus/scene/"
+# The script fuzzer plays on an office that is loaded already: its seeds are the scenario scripts
+# without their load lines (an input may still load, at a cost).
+for script in tests/scenarios/*/*.hsim; do
+  grep -v '^load ' "$script" >"$corpus/script/$(basename "$script")" || true
+done
+# Small pieces of scene data first (a short fault hides among the office's large files), then the files.
+cp fuzz/seeds/scene/*.json assets/scenes/*.json "$corpus/scene/"
 cp assets/scenes/office/*.json "$corpus/scene/" 2>/dev/null || true
-rm -f "$corpus/save/game.db"
+# Save seeds: a failing call and its error (two bytes), the file's length (four, little-endian), the
+# file and its -wal. The repository's seeds carry a -wal; this one is a save as hazine-sim leaves it.
+cp fuzz/seeds/save/* "$corpus/save/"
+rm -f "$out/game.db"
 printf 'load 1\ntap free\ntap free\npref string isim "Sayin Bakan"\nwait 2\n' |
-  "$out/hazine/src/host/sim/hazine-sim" --store "$corpus/save/game.db" >/dev/null
-: >"$corpus/save/empty"
+  "$out/hazine/src/host/sim/hazine-sim" --store "$out/game.db" >/dev/null
+le32() { printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $((($1 >> 8) & 255)) $((($1 >> 16) & 255)) $((($1 >> 24) & 255)); }
+{ printf '\x00\x00'; printf "$(le32 "$(stat -c %s "$out/game.db")")"; cat "$out/game.db"; } >"$corpus/save/game"
 
 # The fuzzers and their logs.
 run_one() {
-  local name=$1 len=256
+  local name=$1 len=256 extra=()
   case $name in script) len=4096 ;; scene | save) len=65536 ;; esac
-  "$out/fuzz_$name" -max_total_time="$seconds" -max_len=$len -timeout=25 -rss_limit_mb=3072 \
+  # The scene words help the scene fuzzer past the parser. The script fuzzer's inputs are short plays on
+  # a live office: the leak check after each and the entropic schedule would cost more than the play.
+  case $name in
+    scene) extra=(-dict=fuzz/scene.dict) ;;
+    script) extra=(-detect_leaks=0 -entropic=0) ;;
+  esac
+  "$out/fuzz_$name" "${extra[@]}" -max_total_time="$seconds" -max_len=$len -timeout=25 -rss_limit_mb=3072 \
     -print_final_stats=1 -artifact_prefix="$out/artifacts/$name-" "$corpus/$name" >"$out/fuzz_$name.log" 2>&1
   echo $? >"$out/fuzz_$name.status"
 }
@@ -49,7 +64,8 @@ for name in "${names[@]}"; do
   log=$out/fuzz_$name.log
   if [ "$(cat "$out/fuzz_$name.status")" = 0 ]; then
     runs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
-    echo "fuzz_$name: $runs inputs in ${seconds} s, no crash, no sanitizer report"
+    rate=$(grep -o 'stat::average_exec_per_sec: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo "?")
+    echo "fuzz_$name: $runs inputs in ${seconds} s ($rate a second), no crash, no sanitizer report"
   else
     echo "fuzz_$name: FAILED (see $log)"
     grep -E "ERROR|runtime error|SUMMARY|Test unit written" "$log" | head -20

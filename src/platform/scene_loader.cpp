@@ -73,6 +73,47 @@ int NestingDepth(const json& j, int limit) {
   return deepest;
 }
 
+bool ShallowEnough(const json& data, const std::string& where, std::string& error) {
+  if (NestingDepth(data, kMostNesting) <= kMostNesting) return true;
+  error = where + ": nested deeper than " + std::to_string(kMostNesting) + " levels";
+  return false;
+}
+
+// The parsed scene files, kept for the next load of the same scene (a trip to the menu and back, or the
+// office rebuilt for every input of a fuzzer): parsing is most of what a load costs. A file that
+// changed on the disk (its time or size) is read again.
+struct ParsedScene {
+  std::filesystem::file_time_type time;
+  std::uintmax_t size = 0;
+  std::shared_ptr<const json> doc;
+};
+
+std::shared_ptr<const json> ParsedFile(const std::string& path, std::string& error) {
+  static std::map<std::string, ParsedScene> parsed;
+  std::error_code timeError, sizeError;
+  const auto time = std::filesystem::last_write_time(path, timeError);
+  const auto size = std::filesystem::file_size(path, sizeError);
+  const bool known = !timeError && !sizeError;
+  if (auto it = parsed.find(path);
+      known && it != parsed.end() && it->second.time == time && it->second.size == size)
+    return it->second.doc;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot be read";
+    return nullptr;
+  }
+  auto doc = std::make_shared<json>();
+  try {
+    *doc = json::parse(in);
+  } catch (const std::exception& e) {
+    error = path + ": " + e.what();
+    return nullptr;
+  }
+  if (!ShallowEnough(*doc, path, error)) return nullptr;
+  if (known) parsed[path] = {time, size, doc};
+  return doc;
+}
+
 // A value for an error line: short, whatever the data holds.
 std::string Shown(const json& value) {
   std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
@@ -130,35 +171,24 @@ class Loader : public RefResolver {
       error = path + ": more than " + std::to_string(kMostFiles) + " part files";
       return false;
     }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      error = path + ": cannot be read";
-      return false;
-    }
-    json data;
-    try {
-      data = json::parse(in);
-    } catch (const std::exception& e) {
-      error = path + ": " + e.what();
-      return false;
-    }
-    docs_.push_back(std::make_unique<json>(std::move(data)));
+    std::shared_ptr<const json> data = ParsedFile(path, error);
+    if (!data) return false;
+    docs_.push_back(std::move(data));
     auto dir = path.substr(0, path.find_last_of('/') + 1);
     opening_.emplace_back(identity, path);
-    const bool loaded = LoadDoc(*docs_.back(), dir, path, error);
+    const bool loaded = LoadDoc(*docs_.back(), dir, path, error, /*depthChecked=*/true);
     opening_.pop_back();
     return loaded;
   }
 
-  bool LoadDoc(const json& data, const std::string& dir, const std::string& where, std::string& error) {
+  // depthChecked: the file's nesting was measured when it was parsed.
+  bool LoadDoc(const json& data, const std::string& dir, const std::string& where, std::string& error,
+               bool depthChecked = false) {
     if (!data.is_object()) {
       error = where + ": a scene file holds an object";
       return false;
     }
-    if (NestingDepth(data, kMostNesting) > kMostNesting) {
-      error = where + ": nested deeper than " + std::to_string(kMostNesting) + " levels";
-      return false;
-    }
+    if (!depthChecked && !ShallowEnough(data, where, error)) return false;
     for (const auto& t : Items(data, "templates"))
       if (!BuildTemplate(t, where, error)) return false;
     for (const auto& o : Items(data, "objects"))
@@ -317,7 +347,7 @@ class Loader : public RefResolver {
   Scene& scene_;
   const ComponentRegistry& registry_;
   std::vector<PendingFields> pending_;
-  std::vector<std::unique_ptr<json>> docs_;
+  std::vector<std::shared_ptr<const json>> docs_;
   SceneObject* current_ = nullptr;
   // The part files being loaded, outermost first (their resolved path, and the path as listed).
   std::vector<std::pair<std::string, std::string>> opening_;

@@ -237,6 +237,24 @@ void UiSystem::KeepPressHit(Vec2 screen, bool over) {
                over};
 }
 
+std::vector<Rect> UiSystem::HitRects() const {
+  std::vector<Rect> rects;
+  Walk(
+      [&](const UiNode& node) {
+        if (!node.blocks) return;
+        for (Graphic* graphic : PartsOf(*node.object).graphics) {
+          if (graphic->enabled && graphic->raycastTarget) {
+            rects.push_back(node.screenRect);
+            return;
+          }
+        }
+      },
+      true);
+  if (openDropdown_)
+    for (const auto& r : DropdownOptionRects()) rects.push_back(r);
+  return rects;
+}
+
 Component* UiSystem::InteractiveAt(Vec2 screen) const {
   // The widget that takes the press is the hit object or its nearest ancestor with an input widget,
   // as long as the canvas groups above it let it interact.

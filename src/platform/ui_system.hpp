@@ -60,6 +60,9 @@ class UiSystem {
   // nothing that could change the answer has happened since (no object shown, hidden, made or destroyed,
   // no key pressed, nothing pressed that acts): the treasury asks it on every tap.
   bool IsOverWidgetSincePress(Vec2 screen) const;
+  // Every screen rectangle that HitTest would hit, from one walk of the widgets: a point is over a
+  // widget exactly when one of them holds it (for testing many points at once).
+  std::vector<Rect> HitRects() const;
 
   // Called by the engine at the start of every frame, after input.
   void ProcessPointer();

@@ -414,6 +414,20 @@ const std::vector<SaveCase>& Cases() {
        [](const Place& p) -> std::unique_ptr<Condition> { return std::make_unique<HeldLock>(p.path); },
        false,
        "250"},
+      // A text of 40 MB: more than the store reads into memory (SQLite reads a value whole, and a seek
+      // past it reads it too), so the file stays unread and untouched, as with a key of that size.
+      {"TextTooLargeToRead",
+       [](const Place& p) {
+         GameSave(p.path, [](Prefs&) {});
+         Sql(p.path,
+             "INSERT OR REPLACE INTO prefs VALUES('isim', 2, NULL, NULL, CAST(zeroblob(40000000) AS TEXT))");
+       },
+       Outcome::Unsaved,
+       "too large",
+       {"Tap.mainMoney = 0"},
+       nullptr,
+       false,
+       "0"},
       // A key of 40 MB: more than the store reads into memory; the file stays unread and untouched.
       {"KeyTooLargeToRead",
        [](const Place& p) {

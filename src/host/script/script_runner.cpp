@@ -1,6 +1,7 @@
 // The hazine-sim language.
 #include "host/script/script_runner.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <istream>
 #include <memory>
@@ -98,7 +99,9 @@ class PathResolver {
     long seen = 0;
     for (auto* o : scene->objects()) {
       for (const auto& c : o->components()) {
-        if (type != c->TypeName()) continue;
+        // The first letter settles most of the thousands of components an office has.
+        const char* name = c->TypeName();
+        if (type.empty() || name[0] != type[0] || type != name) continue;
         if (byType) {
           SlotPtr t = BindingsOf(*c).Field(*c, "type");
           if (t && t->Get().i == wanted) return c.get();
@@ -707,8 +710,10 @@ Vec2 ScriptRunner::FreePoint() {
     };
     return d(p) < d(q);
   });
+  // One walk of the widgets for all the candidates.
+  const std::vector<Rect> widgets = engine.ui.HitRects();
   for (Vec2 p : candidates) {
-    if (engine.ui.IsOverWidget(p)) continue;
+    if (std::any_of(widgets.begin(), widgets.end(), [p](const Rect& r) { return r.Contains(p); })) continue;
     if (cam) {
       Vec3 world = cam->ScreenToWorldPoint({p.x, p.y, 0});
       if (engine.OverlapPoint({world.x, world.y})) continue;

@@ -4,6 +4,7 @@
 // a locked file keep the save where it is: it is read as far as it can be, and saving pauses and retries.
 #include "store/sqlite/prefs_sqlite.hpp"
 
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -306,6 +307,12 @@ Opened TryOpen(const std::string& path, const Log* log, Access access) {
   std::string check;
   if ((rc = QueryText(db, "PRAGMA quick_check(1)", check)) != SQLITE_OK) {
     return Fail(std::move(opened), "cannot be read", rc);
+  }
+  // A page the check could not read is reported in its text ("unable to get the page. error code=13"):
+  // that is the disk failing, not the file.
+  if (const auto at = check.find("error code="); at != std::string::npos) {
+    const int code = std::atoi(check.c_str() + at + 11);
+    if (code != SQLITE_OK && !ContentAtFault(code)) return Fail(std::move(opened), "cannot be read", code);
   }
   if (check != "ok") return Fail(std::move(opened), "is damaged (" + check + ")");
 
