@@ -5,9 +5,10 @@
 # Builds the default preset, then runs each benchmark several times pinned to one core (HAZINE_BENCH_CPU,
 # else the last core): the store, the office's logic (fixed egg counts, a real save file), a game day of
 # an office left alone for a hundred days, a soak for the memory figures, and the desktop window in a
-# real Xvfb window with the renderer the game picks itself. Each figure is printed with the median and
-# the worst of its runs against its target (judged on the median) or its anchor, and the table ends
-# with how many targets were met.
+# real Xvfb window with the renderer the game picks itself. Each figure is printed with the median, the
+# worst and the best of its runs against its target (judged on the median) or its anchor, and the table
+# ends with how many targets were met. Other work on the machine slows every figure: the load average is
+# printed with the table.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 quick=0
@@ -85,24 +86,24 @@ awk '
     values[name, ++count[name]] = n + 0
   }
   END {
-    printf "%-58s %12s %12s   %-18s %s\n", "figure", "median", "worst", "target", "met"
+    printf "%-58s %12s %12s %12s   %-18s %s\n", "figure", "median", "worst", "best", "target", "met"
     for (k = 1; k <= names; ++k) {
       name = order[k]; c = count[name]
       for (i = 1; i <= c; ++i) v[i] = values[name, i]
       sortn(v, c)
       median = c % 2 ? v[(c + 1) / 2] : (v[c / 2] + v[c / 2 + 1]) / 2
-      note = notes[name]; target = ""; ok = ""; worst = v[c]
+      note = notes[name]; target = ""; ok = ""; worst = v[c]; best = v[1]
       if (note ~ /^target /) {
         target = substr(note, 8); split(target, t, " ")
-        if (t[1] ~ />/) worst = v[1]
+        if (t[1] ~ />/) { worst = v[1]; best = v[c] }
         r = met(median, t[1], t[2] + 0)
         ok = r == 1 ? "yes" : "NO"
         if (r == 1 && met(worst, t[1], t[2] + 0) == 0) ok = "yes (the worst run not)"
         ++targets; if (r == 1) ++reached
       } else if (note != "") target = "anchor"
       fmt = (median >= 1000 || median == int(median)) ? "%.0f" : (median >= 10 ? "%.1f" : "%.2f")
-      printf "%-58s %12s %12s   %-18s %s\n", name, sprintf(fmt " %s", median, units[name]),
-             sprintf(fmt " %s", worst, units[name]), target, ok
+      printf "%-58s %12s %12s %12s   %-18s %s\n", name, sprintf(fmt " %s", median, units[name]),
+             sprintf(fmt " %s", worst, units[name]), sprintf(fmt " %s", best, units[name]), target, ok
     }
     printf "\n%d of %d targets met\n", reached, targets
   }' "$out/figures.txt"

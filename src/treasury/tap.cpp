@@ -3,6 +3,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 #include "exchange/borsa_manager.hpp"
 #include "platform/camera.hpp"
@@ -41,6 +42,14 @@ int PileOf(float m) {
 std::string Tap::Grouped(float amount) const {
   return numtext::Grouped(amount, *engine().culture);
 }
+const std::string& Tap::CreditText(float credit) {
+  const Culture* culture = engine().culture;
+  // Compared bit for bit, so 0 and -0 are told apart and a NaN matches itself.
+  if (credit_.culture != culture || std::memcmp(&credit_.value, &credit, sizeof credit) != 0)
+    credit_ = {credit, culture, Grouped(credit)};
+  return credit_.text;
+}
+
 std::string Tap::General(float amount) const {
   return numtext::General(amount, *engine().culture);
 }
@@ -107,7 +116,7 @@ void Tap::AddMoney(float moneyToAdd, bool particle, bool tavukPara, bool borsa) 
     managerBorsa->altınKuru -= 0.009f;
     managerBorsa->UpdateKurTexts();
   }
-  std::string a = Grouped(haliEtkisi * moneyToAdd);
+  const std::string& a = CreditText(haliEtkisi * moneyToAdd);
   std::string b = Grouped(mainMoney);
   engine().prefs.SetFloat(keys::kPara, mainMoney);
   engine().log.Info("Paranız: " + b);

@@ -14,6 +14,7 @@ class BorsaManager;
 class UIManager;
 class Label;
 class Camera;
+struct Culture;
 
 class Tap : public ComponentOf<Tap> {
  public:
@@ -55,11 +56,19 @@ class Tap : public ComponentOf<Tap> {
   void DisplayMoney(const std::string& curMoney);
   void ShowPile(float balance);
   std::string Grouped(float amount) const;
+  // The grouped text of a tap's credit, which stays the same from tap to tap until the per-tap amount,
+  // the multiplier or the culture changes: kept, so a tap writes one number less.
+  const std::string& CreditText(float credit);
   std::string General(float amount) const;
   void SetTreasuryLabels(const std::string& hazine, const std::string& borsa);
 
   Camera* cam = nullptr;
   bool tiklama = false;
+  struct KeptText {
+    float value = 0;
+    const Culture* culture = nullptr;
+    std::string text;
+  } credit_;
 };
 
 }  // namespace hz

@@ -36,6 +36,29 @@ TEST_F(TapTest, FloatingTextOfATapIsTheGroupedCredit) {
   EXPECT_EQ(FloatingText(), "+ 1,201");
 }
 
+// Tap after tap the floating text follows the credit, also when the multiplier, the amount or the
+// culture changes between two taps.
+TEST_F(TapTest, FloatingTextFollowsTheCreditFromTapToTap) {
+  struct Case {
+    float multiplier, amount;
+    const char* culture;
+    const char* text;
+  };
+  const Case cases[] = {{1, 1000, "en-US", "+ 1,000"},      {1, 1000, "en-US", "+ 1,000"},
+                        {1.201f, 1000, "en-US", "+ 1,201"}, {1.201f, 1000, "tr-TR", "+ 1.201"},
+                        {1.201f, 2000, "tr-TR", "+ 2.402"}, {1, 2000, "tr-TR", "+ 2.000"}};
+  for (const auto& c : cases) {
+    host.engine().culture = Culture::Find(c.culture);
+    tap->haliEtkisi = c.multiplier;
+    tap->addedMoney = c.amount;
+    tap->AddMoney(tap->addedMoney, true, false, false);
+    std::string newest = "<none>";
+    for (auto* o : host.engine().scene()->objects())
+      if (o->name == "FloatingText" && !o->destroyed) newest = o->GetComponentInChildren<WorldText>()->text;
+    EXPECT_EQ(newest, c.text) << c.multiplier << " x " << c.amount << " in " << c.culture;
+  }
+}
+
 TEST_F(TapTest, FloatingTextOfAnEggIsTheShortMoneyText) {
   tap->AddMoney(1234, false, true, false);
   EXPECT_EQ(FloatingText(), "+ 1,23B");
