@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # Installs what Hazine needs to build, test and play on Debian 12, as root or through sudo.
 # Only packages that are missing are installed; a machine that has them all is left alone.
+# `setup.sh --play` installs only what building and playing the game needs.
 set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev nlohmann-json3-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev libfontconfig-dev
-  fonts-dejavu-core xvfb xauth
+  fonts-dejavu-core
 )
+if [ "${1:-}" != "--play" ]; then
+  # The tests, the benchmarks, the window under Xvfb, and the checks of the installed desktop entry
+  # and AppStream metainfo.
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth desktop-file-utils appstream)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,8 +1,10 @@
 // Scene building: registry of every component, asset folder lookup, and the scene files per index.
 #include "scenes/game_scenes.hpp"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 
 #include "actors/register_actors.hpp"
 #include "advertising/register_advertising.hpp"
@@ -21,9 +23,10 @@ std::string& AssetDirOverride() {
   return dir;
 }
 
-bool HasScenes(const std::filesystem::path& dir) {
-  std::error_code ec;
-  return std::filesystem::exists(dir / "scenes" / "office.json", ec);
+bool InsideFolder(const std::filesystem::path& file, const std::filesystem::path& folder) {
+  auto f = file.lexically_normal(), d = folder.lexically_normal();
+  auto [end, rest] = std::mismatch(d.begin(), d.end(), f.begin(), f.end());
+  return end == d.end() || (std::next(end) == d.end() && end->empty());
 }
 
 }  // namespace
@@ -48,16 +51,17 @@ void SetAssetDir(std::string dir) {
   AssetDirOverride() = std::move(dir);
 }
 
+// The scene data and art: named explicitly (SetAssetDir, HAZINE_ASSETS), the source tree's for a
+// program run from the build folder, else the installed copy beside the program (<prefix>/share/hazine).
+// An installed game never falls back to the source tree: without its own assets it says so.
 std::string AssetDir() {
   if (!AssetDirOverride().empty()) return AssetDirOverride();
   if (const char* env = std::getenv("HAZINE_ASSETS"); env && *env) return env;
   std::error_code ec;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    auto installed = exe.parent_path().parent_path() / "share" / "hazine" / "assets";
-    if (HasScenes(installed)) return installed.string();
-  }
-  return HAZINE_ASSET_DIR;
+  if (ec) return HAZINE_ASSET_DIR;  // no such link (the browser): the scene data was packed at that path
+  if (InsideFolder(exe, HAZINE_BUILD_DIR)) return HAZINE_ASSET_DIR;
+  return (exe.parent_path().parent_path() / "share" / "hazine" / "assets").string();
 }
 
 std::unique_ptr<Scene> BuildGameScene(Engine& engine, int index, std::string& error) {
