@@ -30,8 +30,16 @@ class AppServices {
   virtual ~AppServices() = default;
   virtual void Quit() { quitRequested = true; }
   virtual void OpenURL(const std::string& url) { openedUrls.push_back(url); }
+  // A save code the player exported: the host keeps a copy where the player can find it (the desktop
+  // a file in the data folder and the clipboard, the browser a download and the clipboard) and says
+  // where, in a sentence for the player; the headless runner only records it.
+  virtual std::string KeepSaveCode(const std::string& code) {
+    keptSaveCodes.push_back(code);
+    return "";
+  }
   bool quitRequested = false;
   std::vector<std::string> openedUrls;
+  std::vector<std::string> keptSaveCodes;
 };
 
 class Engine {

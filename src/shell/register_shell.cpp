@@ -3,6 +3,7 @@
 
 #include "platform/scene_loader.hpp"
 #include "shell/ana_menu.hpp"
+#include "shell/kayit_aktar.hpp"
 #include "shell/onay.hpp"
 #include "shell/rehber.hpp"
 #include "shell/sessiz.hpp"
@@ -16,6 +17,7 @@ void RegisterShellComponents(ComponentRegistry& registry) {
   registry.Register<Onay>();
   registry.Register<Rehber>();
   registry.Register<Sessiz>();
+  registry.Register<KayitAktar>();
 }
 
 }  // namespace hz

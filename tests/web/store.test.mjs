@@ -108,3 +108,81 @@ test("a second tab of the game says so and writes nothing", async () => {
   assert.deepEqual(second.errors, []);
   await context.close();
 });
+
+async function openSettings(page) {
+  await touch(page, "TabletKolu");
+  await page.waitForTimeout(600);
+  await touch(page, "AyarlarIkon");
+  await page.waitForTimeout(300);
+}
+
+// The keys a code of a played game carries and a running office does not write by itself (the clock
+// and the rates move on their own while the test types).
+const saved = (page) => page.evaluate(() => {
+  const out = {};
+  for (const k of ["para", "isim", "bakanLevel", "addedMoney", "addedPrice", "urun0", "mood", "hakSayisi"])
+    out[k] = localStorage.getItem("hazine/" + k);
+  return out;
+});
+
+test("a game exported on one phone is the same game when imported on another; bad codes change nothing", async () => {
+  const first = await phone(browser);
+  const page = await open(first, site.url);
+  await newGame(page, "Ayşe Hanım");
+  for (let i = 0; i < 12; ++i) await touch(page, "free");
+  await touch(page, "SeviyeButonu");
+  await page.waitForTimeout(200);
+  await openSettings(page);
+  await touch(page, "DisaAktarButonu");
+  await page.waitForTimeout(200);
+  await shot(page, "export");
+  const [code] = await page.evaluate(() => window.hazine.keptCodes());
+  assert.match(code, /^HZ1-[A-Za-z0-9_-]+$/);
+  const before = { money: await get(page, "Tap.mainMoney"), level: await get(page, "Tap.bakanLevel"),
+    name: await get(page, "Tap.name.text") };
+  await first.close();
+
+  const second = await phone(browser);
+  const other = await open(second, site.url);
+  await touch(other, "DevamEt");
+  await other.waitForTimeout(300);
+  await openSettings(other);
+  const untouched = await saved(other);
+  const bad = [code.slice(0, 12) + (code[12] === "A" ? "B" : "A") + code.slice(13), "HZ2" + code.slice(3), ""];
+  const reasons = [/Kod bozuk/, /başka bir sürüm/, /boş/];
+  for (let i = 0; i < bad.length; ++i) {
+    await touch(other, "IceAktarButonu");
+    await other.waitForTimeout(150);
+    await touch(other, "Kod");
+    if (bad[i]) await other.keyboard.insertText(bad[i]);
+    await touch(other, "Yukle");
+    await other.waitForTimeout(150);
+    assert.match(await get(other, "KayitAktar.mesaj.text"), reasons[i]);
+    assert.equal((await run(other, "count KayitSoru"))[0], "count KayitSoru = 0");
+    if (i === 0) await shot(other, "import-refused");
+    await touch(other, "Kapat");
+  }
+  await other.waitForTimeout(1200);
+  assert.deepEqual(await saved(other), untouched, "refused codes left the save as it was");
+
+  await touch(other, "IceAktarButonu");
+  await touch(other, "Kod");
+  await other.keyboard.insertText(code);
+  await touch(other, "Yukle");
+  await other.waitForTimeout(150);
+  assert.equal((await run(other, "count KayitSoru"))[0], "count KayitSoru = 1", "a good code asks first");
+  await shot(other, "import-confirm");
+  await touch(other, "Evet");
+  await other.waitForTimeout(400);
+  assert.equal(await get(other, "Tap.mainMoney"), before.money);
+  assert.equal(await get(other, "Tap.bakanLevel"), before.level);
+  assert.equal(await get(other, "Tap.name.text"), before.name);
+  await other.reload();
+  await started(other);
+  await touch(other, "DevamEt");
+  await other.waitForTimeout(300);
+  assert.equal(await get(other, "Tap.name.text"), '"Ayşe Hanım"');
+  assert.equal(await get(other, "Tap.bakanLevel"), "2");
+  assert.deepEqual(other.errors, []);
+  await second.close();
+});

@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <sstream>
@@ -35,6 +37,21 @@ void DesktopApp::OpenURL(const std::string& url) {
   char* argv[] = {program.data(), target->data(), nullptr};
   pid_t pid = 0;
   if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0) children_.push_back(pid);
+}
+
+std::string DesktopApp::KeepSaveCode(const std::string& code) {
+  AppServices::KeepSaveCode(code);
+  bool copied = SDL_SetClipboardText(code.c_str()) == 0;
+  std::time_t now = std::time(nullptr);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+  std::filesystem::path file =
+      std::filesystem::path(storePath).parent_path() / ("hazine-kayit-" + std::string(stamp) + ".txt");
+  std::ofstream out(file);
+  out << code << '\n';
+  bool written = static_cast<bool>(out.flush());
+  std::string where = written ? "Dosyası: " + file.string() : "Dosyaya yazılamadı.";
+  return (copied ? "Kod panoya kopyalandı. " : "") + where;
 }
 
 void DesktopApp::Reap() {
@@ -173,6 +190,7 @@ bool DesktopHost::Init(std::string& error) {
     if (verbose || level != LogLevel::Info) std::cerr << "hazine: " << text << '\n';
   });
   std::string storePath = options_.store.empty() ? DefaultStorePath() : options_.store;
+  app_.storePath = storePath;
   prefs_ = std::make_unique<Prefs>(OpenSqlitePrefs(storePath, &storeLog_), &storeLog_);
   const Culture* culture = ChooseCulture(options_.culture);
   ads_.autoPlay = !scripted;  // a script decides about advertisements itself
@@ -216,6 +234,14 @@ void DesktopHost::HandleKey(const SDL_KeyboardEvent& key) {
                      : (k == SDLK_RETURN || k == SDLK_KP_ENTER) ? "Return"
                      : k == SDLK_m                              ? "M"
                                                                 : nullptr;
+  // Ctrl+V pastes into the focused field (a save code to import, a name).
+  if (k == SDLK_v && (key.keysym.mod & KMOD_CTRL) && engine_->ui.focused()) {
+    if (char* text = SDL_GetClipboardText()) {
+      HandleText(text);
+      SDL_free(text);
+    }
+    return;
+  }
   // Holding Backspace keeps deleting; the other keys act once per press.
   if (name && (!key.repeat || k == SDLK_BACKSPACE)) engine_->input.QueueKey(name);
 }

@@ -25,7 +25,10 @@ namespace hz {
 class DesktopApp : public AppServices {
  public:
   void OpenURL(const std::string& url) override;
+  // An exported save code goes to the clipboard and into a dated file beside the save.
+  std::string KeepSaveCode(const std::string& code) override;
   void Reap();
+  std::string storePath;
 
  private:
   std::vector<pid_t> children_;

@@ -1,15 +1,11 @@
-// Sound players to WebAudio voices at the page.
+// Sound commands to WebAudio voices at the page.
 #include "host/web/web_audio.hpp"
 
 #include <emscripten.h>
 
-#include <algorithm>
-#include <unordered_set>
+#include <vector>
 
 #include "host/common/sound_synth.hpp"
-#include "platform/scene.hpp"
-#include "platform/scene_object.hpp"
-#include "platform/sound_player.hpp"
 
 namespace hz {
 namespace {
@@ -23,6 +19,7 @@ EM_JS(void, hz_js_play, (const char* name, double volume, int voice),
       { hazineWeb.audioPlay(UTF8ToString(name), volume, voice); });
 EM_JS(void, hz_js_voice_volume, (int voice, double volume), { hazineWeb.audioVolume(voice, volume); });
 EM_JS(void, hz_js_voice_stop, (int voice), { hazineWeb.audioStop(voice); });
+EM_JS(void, hz_js_stop_all, (), { hazineWeb.audioStopAll(); });
 EM_JS(void, hz_js_mute, (int muted), { hazineWeb.audioMute(muted); });
 
 void Hand(const std::vector<SynthClip>& clips) {
@@ -42,49 +39,26 @@ void WebAudio::MakeMusic() {
   Hand(SynthesizeMusic());
 }
 
-void WebAudio::SetMuted(bool muted) {
-  if (muted == muted_) return;
-  muted_ = muted;
-  hz_js_mute(muted ? 1 : 0);
-}
-
-void WebAudio::Sync(Scene* scene) {
-  if (scene != scene_) {
-    for (auto& [player, state] : states_)
-      if (state.voice > 0) hz_js_voice_stop(state.voice);
-    states_.clear();
-    scene_ = scene;
+void WebAudio::Play(const SoundList& list) {
+  if (list.muted != muted_) {
+    muted_ = list.muted;
+    hz_js_mute(muted_ ? 1 : 0);
   }
-  if (!scene) return;
-  std::unordered_set<const SoundPlayer*> seen;
-  for (Component* c : scene->soundPlayers()) {
-    auto* player = static_cast<SoundPlayer*>(c);
-    seen.insert(player);
-    PlayerState& state = states_[player];
-    bool shown = player->enabled && !player->gameObject->destroyed && player->gameObject->ActiveInHierarchy();
-    if (player->loop) {
-      bool wanted = shown && player->playing();
-      if (wanted && state.voice < 0) {
-        state.voice = nextVoice_++;
-        hz_js_play(player->clip.c_str(), player->volume(), state.voice);
-      } else if (!wanted && state.voice > 0) {
-        hz_js_voice_stop(state.voice);
-        state.voice = -1;
-      }
-      if (state.voice > 0) hz_js_voice_volume(state.voice, player->volume());
-    } else if (player->plays() != state.plays) {
-      if (player->plays() > state.plays && shown) hz_js_play(player->clip.c_str(), player->volume(), 0);
-      state.plays = player->plays();
+  for (const SoundCommand& c : list.commands) {
+    switch (c.op) {
+      case SoundOp::Start:
+        hz_js_play(c.clip.c_str(), c.volume, c.loop ? static_cast<int>(c.voice) : 0);
+        break;
+      case SoundOp::Volume:
+        hz_js_voice_volume(static_cast<int>(c.voice), c.volume);
+        break;
+      case SoundOp::Stop:
+        hz_js_voice_stop(static_cast<int>(c.voice));
+        break;
+      case SoundOp::StopAll:
+        hz_js_stop_all();
+        break;
     }
-  }
-  // A looping player that left the scene stops.
-  for (auto it = states_.begin(); it != states_.end();) {
-    if (seen.count(it->first)) {
-      ++it;
-      continue;
-    }
-    if (it->second.voice > 0) hz_js_voice_stop(it->second.voice);
-    it = states_.erase(it);
   }
 }
 

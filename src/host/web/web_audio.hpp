@@ -1,15 +1,10 @@
-// The game's sound players made audible with WebAudio: every new play of an effect starts its clip at
-// the player's volume; a looping player (the music) sounds while it plays, its volume followed. The
-// clips are the desktop's, made in code; browsers allow sound only after the player's first touch.
+// The engine's sound list made audible with WebAudio: a started clip plays once or loops as its voice,
+// at the volume the list gives, until the list stops it. The clips are the desktop's, made in code;
+// browsers allow sound only after the player's first touch.
 #pragma once
-#include <string>
-#include <unordered_map>
-#include <vector>
+#include "platform/sound_list.hpp"
 
 namespace hz {
-
-class Scene;
-class SoundPlayer;
 
 class WebAudio {
  public:
@@ -17,21 +12,12 @@ class WebAudio {
   void Open();
   // The music takes longer to make; it is made on the first touch, when sound may start anyway.
   void MakeMusic();
-  // Follows the scene's sound players; call once a frame.
-  void Sync(Scene* scene);
-  // The player's mute: every sound silent while it is set.
-  void SetMuted(bool muted);
+  // Executes one frame's sound commands.
+  void Play(const SoundList& list);
 
  private:
-  struct PlayerState {
-    int plays = 0;
-    int voice = -1;  // a looping player's voice at the page while it sounds
-  };
-  Scene* scene_ = nullptr;
   bool musicMade_ = false;
   bool muted_ = false;
-  int nextVoice_ = 1;
-  std::unordered_map<const SoundPlayer*, PlayerState> states_;
 };
 
 }  // namespace hz

@@ -14,6 +14,7 @@ namespace hz {
 namespace {
 
 EM_JS(void, hz_js_open_url, (const char* url), { hazineWeb.openUrl(UTF8ToString(url)); });
+EM_JS(void, hz_js_keep_code, (const char* code), { hazineWeb.keepCode(UTF8ToString(code)); });
 EM_JS(void, hz_js_notice, (const char* text), { hazineWeb.notice(UTF8ToString(text)); });
 EM_JS(void, hz_js_log, (const char* text), { console.log(UTF8ToString(text)); });
 // The string table of the draw commands: id -> text (names of pictures, runs of text).
@@ -34,6 +35,12 @@ void WebApp::OpenURL(const std::string& url) {
   if (!target) return;
   if (target->rfind("/assets/", 0) == 0) target = target->substr(1);
   hz_js_open_url(target->c_str());
+}
+
+std::string WebApp::KeepSaveCode(const std::string& code) {
+  AppServices::KeepSaveCode(code);
+  hz_js_keep_code(code.c_str());
+  return "Kod panoya kopyalandı ve hazine-kayit.txt olarak indirildi.";
 }
 
 void WebNotices::Notice(const std::string& text) {
@@ -93,33 +100,19 @@ void WebHost::Key(const std::string& name) {
 }
 
 void WebHost::Text(const std::string& utf8) {
-  InputField* field = engine_->ui.focused();
-  if (!field) return;
-  if (!field->decimal) {
-    engine_->input.QueueText(utf8);
-    return;
-  }
-  // An amount takes digits and the culture's decimal separator; either separator key types it.
-  std::string kept;
-  for (char c : utf8) {
-    if (c >= '0' && c <= '9')
-      kept += c;
-    else if (c == '.' || c == ',')
-      kept += engine_->culture->decimalSeparator;
-  }
-  if (!kept.empty()) engine_->input.QueueText(kept);
+  // The focused field decides what it keeps of the text (an amount: digits and one separator).
+  if (engine_->ui.focused()) engine_->input.QueueText(utf8);
 }
 
 int WebHost::FocusKind() const {
   InputField* field = engine_->ui.focused();
   if (!field) return 0;
-  return field->decimal ? 2 : 1;
+  return field->contentType == InputField::ContentType::DecimalNumber ? 2 : 1;
 }
 
 void WebHost::Step(double seconds) {
   engine_->Frame(seconds);
-  audio_.Sync(engine_->scene());
-  audio_.SetMuted(engine_->muted);
+  audio_.Play(engine_->sounds());
 }
 
 void WebHost::Frame(double seconds) {

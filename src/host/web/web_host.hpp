@@ -21,6 +21,8 @@ namespace hz {
 class WebApp : public AppServices {
  public:
   void OpenURL(const std::string& url) override;
+  // An exported save code goes to the clipboard and is downloaded as a small text file.
+  std::string KeepSaveCode(const std::string& code) override;
 };
 
 class WebNotices : public StoreNotices {

@@ -85,6 +85,18 @@ const hazineWeb = (() => {
     window.open(url, "_blank", "noopener");
   };
 
+  // ---- save codes ------------------------------------------------------------------------------------
+  web.keepCode = (code) => {
+    web.keptCodes = (web.keptCodes || []).concat([code]);
+    if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(code).catch(() => {});
+    const link = document.createElement("a");
+    link.href = URL.createObjectURL(new Blob([code + "\n"], { type: "text/plain" }));
+    link.download = "hazine-kayit.txt";
+    document.body.appendChild(link);
+    link.click();
+    setTimeout(() => { URL.revokeObjectURL(link.href); link.remove(); }, 1000);
+  };
+
   // ---- text ------------------------------------------------------------------------------------------
   const FONT = "HazineSans";
   const fontText = [];
@@ -249,7 +261,7 @@ const hazineWeb = (() => {
 
   // ---- sound -----------------------------------------------------------------------------------------
   let audio = null, master = null;
-  const clips = new Map(), pending = new Map(), voices = new Map();
+  const clips = new Map(), pending = new Map(), voices = new Map(), oneShots = new Set();
   function makeBuffer(samples, rate) {
     const frames = samples.length / 2;
     const buffer = audio.createBuffer(2, frames, rate);
@@ -261,9 +273,22 @@ const hazineWeb = (() => {
     return buffer;
   }
   web.audioClip = (name, samples, rate) => {
-    if (audio) clips.set(name, makeBuffer(samples, rate));
-    else pending.set(name, { samples, rate });
+    if (!audio) {
+      pending.set(name, { samples, rate });
+      return;
+    }
+    clips.set(name, makeBuffer(samples, rate));
+    startWaitingVoices();
   };
+  // Loops asked for before sound was allowed, or before their clip was made, start once they can.
+  function startWaitingVoices() {
+    if (!audio || audio.state !== "running") return;
+    for (const [voice, v] of [...voices]) {
+      if (v.node || !clips.has(v.name)) continue;
+      voices.delete(voice);
+      web.audioPlay(v.name, v.volume, voice);
+    }
+  }
   web.audioPlay = (name, volume, voice) => {
     if (!audio || audio.state !== "running") {
       if (voice) voices.set(voice, { name, volume, node: null, gain: null });
@@ -282,6 +307,10 @@ const hazineWeb = (() => {
     node.connect(gain).connect(master);
     node.start();
     if (voice) voices.set(voice, { name, volume, node, gain });
+    else {
+      oneShots.add(node);
+      node.onended = () => oneShots.delete(node);
+    }
   };
   web.audioVolume = (voice, volume) => {
     const v = voices.get(voice);
@@ -292,6 +321,12 @@ const hazineWeb = (() => {
       voices.delete(voice);
       web.audioPlay(v.name, volume, voice); // a loop asked for before sound was allowed starts now
     }
+  };
+  web.audioStopAll = () => {
+    for (const v of voices.values()) if (v.node) v.node.stop();
+    voices.clear();
+    for (const node of oneShots) { try { node.stop(); } catch (e) {} }
+    oneShots.clear();
   };
   web.audioStop = (voice) => {
     const v = voices.get(voice);
@@ -318,6 +353,8 @@ const hazineWeb = (() => {
     for (const [name, clip] of pending) clips.set(name, makeBuffer(clip.samples, clip.rate));
     pending.clear();
     if (web.module) web.module._hz_sound_allowed();
+    if (audio.state === "running") startWaitingVoices();
+    else audio.resume().then(startWaitingVoices);
   }
 
   // ---- input -----------------------------------------------------------------------------------------
@@ -362,6 +399,7 @@ const hazineWeb = (() => {
     if (e.inputType === "deleteContentBackward") withString("hz_key", "Backspace");
     else if (e.inputType === "insertLineBreak" || e.inputType === "insertParagraph") withString("hz_key", "Return");
     else if (e.data) withString("hz_text", e.data);
+    else if (e.dataTransfer) withString("hz_text", e.dataTransfer.getData("text/plain") || "");
   });
   typing.addEventListener("input", () => {
     // A keyboard that ignored the refusal above: take what it typed and empty the field.
@@ -536,6 +574,7 @@ const hazineWeb = (() => {
     frameTimes: () => web.frameTimes.slice(),
     rasterBytes: () => web.rasterBytes(),
     openedUrls: () => (web.openedUrls || []).slice(),
+    keptCodes: () => (web.keptCodes || []).slice(),
     notice: () => noticeBox.style.display === "none" ? "" : noticeBox.textContent,
     heapBytes: () => (web.module && web.module.HEAP8 ? web.module.HEAP8.length : 0),
   };

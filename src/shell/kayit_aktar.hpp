@@ -1,0 +1,39 @@
+// Save export and import on the settings app: "Dışa Aktar" shows the whole saved game as a text code
+// (and the host keeps a copy), "İçe Aktar" takes a pasted code, checks it completely and, only after
+// the player confirms, replaces the save with it and starts the office again from it.
+#pragma once
+#include "platform/component.hpp"
+#include "treasury/save_code.hpp"
+
+namespace hz {
+
+class InputField;
+class Label;
+class Onay;
+
+class KayitAktar : public ComponentOf<KayitAktar> {
+ public:
+  static constexpr const char* kTypeName = "KayitAktar";
+  SceneObject* panel = nullptr;        // the panel with the code, shown by both buttons
+  Label* baslik = nullptr;             // its title
+  InputField* kod = nullptr;           // the code: shown to copy, or pasted in
+  Label* mesaj = nullptr;              // what happened, or why a code is refused
+  SceneObject* yukleButonu = nullptr;  // "Yükle", shown only for an import
+  Onay* onay = nullptr;                // "Kayıt bu kodla değiştirilsin mi?"
+
+  void DisaAktar();
+  void IceAktar();
+  // The pasted code is shown in groups of eight letters, so it wraps in its field.
+  void KodDegisti();
+  void KoduDene();
+  void Onayla();
+  void Kapat();
+
+  void Bind(Binder& b) override;
+
+ private:
+  void Show(const char* title, bool importing);
+  savecode::Entries pending_;
+};
+
+}  // namespace hz
