@@ -126,6 +126,9 @@ void Dropdown::Start() {
 void Dropdown::Bind(Binder& b) {
   b.Field("options", &options);
   b.Field("captionText", &captionText);
+  b.Field("listColor", &listColor);
+  b.Field("chosenColor", &chosenColor);
+  b.Field("optionColor", &optionColor);
   b.Field("onValueChanged", &onValueChanged);
   b.Field("interactable", &interactable);
   b.Field("enabled", &enabled);

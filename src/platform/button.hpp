@@ -61,6 +61,10 @@ class Dropdown : public ComponentOf<Dropdown> {
   EventList onValueChanged;
   bool interactable = true;
   bool expanded = false;  // the option list is open (desktop)
+  // The open list's look: its panel, the chosen option's band and the options' text.
+  Color listColor{1, 1, 1, 1};
+  Color chosenColor{0.9f, 0.9f, 0.9f, 1};
+  Color optionColor{0, 0, 0, 1};
 
   int value() const { return value_; }
   void SetValue(int v);  // kept within the options; fires the change event when it changed

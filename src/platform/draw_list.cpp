@@ -25,9 +25,7 @@ constexpr float kPi = 3.14159265f;
 constexpr std::uint64_t kLayoutLifetime = 600;
 
 const Color kPaper{0xFF / 255.f, 0xFD / 255.f, 0xF7 / 255.f, 1};
-const Color kInk{0x22 / 255.f, 0x22 / 255.f, 0x22 / 255.f, 1};
 const Color kNavy{0x1E / 255.f, 0x2A / 255.f, 0x44 / 255.f, 1};
-const Color kCream{0xF4 / 255.f, 0xE9 / 255.f, 0xD8 / 255.f, 1};
 
 bool Overlaps(const Rect& a, const Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
@@ -421,12 +419,13 @@ void DrawListBuilder::DrawOpenDropdown(const Engine& engine, DrawList& out) {
   Rect all{rects.front().x, rects.front().y, rects.front().w,
            rects.back().y + rects.back().h - rects.front().y};
   out.commands.push_back(Shape({all.x + 4 * k, all.y + 6 * k, all.w, all.h}, {0, 0, 0, 0.25f}, 10 * k));
-  out.commands.push_back(Shape(all, kPaper, 10 * k));
+  out.commands.push_back(Shape(all, dropdown->listColor, 10 * k));
   float fontSize = dropdown->captionText ? dropdown->captionText->fontSize : 24;
   for (size_t i = 0; i < rects.size() && i < dropdown->options.size(); ++i) {
     const Rect& r = rects[i];
     if (static_cast<int>(i) == dropdown->value())
-      out.commands.push_back(Shape({r.x + 4 * k, r.y + 3 * k, r.w - 8 * k, r.h - 6 * k}, kCream, 8 * k));
+      out.commands.push_back(
+          Shape({r.x + 4 * k, r.y + 3 * k, r.w - 8 * k, r.h - 6 * k}, dropdown->chosenColor, 8 * k));
     TextBox box;
     box.width = r.w - 36 * k;
     box.height = r.h;
@@ -434,8 +433,8 @@ void DrawListBuilder::DrawOpenDropdown(const Engine& engine, DrawList& out) {
     box.alignment = 3;
     box.wrap = false;
     box.shrinkToFit = true;
-    EmitText(Layout(dropdown->options[i], false, kInk, false, box), {r.x + 18 * k, r.y}, 1, false, false,
-             out);
+    EmitText(Layout(dropdown->options[i], false, dropdown->optionColor, false, box), {r.x + 18 * k, r.y}, 1,
+             false, false, out);
   }
 }
 

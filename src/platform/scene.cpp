@@ -447,6 +447,7 @@ void Scene::RemoveNow(SceneObject* object) {
   while (!object->children().empty()) RemoveNow(object->children().back());
   object->destroyed = true;
   for (const auto& c : object->components()) scheduler_.StopOwnedBy(c.get());
+  engine_.ui.Forget(object);
   if (object->parent()) {
     object->SetParent(nullptr);
   } else {

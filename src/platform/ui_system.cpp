@@ -343,6 +343,14 @@ void UiSystem::ProcessPointer() {
   }
 }
 
+void UiSystem::Forget(const SceneObject* object) {
+  auto on = [object](const Component* c) { return c && c->gameObject == object; };
+  if (on(pressed_)) pressed_ = nullptr;
+  if (on(dragging_)) dragging_ = nullptr;
+  if (on(focused_)) focused_ = nullptr;
+  if (on(openDropdown_)) openDropdown_ = nullptr;
+}
+
 void UiSystem::Reset() {
   pressed_ = nullptr;
   dragging_ = nullptr;

@@ -67,6 +67,9 @@ class UiSystem {
   // Called by the engine at the start of every frame, after input.
   void ProcessPointer();
   void Reset();
+  // An object leaves the scene: a press, drag, focus or open list of one of its widgets ends, so the
+  // next frame never reaches a widget that is gone.
+  void Forget(const SceneObject* object);
 
   InputField* focused() const { return focused_; }
   Dropdown* openDropdown() const { return openDropdown_; }

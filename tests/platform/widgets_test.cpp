@@ -167,6 +167,41 @@ TEST(InputFieldTest, TypedTextIsFilteredByTheContentTypeInTheCulture) {
   }
 }
 
+// A widget destroyed between the press and the release (or while it has the focus) is let go when it
+// leaves the scene: the release clicks nothing and typing goes nowhere, and nothing reaches the freed
+// widget (the sanitizer build runs this too).
+TEST_F(WidgetsTest, AWidgetDestroyedWhilePressedOrFocusedIsLetGo) {
+  auto* counter = f.Find("UI/Counter")->GetComponent<SoundPlayer>();
+  f.engine.input.QueuePointerDown({300, 200});
+  f.Frames(1);
+  f.engine.scene()->Destroy(f.Find("UI/Panel"));
+  f.Frames(1);
+  f.engine.input.QueuePointerUp();
+  f.Frames(1);
+  EXPECT_EQ(counter->plays(), 0);
+}
+
+TEST(InputFieldTest, AFocusedFieldDestroyedIsLetGo) {
+  EngineFixture f;
+  f.engine.screen = {1600, 800};
+  ASSERT_TRUE(f.Load(R"({"objects": [
+    {"name": "UI", "components": [{"type": "Canvas"}], "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+     "children": [{"name": "Name", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [400, 60]},
+                   "position": [100, 100], "components": [{"type": "Image"}, {"type": "InputField"}]}]}]})"));
+  f.engine.input.QueuePointerDown({150, 120});
+  f.Frames(1);
+  f.engine.input.QueuePointerUp();
+  f.Frames(1);
+  ASSERT_NE(f.engine.ui.focused(), nullptr);
+  f.engine.scene()->Destroy(f.Find("UI/Name"));
+  f.Frames(1);
+  EXPECT_EQ(f.engine.ui.focused(), nullptr);
+  f.engine.input.QueueText("x");
+  f.engine.input.QueueKey("Return");
+  f.Frames(1);
+  EXPECT_EQ(f.engine.ui.focused(), nullptr);
+}
+
 TEST(UtfTest, SanitizeKeepsValidTextWithoutControlsUpToTheLimit) {
   struct Case {
     std::string in;
