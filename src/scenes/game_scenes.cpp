@@ -57,6 +57,11 @@ void SetAssetDir(std::string dir) {
 std::string AssetDir() {
   if (!AssetDirOverride().empty()) return AssetDirOverride();
   if (const char* env = std::getenv("HAZINE_ASSETS"); env && *env) return env;
+#ifdef __EMSCRIPTEN__
+  // The browser build: hazine-sim.js runs under node from the build folder (the program is node itself),
+  // and the page names its packed folder with SetAssetDir.
+  return HAZINE_ASSET_DIR;
+#endif
   std::error_code ec;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
   if (ec) return HAZINE_ASSET_DIR;  // no such link (the browser): the scene data was packed at that path
