@@ -1,6 +1,6 @@
 // The desktop host: an SDL2 window with the engine in it. It turns window events into the engine's
-// input, runs the engine's frames, has the engine's draw list executed, makes the sound players
-// audible, keeps the save file and offers what a script needs to drive the window.
+// input, runs the engine's frames, has the engine's draw list and sound list executed, keeps the save
+// file and offers what a script needs to drive the window.
 #pragma once
 #include <sys/types.h>
 
@@ -46,7 +46,7 @@ class DesktopHost : public ScriptHost {
 
   // Update: window events into the engine's input (a scripted run takes only quitting from the window).
   void PollEvents(bool scripted);
-  // One engine frame of the given real seconds, the pretend advertisement and the sound.
+  // One engine frame of the given real seconds, then its sound list.
   void Step(double seconds);
   // Draw: builds the frame's list and has it executed; false when nothing on the screen changed.
   bool Draw();
