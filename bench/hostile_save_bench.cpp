@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     std::function<bool(const std::string&)> make;
   };
   const std::vector<Case> cases = {
-      {"a save as the game writes it (anchor)", [](const std::string& p) { return OurSave(p, ""); }},
+      {"a save as the game writes it", [](const std::string& p) { return OurSave(p, ""); }},
       {quick ? "a key of 30 MB" : "a key of 300 MB",
        [&](const std::string& p) {
          return OurSave(p, "INSERT INTO prefs VALUES(CAST(zeroblob(" + std::to_string(keyBytes) +
@@ -141,15 +141,16 @@ int main(int argc, char** argv) {
     if (!c.make(store)) return 1;
     const auto size = fs::file_size(store, ec);
     const Started s = Start(sim, store, script);
-    const bool anchor = std::strstr(c.name, "anchor") != nullptr;
+    const bool anchor = &c == &cases.front();
     const bool ok = s.seconds < 1.0 && s.peakMb < 50 && (s.status == 0 || s.status == 3);
     if (!anchor) {
       ++targets;
       met += ok;
     }
-    std::printf("start on %s (%.1f MB file) = %.3f s, peak %.1f MB, status %d (%s)\n", c.name,
-                static_cast<double>(size) / 1e6, s.seconds, s.peakMb, s.status,
-                anchor ? "anchor" : "target < 1 s and < 50 MB");
+    std::printf("(%s: a file of %.1f MB, status %d)\n", c.name, static_cast<double>(size) / 1e6, s.status);
+    std::printf("start on %s = %.3f s (%s)\n", c.name, s.seconds, anchor ? "anchor" : "target < 1");
+    std::printf("start on %s, peak memory = %.1f MB (%s)\n", c.name, s.peakMb,
+                anchor ? "anchor" : "target < 50");
   }
   fs::remove_all(folder, ec);
   std::printf("hostile saves: %d of %d targets met\n", met, targets);

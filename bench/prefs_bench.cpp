@@ -269,11 +269,12 @@ int main(int argc, char** argv) {
   PrintRatio(reporter, "SqliteWalFlush/2", "SqliteWalFlush/1", "flush with synchronous FULL / NORMAL",
              "anchor");
   // The store flushes about once a second: the time of one flush is what a second of play pays.
-  if (const double* full = reporter.Find("SqliteWalFlush/2"))
+  if (const double* full = reporter.Find("SqliteWalFlush/2")) {
+    std::printf("flush with synchronous FULL = %.1f us (anchor)\n", *full / 1e3);
     std::printf(
-        "flush with synchronous FULL = %.1f us, %.3f %% of each second at one flush a second (target < 1 "
-        "%%)\n",
-        *full / 1e3, *full / 1e9 * 100);
+        "flush with synchronous FULL, share of each second at one flush a second = %.3f %% (target < 1)\n",
+        *full / 1e9 * 100);
+  }
   if (const double* normal = reporter.Find("SqliteWalFlush/1"))
     std::printf("flush with synchronous NORMAL = %.1f us (anchor)\n", *normal / 1e3);
   return 0;

@@ -48,6 +48,8 @@ for r in $(seq "$day_reps"); do
   run "day-$r" "${pin[@]}" "$bin/bench/office_bench" --benchmark_filter='^UntouchedDay' --days $days
 done
 run soak "${pin[@]}" "$bin/tools/hazine-soak" --days $soak_days --quiet
+# Starting on saves grown huge or hostile (files of 300 MB; 30 MB in the quick run).
+run hostile "$bin/bench/hostile_save_bench" $([ $quick = 1 ] && echo --quick)
 desktop=""
 if [ -x "$bin/bench/desktop_bench" ] && command -v xvfb-run >/dev/null; then
   # The window's own process on the pinned core, the X server beside it; the start-up clock starts

@@ -10,8 +10,9 @@ cmake -S . -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$PWD/tools/aarch64-toolcha
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DHAZINE_BUILD_DESKTOP=OFF -DHAZINE_BUILD_BENCH=OFF >/dev/null
 cmake --build "$out"
 # The scenario tests of that build would start the arm64 runner directly; they are run below instead.
-# Signals to a program under qemu-user are the emulator's business; the orderly-stop tests run natively.
-HAZINE_SIM_WRAPPER=qemu-aarch64 ctest --test-dir "$out" --output-on-failure -j"$(nproc)" -E "^scenario/|OrderlyStop"
+# Signals to a program under qemu-user are the emulator's business; the orderly-stop tests and the
+# crash harness (which stops its players with signals) run natively.
+HAZINE_SIM_WRAPPER=qemu-aarch64 ctest --test-dir "$out" --output-on-failure -j"$(nproc)" -E "^scenario/|OrderlyStop|crash_harness"
 
 x86=build/default/src/host/sim/hazine-sim
 arm=$out/src/host/sim/hazine-sim
