@@ -68,14 +68,23 @@ float Sample(const AnimTrack& track, float time) {
   return keys.back().value;
 }
 
-void SetAlpha(SceneObject* object, float alpha) {
-  if (auto* group = object->GetComponent<CanvasGroup>()) {
-    group->alpha = alpha;
-  } else if (auto* renderer = object->GetComponent<Renderer>()) {
-    renderer->color.a = alpha;
-  } else if (auto* graphic = object->GetComponent<Graphic>()) {
-    graphic->color.a = alpha;
-  }
+// The alpha an alpha track sets on an object: its canvas group's, else its renderer's, else its
+// widget's; none when it has neither.
+float* AlphaOf(SceneObject* object) {
+  if (auto* group = object->GetComponent<CanvasGroup>()) return &group->alpha;
+  if (auto* renderer = object->GetComponent<Renderer>()) return &renderer->color.a;
+  if (auto* graphic = object->GetComponent<Graphic>()) return &graphic->color.a;
+  return nullptr;
+}
+
+void SetAlpha(const AnimTrack& track, SceneObject* object, float alpha) {
+  // Looking the part up by its kind on every frame of a fade costs more than the rest of the clip.
+  AnimTrack::Faded& f = track.faded;
+  const Scene* scene = object->scene();
+  const std::uint64_t structure = scene ? scene->structureVersion() : 0;
+  if (f.object != object || f.structure != structure || f.parts != object->components().size())
+    f = {object, structure, object->components().size(), AlphaOf(object)};
+  if (f.alpha) *f.alpha = alpha;
 }
 
 }  // namespace
@@ -192,7 +201,7 @@ void Animator::Apply(const AnimClip& clip, float time) {
         target->rotationZ = v;
         break;
       case AnimProperty::Alpha:
-        SetAlpha(target, v);
+        SetAlpha(track, target, v);
         break;
       case AnimProperty::Active:
         target->SetActive(v > 0.5f);

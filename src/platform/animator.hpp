@@ -35,6 +35,15 @@ struct AnimTrack {
     std::uint64_t structure = 0, parents = 0;
   };
   mutable Found found;
+  // Where an alpha track writes (a canvas group's, a renderer's or a widget's alpha), kept while the
+  // target, the scene's objects and the target's components stay the same.
+  struct Faded {
+    const SceneObject* object = nullptr;
+    std::uint64_t structure = 0;
+    size_t parts = 0;
+    float* alpha = nullptr;
+  };
+  mutable Faded faded;
 };
 
 struct AnimClip {

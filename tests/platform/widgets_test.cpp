@@ -313,5 +313,24 @@ TEST(AnimatorTest, ATrackFollowsTheChildThatBearsItsName) {
   EXPECT_EQ(second->localPosition.x, 0.0f);
 }
 
+// An alpha track fades the object's canvas group when it has one, else what it draws; a canvas group
+// added during the fade takes it over.
+TEST(AnimatorTest, AnAlphaTrackFadesTheGroupOnceThereIsOne) {
+  EngineFixture f;
+  ASSERT_TRUE(f.Load(R"({"objects": [{"name": "Sign", "components": [{"type": "Image"}, {"type": "Animator",
+    "defaultState": "Fade", "states": [{"name": "Fade", "length": 1, "loop": true,
+      "tracks": [{"property": "alpha", "keys": [[0, 0.5], [1, 0.5]]}]}]}]}]})"));
+  SceneObject* sign = f.Find("Sign");
+  auto* image = sign->GetComponent<Graphic>();
+  f.Frames(2);
+  EXPECT_EQ(image->color.a, 0.5f);
+  image->color.a = 1;
+  auto* group = sign->AddComponent(std::make_unique<CanvasGroup>());
+  group->alpha = 1;
+  f.Frames(2);
+  EXPECT_EQ(group->alpha, 0.5f);
+  EXPECT_EQ(image->color.a, 1.0f);
+}
+
 }  // namespace
 }  // namespace hz::testing
