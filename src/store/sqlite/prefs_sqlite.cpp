@@ -558,8 +558,8 @@ std::unique_ptr<PrefsBackend> OpenWithoutWriting(const std::string& path, const 
     opened.db.reset();
     return std::make_unique<SqlitePrefs>(std::move(opened), path, log);
   }
-  LogError(log, "Save file " + path + " " + failure + " and " + opened.failure +
-                    "; it is left as it is, and this game starts from the defaults without being saved");
+  LogError(log, "Save file " + path + " " + failure + ", and without writing it " + opened.failure +
+                    " too; it is left as it is, and this game starts from the defaults without being saved");
   return std::make_unique<UnsavedPrefs>();
 }
 
