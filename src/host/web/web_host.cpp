@@ -3,6 +3,8 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 #include <sstream>
 
@@ -20,11 +22,61 @@ EM_JS(void, hz_js_log, (const char* text), { console.log(UTF8ToString(text)); })
 // The string table of the draw commands: id -> text (names of pictures, runs of text).
 EM_JS(void, hz_js_string, (int id, const char* text), { hazineWeb.strings[id] = UTF8ToString(text); });
 EM_JS(void, hz_js_strings_reset, (), { hazineWeb.strings = []; });
-// Executes the frame's commands: kFloats numbers each, from the wasm heap.
-EM_JS(void, hz_js_draw, (const float* data, int count, double r, double g, double b),
-      { hazineWeb.draw(HEAPF32.subarray(data >> 2, (data >> 2) + count * 22), count, r, g, b); });
+// Executes the frame's commands (kFloats numbers each, from the wasm heap), only inside the areas
+// given (x, y, w, h each; none: the whole canvas).
+EM_JS(void, hz_js_draw,
+      (const float* data, int count, double r, double g, double b, const float* areas, int areaCount), {
+        hazineWeb.draw(HEAPF32.subarray(data >> 2, (data >> 2) + count * 22), count, r, g, b,
+                       HEAPF32.subarray(areas >> 2, (areas >> 2) + areaCount * 4), areaCount);
+      });
 
 constexpr int kFloats = 22;
+constexpr size_t kMaxAreas = 6;
+
+// The screen area a command touches, grown a little for smoothed edges and glyph overhangs.
+Rect Touched(const DrawCommand& c) {
+  Rect r = c.Bounds();
+  return {std::floor(r.x) - 3, std::floor(r.y) - 3, std::ceil(r.w) + 7, std::ceil(r.h) + 7};
+}
+
+bool Near(const Rect& a, const Rect& b) {
+  return a.x - 16 < b.x + b.w && b.x - 16 < a.x + a.w && a.y - 16 < b.y + b.h && b.y - 16 < a.y + a.h;
+}
+
+Rect Union(const Rect& a, const Rect& b) {
+  float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  return {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
+}
+
+// The areas where this frame differs from the last one, when the two lists match command for command
+// (the office between two frames: a walker moved, the clock turned); false when the whole canvas must
+// be drawn again.
+bool ChangedAreas(const DrawList& last, const DrawList& now, std::vector<Rect>& areas) {
+  areas.clear();
+  if (last.commands.size() != now.commands.size() || !(last.screen == now.screen) ||
+      !(last.clear == now.clear))
+    return false;
+  for (size_t i = 0; i < now.commands.size(); ++i) {
+    if (now.commands[i] == last.commands[i]) continue;
+    for (Rect r : {Touched(last.commands[i]), Touched(now.commands[i])}) {
+      // A changed area joins every area near it, until none is near another.
+      for (bool joined = true; joined;) {
+        joined = false;
+        for (size_t k = 0; k < areas.size(); ++k)
+          if (Near(areas[k], r)) {
+            r = Union(r, areas[k]);
+            areas.erase(areas.begin() + static_cast<long>(k));
+            joined = true;
+            break;
+          }
+      }
+      areas.push_back(r);
+    }
+  }
+  double area = 0;
+  for (const Rect& r : areas) area += static_cast<double>(r.w) * r.h;
+  return areas.size() <= kMaxAreas && area < 0.5 * now.screen.x * now.screen.y;
+}
 
 }  // namespace
 
@@ -78,6 +130,7 @@ void WebHost::ListenToLog() {
 
 void WebHost::Resize(float width, float height) {
   canvas_ = {std::max(1.0f, width), std::max(1.0f, height)};
+  redrawAll_ = true;  // a resized canvas is empty
   engine_->screen = canvas_;
 }
 
@@ -146,8 +199,12 @@ int WebHost::StringId(const std::string& text) {
 
 void WebHost::Draw() {
   builder_->Build(*engine_, list_);
-  // A frame that looks as the last one did is not drawn again.
-  if (list_ == shown_) return;
+  // A frame that looks as the last one did is not drawn again; one that differs in a few places is
+  // drawn again only there.
+  if (list_ == shown_ && !redrawAll_) return;
+  bool partly = !redrawAll_ && ChangedAreas(shown_, list_, areas_);
+  if (!partly) areas_.clear();
+  redrawAll_ = false;
   if (strings_.size() > 20000) {
     strings_.clear();
     hz_js_strings_reset();
@@ -182,8 +239,10 @@ void WebHost::Draw() {
     std::copy(values, values + kFloats, p);
     p += kFloats;
   }
+  std::vector<float> areas;
+  for (const Rect& r : areas_) areas.insert(areas.end(), {r.x, r.y, r.w, r.h});
   hz_js_draw(packed_.data(), static_cast<int>(list_.commands.size()), list_.clear.r, list_.clear.g,
-             list_.clear.b);
+             list_.clear.b, areas.data(), static_cast<int>(areas_.size()));
   std::swap(shown_, list_);
 }
 

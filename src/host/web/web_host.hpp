@@ -46,6 +46,8 @@ class WebHost : public ScriptHost {
   void Frame(double seconds);
   void Flush();
   void SoundAllowed();
+  // The next frame is drawn whole (the page was shown again, or its canvas lost).
+  void RedrawAll() { redrawAll_ = true; }
   // What the page's text input should offer: 0 nothing focused, 1 text, 2 an amount (decimal keyboard).
   int FocusKind() const;
   // Lines of a hazine-sim script run here; what it prints comes back, errors as "error: ..." lines.
@@ -77,6 +79,8 @@ class WebHost : public ScriptHost {
   DrawList list_, shown_;
   Vec2 canvas_{844, 390};
   std::vector<float> packed_;
+  std::vector<Rect> areas_;
+  bool redrawAll_ = true;
   std::unordered_map<std::string, int> strings_;
   bool scripted_ = false;
 };

@@ -193,13 +193,32 @@ const hazineWeb = (() => {
   // Commands: op, x, y, w, h, r, g, b, a, rotation, originX, originY, flags (1 flip x, 2 flip y, 4 bold),
   // string id, slices left/top/right/bottom, slice scale, radius, px, ascent.
   const N = 22;
-  web.draw = (d, count, cr, cg, cb) => {
+  web.draw = (d, count, cr, cg, cb, areas, areaCount) => {
     const t0 = performance.now();
     ++frameNumber;
+    if (areaCount === 0) {
+      drawCommands(d, count, cr, cg, cb, 0, 0, canvas.width, canvas.height);
+    } else {
+      for (let k = 0; k < areaCount; ++k) {
+        // Only this area is drawn again: everything under it, clipped to it.
+        ctx.save();
+        ctx.beginPath();
+        ctx.rect(areas[4 * k], areas[4 * k + 1], areas[4 * k + 2], areas[4 * k + 3]);
+        ctx.clip();
+        drawCommands(d, count, cr, cg, cb, areas[4 * k], areas[4 * k + 1], areas[4 * k + 2], areas[4 * k + 3]);
+        ctx.restore();
+      }
+    }
+    ctx.globalAlpha = 1;
+    forgetRasters();
+    web.frameTimes.push(performance.now() - t0);
+    if (web.frameTimes.length > 4000) web.frameTimes.splice(0, 2000);
+  };
+  function drawCommands(d, count, cr, cg, cb, ax, ay, aw, ah) {
     ctx.setTransform(1, 0, 0, 1, 0, 0);
     ctx.globalAlpha = 1;
     ctx.fillStyle = rgba(cr, cg, cb, 1);
-    ctx.fillRect(0, 0, canvas.width, canvas.height);
+    ctx.fillRect(ax, ay, aw, ah);
     let clips = 0;
     for (let i = 0; i < count; ++i) {
       const o = i * N, op = d[o];
@@ -219,6 +238,8 @@ const hazineWeb = (() => {
       if (a <= 0) continue;
       const rotation = d[o + 9], flags = d[o + 12];
       const turned = rotation !== 0 || (flags & 3) !== 0;
+      // Pictures and shapes wholly outside the area being drawn are passed over.
+      if (op !== 2 && rotation === 0 && (x > ax + aw || y > ay + ah || x + w < ax || y + h < ay)) continue;
       if (turned) {
         ctx.save();
         const ox = rotation !== 0 ? d[o + 10] : x + w / 2, oy = rotation !== 0 ? d[o + 11] : y + h / 2;
@@ -253,11 +274,7 @@ const hazineWeb = (() => {
       if (turned) ctx.restore();
     }
     while (clips-- > 0) ctx.restore();
-    ctx.globalAlpha = 1;
-    forgetRasters();
-    web.frameTimes.push(performance.now() - t0);
-    if (web.frameTimes.length > 4000) web.frameTimes.splice(0, 2000);
-  };
+  }
 
   // ---- sound -----------------------------------------------------------------------------------------
   let audio = null, master = null;
