@@ -40,8 +40,12 @@ int CountWith(hz::Scene& scene, const char* type) {
   return n;
 }
 
+// Where the save file lives: the temporary folder (on the disk, as a player's save), or a folder given
+// with --save-dir (a memory-backed one shows what the disk's synced commits cost).
+std::string gSaveDir;
+
 std::string SaveFile() {
-  return (std::filesystem::temp_directory_path() /
+  return ((gSaveDir.empty() ? std::filesystem::temp_directory_path() : std::filesystem::path(gSaveDir)) /
           ("hazine-office-bench-" + std::to_string(getpid()) + ".db"))
       .string();
 }
@@ -315,6 +319,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {
     if (std::string_view(argv[i]) == "--days" && i + 1 < argc)
       gUntouchedDays = std::max(1, std::atoi(argv[++i]));
+    else if (std::string_view(argv[i]) == "--save-dir" && i + 1 < argc)
+      gSaveDir = argv[++i];
     else
       args.push_back(argv[i]);
   }
@@ -337,10 +343,14 @@ int main(int argc, char** argv) {
   for (const char* eggs : {"0", "2000"})
     for (const char* held : {"0", "1"}) {
       const double frame = reporter.Get(std::string("OfficeFrame/eggs:") + eggs + "/held:" + held);
-      if (frame > 0)
+      if (frame > 0 && gSaveDir.empty())
         std::printf("office frame, %s eggs, pointer %s = %.2f us (target <= 5 us)\n", eggs,
                     held[0] == '1' ? "held" : "up", frame / 1e3);
+      else if (frame > 0)
+        std::printf("office frame, %s eggs, pointer %s, save file in %s = %.2f us (anchor)\n", eggs,
+                    held[0] == '1' ? "held" : "up", gSaveDir.c_str(), frame / 1e3);
     }
+  if (!gSaveDir.empty()) return 0;
   const double fresh = reporter.Get("OfficeFrame/eggs:0/held:0");
   const double many = reporter.Get("OfficeFrame/eggs:2000/held:0");
   const double manyHeld = reporter.Get("OfficeFrame/eggs:2000/held:1");

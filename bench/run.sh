@@ -44,6 +44,13 @@ for r in $(seq "$reps"); do
   run "office-$r" "${pin[@]}" "$bin/bench/office_bench" --benchmark_min_time=$min_time \
     --benchmark_filter='^(EmptyFrame|OfficeFrame|TapFrames)'
 done
+# The same frames with the save file in memory: what the disk's synced commits add to a frame.
+if [ -d /dev/shm ]; then
+  for r in $(seq "$reps"); do
+    run "office-shm-$r" "${pin[@]}" "$bin/bench/office_bench" --benchmark_min_time=$min_time \
+      --benchmark_filter='^OfficeFrame' --save-dir /dev/shm
+  done
+fi
 for r in $(seq "$day_reps"); do
   run "day-$r" "${pin[@]}" "$bin/bench/office_bench" --benchmark_filter='^UntouchedDay' --days $days
 done
