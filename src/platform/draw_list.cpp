@@ -439,11 +439,12 @@ void DrawListBuilder::DrawOpenDropdown(const Engine& engine, DrawList& out) {
 }
 
 void DrawListBuilder::AddNotice(DrawList& out, const std::string& text) {
-  const float k = out.screen.y / 800;
+  // The canvas scale: the 1600 x 800 reference fitted inside the screen, as the HUD is laid out.
+  const float k = std::min(out.screen.x / 1600, out.screen.y / 800);
   TextBox box;
   box.width = 240 * k;
-  box.height = 30 * k;
-  box.px = static_cast<int>(std::lround(18 * k));
+  box.height = 32 * k;
+  box.px = static_cast<int>(std::lround(20 * k));
   box.alignment = 4;
   // Centred under the clock, on the wall: no button of the office or the tablet is there.
   const Rect plate{out.screen.x / 2 - box.width / 2, 120 * k, box.width, box.height};
