@@ -161,7 +161,13 @@ TEST_P(LayoutTest, AppTextsAreReadableAndTheTabletFitsTheWindow) {
   for (App app : {App{"TabletCanvas/Tablet/Ekran/MarketMenu", &UIManager::MarketMenuButton},
                   App{"TabletCanvas/Tablet/Ekran/BorsaMenu", &UIManager::BorsaMenuButton},
                   App{"TabletCanvas/Tablet/Ekran/FeysbokMenu", &UIManager::FeysbokMenuButton},
-                  App{"TabletCanvas/Tablet/Ekran/AyarlarMenu", &UIManager::AyarlarMenuButton}}) {
+                  App{"TabletCanvas/Tablet/Ekran/AyarlarMenu", &UIManager::AyarlarMenuButton},
+                  App{"TabletCanvas/Tablet/Ekran/WPMenu", &UIManager::WPMenuButton},
+                  App{"TabletCanvas/Tablet/Ekran/DCMenu", &UIManager::DCMenuButton},
+                  App{"TabletCanvas/Tablet/Ekran/RedditMenu", &UIManager::RedditMenuButton},
+                  App{"TabletCanvas/Tablet/Ekran/YutupMenu", &UIManager::YutupMenuButton},
+                  App{"TabletCanvas/Tablet/Ekran/InstaMenu", &UIManager::InstaMenuButton},
+                  App{"TabletCanvas/Tablet/Ekran/KaraMarketMenu", &UIManager::KaraMarketMenuButton}}) {
     ui->HomeButton();
     (ui->*app.open)();
     Frames(2);
