@@ -210,6 +210,20 @@ TEST_F(UIManagerTest, EscapeClosesOneLayerAtATime) {
   EXPECT_EQ(host.engine().scene()->index(), 1);
 }
 
+TEST_F(UIManagerTest, EscapeAnswersTheOfferQuestionNoAndClosesTheCongratulation) {
+  Scene& scene = *host.engine().scene();
+  for (const char* path : {"Overlay/ReklamSorCanvas", "Overlay/TebriklerMenu"}) {
+    SceneObject* panel = scene.FindByPath(path);
+    ASSERT_NE(panel, nullptr) << path;
+    panel->SetActive(true);
+    Key("Escape");
+    EXPECT_FALSE(panel->activeSelf()) << path;
+    // The key went to the panel: the settings stay closed.
+    EXPECT_FALSE(ui->AyarlarMenu->activeSelf()) << path;
+    EXPECT_FALSE(Flag("tabletOn")) << path;
+  }
+}
+
 TEST_F(UIManagerTest, TheResetAsksBeforeItWipesTheGame) {
   host.prefs().SetFloat("para", 77);
   Click("TabletCanvas/Tablet/Ekran/AyarlarMenu/Ayarlar/SifirlaButonu");
