@@ -8,10 +8,10 @@ cd "$(dirname "$0")/.."
 seconds=${HAZINE_FUZZ_SECONDS:-30}
 out=build/fuzz
 CC=clang CXX=clang++ cmake -S fuzz -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$out" --target fuzz_decimal fuzz_money fuzz_script fuzz_scene fuzz_save hazine-sim
+cmake --build "$out" --target fuzz_decimal fuzz_money fuzz_script fuzz_scene fuzz_save fuzz_code hazine-sim
 
 corpus=$out/corpus
-mkdir -p "$corpus"/{decimal,money,script,scene,save} "$out/artifacts"
+mkdir -p "$corpus"/{decimal,money,script,scene,save,code} "$out/artifacts"
 i=0
 for text in "0" "1.5" "-1e38" "1,234.56" "1.234,56" " 12 " "+3e5" "1e39" "NaN" "-0" "0,5" "9.999.999" "1E-45"; do
   for culture in 0 1 2; do printf "\\x0${culture}%s" "$text" >"$corpus/decimal/seed$((i++))"; done
@@ -35,6 +35,13 @@ printf 'load 1\ntap free\ntap free\npref string isim "Sayin Bakan"\nwait 2\n' |
   "$out/hazine/src/host/sim/hazine-sim" --store "$out/game.db" >/dev/null
 le32() { printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $((($1 >> 8) & 255)) $((($1 >> 16) & 255)) $((($1 >> 24) & 255)); }
 { printf '\x00\x00'; printf "$(le32 "$(stat -c %s "$out/game.db")")"; cat "$out/game.db"; } >"$corpus/save/game"
+# Save codes: the text of a played game's code, and the same code's bytes to be wrapped afresh.
+code=$(printf 'load 1\ntap free\nwait 2\nexport\n' | "$out/hazine/src/host/sim/hazine-sim" | sed -n 's/^export = "\(.*\)"$/\1/p')
+printf '\x00%s' "$code" >"$corpus/code/text"
+printf '\x01' >"$corpus/code/bytes"
+letters=${code#HZ1-}
+while [ $((${#letters} % 4)) -ne 0 ]; do letters+="="; done
+printf '%s' "$letters" | tr -- '-_' '+/' | base64 -d | head -c -4 >>"$corpus/code/bytes"
 
 # The fuzzers and their logs.
 run_one() {
@@ -50,7 +57,7 @@ run_one() {
     -print_final_stats=1 -artifact_prefix="$out/artifacts/$name-" "$corpus/$name" >"$out/fuzz_$name.log" 2>&1
   echo $? >"$out/fuzz_$name.status"
 }
-names=(decimal money script scene save)
+names=(decimal money script scene save code)
 # All at once: each gets its thirty seconds of wall time, sharing the cores.
 jobs=${#names[@]}
 for name in "${names[@]}"; do

@@ -37,6 +37,9 @@ class AppServices {
     keptSaveCodes.push_back(code);
     return "";
   }
+  // The newest save code the host kept and can read back (the desktop's newest backup file), with the
+  // place it came from for the player; false when there is none.
+  virtual bool NewestSaveCode(std::string& code, std::string& where) { return false; }
   bool quitRequested = false;
   std::vector<std::string> openedUrls;
   std::vector<std::string> keptSaveCodes;

@@ -31,7 +31,12 @@ void KayitAktar::Show(const char* title, bool importing) {
   if (panel) panel->SetActive(true);
   if (baslik) baslik->text = title;
   if (yukleButonu) yukleButonu->SetActive(importing);
+  if (sonYedekButonu) {
+    std::string code, where;
+    sonYedekButonu->SetActive(importing && engine().app.NewestSaveCode(code, where));
+  }
   pending_.clear();
+  waiting_ = false;
 }
 
 void KayitAktar::DisaAktar() {
@@ -61,12 +66,14 @@ void KayitAktar::KoduDene() {
   savecode::Reading reading = savecode::Read(kod ? kod->text() : "");
   if (!reading.ok()) {
     pending_.clear();
+    waiting_ = false;
     std::string why = savecode::RefusalText(reading.refusal);
     if (mesaj) mesaj->text = "<color=#C0392B>" + why + "</color>";
     engine().log.Info("Kayıt kodu reddedildi: " + why);
     return;
   }
   pending_ = std::move(reading.entries);
+  waiting_ = true;
   if (mesaj) mesaj->text = "Kod geçerli. Onaylarsanız kayıtlı oyunun yerine bu kod yüklenecek.";
   if (onay)
     onay->Sor();
@@ -75,15 +82,29 @@ void KayitAktar::KoduDene() {
 }
 
 void KayitAktar::Onayla() {
-  if (pending_.empty()) return;
+  if (!waiting_) return;
+  waiting_ = false;
   // At the end of this frame the store holds the code's game, and the office starts again from it.
   engine().ReplaceSavedStateAtEndOfFrame(std::move(pending_), scene().index());
   pending_.clear();
   engine().log.Info("Kayıt içe aktarıldı");
 }
 
+void KayitAktar::SonYedek() {
+  std::string code, where;
+  if (!engine().app.NewestSaveCode(code, where)) {
+    if (mesaj) mesaj->text = "<color=#C0392B>Yedek dosyası bulunamadı.</color>";
+    return;
+  }
+  if (kod) kod->SetTextWithoutNotify(Grouped(code));
+  pending_.clear();
+  waiting_ = false;
+  if (mesaj) mesaj->text = "Son yedek alındı (" + where + "). Yüklemek için Yükle'ye basın.";
+}
+
 void KayitAktar::Kapat() {
   pending_.clear();
+  waiting_ = false;
   if (panel) panel->SetActive(false);
 }
 
@@ -94,11 +115,13 @@ void KayitAktar::Bind(Binder& b) {
   b.Field("mesaj", &mesaj);
   b.Field("yukleButonu", &yukleButonu);
   b.Field("onay", &onay);
+  b.Field("sonYedekButonu", &sonYedekButonu);
   b.Op("DisaAktar", this, &KayitAktar::DisaAktar);
   b.Op("IceAktar", this, &KayitAktar::IceAktar);
   b.Op("KodDegisti", this, &KayitAktar::KodDegisti);
   b.Op("KoduDene", this, &KayitAktar::KoduDene);
   b.Op("Onayla", this, &KayitAktar::Onayla);
+  b.Op("SonYedek", this, &KayitAktar::SonYedek);
   b.Op("Kapat", this, &KayitAktar::Kapat);
 }
 

@@ -14,18 +14,21 @@ class Onay;
 class KayitAktar : public ComponentOf<KayitAktar> {
  public:
   static constexpr const char* kTypeName = "KayitAktar";
-  SceneObject* panel = nullptr;        // the panel with the code, shown by both buttons
-  Label* baslik = nullptr;             // its title
-  InputField* kod = nullptr;           // the code: shown to copy, or pasted in
-  Label* mesaj = nullptr;              // what happened, or why a code is refused
-  SceneObject* yukleButonu = nullptr;  // "Yükle", shown only for an import
-  Onay* onay = nullptr;                // "Kayıt bu kodla değiştirilsin mi?"
+  SceneObject* panel = nullptr;           // the panel with the code, shown by both buttons
+  Label* baslik = nullptr;                // its title
+  InputField* kod = nullptr;              // the code: shown to copy, or pasted in
+  Label* mesaj = nullptr;                 // what happened, or why a code is refused
+  SceneObject* yukleButonu = nullptr;     // "Yükle", shown only for an import
+  SceneObject* sonYedekButonu = nullptr;  // "Son Yedek", for an import where the host keeps backups
+  Onay* onay = nullptr;                   // "Kayıt bu kodla değiştirilsin mi?"
 
   void DisaAktar();
   void IceAktar();
   // The pasted code is shown in groups of eight letters, so it wraps in its field.
   void KodDegisti();
   void KoduDene();
+  // The newest code the host kept (the desktop's newest backup file) into the field.
+  void SonYedek();
   void Onayla();
   void Kapat();
 
@@ -34,6 +37,7 @@ class KayitAktar : public ComponentOf<KayitAktar> {
  private:
   void Show(const char* title, bool importing);
   savecode::Entries pending_;
+  bool waiting_ = false;  // a checked code waits for the answer (the code of an empty save has no entries)
 };
 
 }  // namespace hz

@@ -39,19 +39,38 @@ void DesktopApp::OpenURL(const std::string& url) {
   if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) == 0) children_.push_back(pid);
 }
 
+namespace {
+
+// The player reads a path in the game: the home folder as ~, as a terminal shows it.
+std::string Shown(const std::string& path) {
+  const char* home = std::getenv("HOME");
+  const std::string prefix = home && *home ? std::string(home) + "/" : std::string();
+  if (!prefix.empty() && path.compare(0, prefix.size(), prefix) == 0)
+    return "~/" + path.substr(prefix.size());
+  return path;
+}
+
+BackupFolder BesideTheSave(const std::string& storePath) {
+  return BackupFolder(std::filesystem::absolute(storePath).parent_path().string());
+}
+
+}  // namespace
+
 std::string DesktopApp::KeepSaveCode(const std::string& code) {
   AppServices::KeepSaveCode(code);
   bool copied = SDL_SetClipboardText(code.c_str()) == 0;
-  std::time_t now = std::time(nullptr);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
-  std::filesystem::path file =
-      std::filesystem::path(storePath).parent_path() / ("hazine-kayit-" + std::string(stamp) + ".txt");
-  std::ofstream out(file);
-  out << code << '\n';
-  bool written = static_cast<bool>(out.flush());
-  std::string where = written ? "Dosyası: " + file.string() : "Dosyaya yazılamadı.";
+  std::string error;
+  const std::string file = BesideTheSave(storePath).Keep(code, std::time(nullptr), error);
+  if (file.empty()) std::cerr << "hazine: the save code was not written to a file: " << error << '\n';
+  std::string where = !file.empty() ? "Dosyası: " + Shown(file) : "Dosyaya yazılamadı.";
   return (copied ? "Kod panoya kopyalandı. " : "") + where;
+}
+
+bool DesktopApp::NewestSaveCode(std::string& code, std::string& where) {
+  std::string path;
+  if (!BesideTheSave(storePath).Newest(code, path)) return false;
+  where = Shown(path);
+  return true;
 }
 
 void DesktopApp::Reap() {
@@ -240,6 +259,11 @@ void DesktopHost::HandleKey(const SDL_KeyboardEvent& key) {
       HandleText(text);
       SDL_free(text);
     }
+    return;
+  }
+  // Ctrl+C copies the focused field's text (an exported save code).
+  if (k == SDLK_c && (key.keysym.mod & KMOD_CTRL) && engine_->ui.focused()) {
+    SDL_SetClipboardText(engine_->ui.focused()->text().c_str());
     return;
   }
   // Holding Backspace keeps deleting; the other keys act once per press.

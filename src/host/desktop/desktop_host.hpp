@@ -10,6 +10,7 @@
 
 #include <SDL.h>
 
+#include "host/common/backup_folder.hpp"
 #include "host/desktop/art_cache.hpp"
 #include "host/desktop/audio.hpp"
 #include "host/desktop/desktop_options.hpp"
@@ -27,6 +28,7 @@ class DesktopApp : public AppServices {
   void OpenURL(const std::string& url) override;
   // An exported save code goes to the clipboard and into a dated file beside the save.
   std::string KeepSaveCode(const std::string& code) override;
+  bool NewestSaveCode(std::string& code, std::string& where) override;
   void Reap();
   std::string storePath;
 

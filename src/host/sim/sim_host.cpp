@@ -1,8 +1,11 @@
 // The headless host.
 #include "host/sim/sim_host.hpp"
 
+#include <ctime>
+#include <filesystem>
 #include <iostream>
 
+#include "host/common/backup_folder.hpp"
 #include "host/posix/stop_signal.hpp"
 #include "scenes/game_scenes.hpp"
 #ifndef __EMSCRIPTEN__
@@ -10,6 +13,26 @@
 #endif
 
 namespace hz {
+
+std::string SimApp::KeepSaveCode(const std::string& code) {
+  AppServices::KeepSaveCode(code);
+  if (folder_.empty()) return "";
+  std::string error;
+  const std::string file = BackupFolder(folder_).Keep(code, std::time(nullptr), error);
+  if (file.empty()) {
+    std::cerr << "hazine-sim: the save code was not written to a file: " << error << '\n';
+    return "Dosyaya yazılamadı.";
+  }
+  return "Dosyası: " + file;
+}
+
+bool SimApp::NewestSaveCode(std::string& code, std::string& where) {
+  if (!folder_.empty()) return BackupFolder(folder_).Newest(code, where);
+  if (keptSaveCodes.empty()) return false;
+  code = keptSaveCodes.back();
+  where = "kod " + std::to_string(keptSaveCodes.size());
+  return true;
+}
 
 SimHost::SimHost(const std::string& storePath) {
   // The store speaks before any script can switch the log on; its messages go to standard error.
@@ -23,6 +46,7 @@ SimHost::SimHost(const std::string& storePath) {
     prefs_ = std::make_unique<Prefs>(&storeLog_);
 #else
     prefs_ = std::make_unique<Prefs>(OpenSqlitePrefs(storePath, &storeLog_), &storeLog_);
+    app_.SetBackupFolder(std::filesystem::absolute(storePath).parent_path().string());
 #endif
   }
   engine_ = std::make_unique<Engine>(*prefs_, ads_, app_, *Culture::Find("en-US"));

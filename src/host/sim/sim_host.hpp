@@ -8,6 +8,19 @@
 
 namespace hz {
 
+// An exported save code is recorded; with a save file (--store) it is also written beside it, as the
+// window does, and the newest such file is what "Son Yedek" reads back (without one, the last code
+// recorded).
+class SimApp : public AppServices {
+ public:
+  std::string KeepSaveCode(const std::string& code) override;
+  bool NewestSaveCode(std::string& code, std::string& where) override;
+  void SetBackupFolder(std::string folder) { folder_ = std::move(folder); }
+
+ private:
+  std::string folder_;
+};
+
 class SimHost : public ScriptHost {
  public:
   // storePath empty: the store lives in memory only.
@@ -30,7 +43,7 @@ class SimHost : public ScriptHost {
   Log storeLog_;
   std::unique_ptr<Prefs> prefs_;
   TestAdService ads_;
-  AppServices app_;
+  SimApp app_;
   std::unique_ptr<Engine> engine_;
 };
 
