@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Every speed and memory figure of the game in one table, measured on this machine:
-#   bash bench/run.sh           the full run (about five minutes)
+#   bash bench/run.sh           the full run (about ten minutes)
 #   bash bench/run.sh --quick   a short run that only shows the table works (CI)
 # Builds the default preset, then runs each benchmark several times pinned to one core (HAZINE_BENCH_CPU,
 # else the last core): the store, the office's logic (fixed egg counts, a real save file), a game day of
