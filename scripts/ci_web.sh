@@ -11,6 +11,7 @@ bash tests/web/node_scenarios.sh build/default/src/host/sim/hazine-sim build/web
 
 if ! command -v chromium >/dev/null 2>&1; then
   if [ "$(id -u)" -eq 0 ]; then run=(); else run=(sudo); fi
+  "${run[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq </dev/null
   "${run[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends chromium </dev/null
 fi
 cd tests/web

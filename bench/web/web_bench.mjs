@@ -79,6 +79,8 @@ try {
   }, frames);
   figure("web office frame median", percentile(times.frame, 0.5).toFixed(2), "ms", "target <= 4 ms at 844x390x2");
   figure("web office frame p99", percentile(times.frame, 0.99).toFixed(2), "ms", "target <= 8 ms");
+  const worst = [...times.frame].sort((a, b) => b - a).slice(0, 12).map((t) => t.toFixed(1)).join(" ");
+  console.log(`(slowest office frames, ms: ${worst})`);
   figure("web office canvas commands median", percentile(times.draw, 0.5).toFixed(2), "ms",
     `anchor, ${times.draw.length} of ${times.frame.length} frames drawn`);
 

@@ -48,30 +48,55 @@ Rect Union(const Rect& a, const Rect& b) {
   return {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
 }
 
-// The areas where this frame differs from the last one, when the two lists match command for command
-// (the office between two frames: a walker moved, the clock turned); false when the whole canvas must
-// be drawn again.
+// Adds a command's area to the changed areas; an area joins every area near it, until none is near
+// another.
+void AddArea(Rect r, std::vector<Rect>& areas) {
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (size_t k = 0; k < areas.size(); ++k)
+      if (Near(areas[k], r)) {
+        r = Union(r, areas[k]);
+        areas.erase(areas.begin() + static_cast<long>(k));
+        joined = true;
+        break;
+      }
+  }
+  areas.push_back(r);
+}
+
+// The areas where this frame differs from the last one: the two lists are walked side by side, and a
+// run of commands that only one of them has (a tap's banknotes and floating text appear and go) or a
+// command that changed (a walker moved, the clock turned) marks its area. False when the whole canvas
+// is better drawn again.
 bool ChangedAreas(const DrawList& last, const DrawList& now, std::vector<Rect>& areas) {
   areas.clear();
-  if (last.commands.size() != now.commands.size() || !(last.screen == now.screen) ||
-      !(last.clear == now.clear))
-    return false;
-  for (size_t i = 0; i < now.commands.size(); ++i) {
-    if (now.commands[i] == last.commands[i]) continue;
-    for (Rect r : {Touched(last.commands[i]), Touched(now.commands[i])}) {
-      // A changed area joins every area near it, until none is near another.
-      for (bool joined = true; joined;) {
-        joined = false;
-        for (size_t k = 0; k < areas.size(); ++k)
-          if (Near(areas[k], r)) {
-            r = Union(r, areas[k]);
-            areas.erase(areas.begin() + static_cast<long>(k));
-            joined = true;
-            break;
-          }
-      }
-      areas.push_back(r);
+  if (!(last.screen == now.screen) || !(last.clear == now.clear)) return false;
+  constexpr size_t kLookAhead = 48;
+  const auto& a = last.commands;
+  const auto& b = now.commands;
+  size_t i = 0, j = 0;
+  while (i < a.size() || j < b.size()) {
+    if (i < a.size() && j < b.size() && a[i] == b[j]) {
+      ++i, ++j;
+      continue;
     }
+    // Commands this frame added before the next one both share, or ones it dropped.
+    size_t added = 0, dropped = 0;
+    for (size_t k = 1; i < a.size() && k <= kLookAhead && j + k < b.size() && !added; ++k)
+      if (b[j + k] == a[i]) added = k;
+    for (size_t k = 1; j < b.size() && k <= kLookAhead && i + k < a.size() && !dropped; ++k)
+      if (a[i + k] == b[j]) dropped = k;
+    if (added && (!dropped || added <= dropped)) {
+      for (size_t k = 0; k < added; ++k) AddArea(Touched(b[j + k]), areas);
+      j += added;
+    } else if (dropped) {
+      for (size_t k = 0; k < dropped; ++k) AddArea(Touched(a[i + k]), areas);
+      i += dropped;
+    } else {
+      if (i < a.size()) AddArea(Touched(a[i++]), areas);
+      if (j < b.size()) AddArea(Touched(b[j++]), areas);
+    }
+    if (areas.size() > 4 * kMaxAreas) return false;
   }
   double area = 0;
   for (const Rect& r : areas) area += static_cast<double>(r.w) * r.h;

@@ -163,11 +163,27 @@ const hazineWeb = (() => {
     }
     entry = { canvas: out, frame: frameNumber, bytes: w * h * 4 };
     rasters.set(key, entry);
+    rasterTotal += entry.bytes;
     return out;
   }
+  // Copies not drawn for a while go, and the cache never holds more than RASTER_BUDGET bytes: the
+  // least recently drawn go first (a Map keeps the order they were made or last refreshed in).
+  const RASTER_BUDGET = 24 * 1048576;
+  let rasterTotal = 0;
   function forgetRasters() {
-    if (frameNumber % 120 !== 0) return;
-    for (const [key, entry] of rasters) if (frameNumber - entry.frame > 300) rasters.delete(key);
+    if (frameNumber % 120 === 0)
+      for (const [key, entry] of rasters)
+        if (frameNumber - entry.frame > 300) {
+          rasterTotal -= entry.bytes;
+          rasters.delete(key);
+        }
+    if (rasterTotal <= RASTER_BUDGET) return;
+    const byAge = [...rasters.entries()].sort((x, y) => x[1].frame - y[1].frame);
+    for (const [key, entry] of byAge) {
+      if (rasterTotal <= RASTER_BUDGET * 0.75 || entry.frame === frameNumber) break;
+      rasterTotal -= entry.bytes;
+      rasters.delete(key);
+    }
   }
   web.rasterBytes = () => {
     let n = 0;
