@@ -3,7 +3,7 @@
 // reload and "Devam Et" bring the same game back.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
-import { serve, launch, phone, open, started, run, get, where, touch, shot } from "./harness.mjs";
+import { serve, launch, phone, open, started, run, get, where, touch, shot, SITE } from "./harness.mjs";
 
 let site, browser;
 before(async () => {
@@ -19,6 +19,7 @@ test("a new game typed, played, saved and continued after a reload", async () =>
   const context = await phone(browser);
   const page = await open(context, site.url);
   await shot(page, "01-menu");
+  assert.equal((await page.evaluate(() => window.hazine.sound())).state, "none", "no sound before the first touch");
   assert.equal((await run(page, "count YeniOyun"))[0], "count YeniOyun = 1");
 
   await touch(page, "YeniOyun");
@@ -38,6 +39,10 @@ test("a new game typed, played, saved and continued after a reload", async () =>
   for (let i = 0; i < 12; ++i) await touch(page, "free");
   await page.waitForTimeout(200);
   assert.equal(await get(page, "Tap.mainMoney"), "12");
+  const sound = await page.evaluate(() => window.hazine.sound());
+  assert.equal(sound.state, "running");
+  assert.ok(sound.started >= 12, `the taps' coins sounded (${sound.started} sounds)`);
+  assert.ok(sound.loops.includes("officeMusic"), `the office music loops (${sound.loops})`);
   await shot(page, "04-taps");
 
   await touch(page, "SeviyeButonu");
@@ -102,4 +107,57 @@ test("after its first visit the page plays offline, and the help opens in a new 
   assert.match(await help.textContent("body"), /Hazine/);
   assert.deepEqual(page.errors, []);
   await context.close();
+});
+
+test("a new version deployed replaces the offline copy cleanly once the page is hidden", async () => {
+  const { cpSync, mkdtempSync, readFileSync, writeFileSync, rmSync, appendFileSync } = await import("node:fs");
+  const os = await import("node:os");
+  const path = await import("node:path");
+  const dir = mkdtempSync(path.join(os.tmpdir(), "hazine-site-"));
+  cpSync(SITE, dir, { recursive: true });
+  const deployed = await serve(dir);
+  const context = await phone(browser);
+  try {
+    const page = await open(context, deployed.url);
+    const controlled = () => page.evaluate(async () => {
+      await navigator.serviceWorker.ready;
+      if (!navigator.serviceWorker.controller)
+        await new Promise((resolve) => navigator.serviceWorker.addEventListener("controllerchange", resolve));
+      return caches.keys();
+    });
+    const [first] = await controlled();
+    assert.match(first, /^hazine-[0-9a-f]{16}$/);
+
+    // The next version: another service worker (its version) and a changed page script.
+    const sw = readFileSync(path.join(dir, "sw.js"), "utf8");
+    writeFileSync(path.join(dir, "sw.js"), sw.replace(first.slice(7), "0000000000000002"));
+    appendFileSync(path.join(dir, "hazine.js"), "\nwindow.hazineNextVersion = true;\n");
+    await page.reload();
+    await started(page);
+    assert.equal(await page.evaluate(() => window.hazineNextVersion), undefined, "the running version stays whole");
+    await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      await registration.update();
+      const worker = registration.installing || registration.waiting;
+      if (worker && worker.state !== "installed")
+        await new Promise((resolve) => worker.addEventListener("statechange", () => worker.state === "installed" && resolve()));
+    });
+    // Hidden, the page writes its save and lets the new version take over.
+    await page.evaluate(async () => {
+      Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
+      const changed = new Promise((resolve) => navigator.serviceWorker.addEventListener("controllerchange", resolve));
+      document.dispatchEvent(new Event("visibilitychange"));
+      await changed;
+    });
+    await page.waitForFunction(async () => (await caches.keys()).join() === "hazine-0000000000000002");
+    await context.setOffline(true);
+    await page.reload();
+    await started(page);
+    assert.equal(await page.evaluate(() => window.hazineNextVersion), true, "the new version plays offline");
+    assert.deepEqual(page.errors, []);
+  } finally {
+    await context.close();
+    deployed.server.close();
+    rmSync(dir, { recursive: true, force: true });
+  }
 });

@@ -339,6 +339,7 @@ const hazineWeb = (() => {
     gain.gain.value = volume;
     node.connect(gain).connect(master);
     node.start();
+    web.soundsStarted = (web.soundsStarted || 0) + 1;
     if (voice) voices.set(voice, { name, volume, node, gain });
     else {
       oneShots.add(node);
@@ -608,6 +609,8 @@ const hazineWeb = (() => {
     rasterBytes: () => web.rasterBytes(),
     openedUrls: () => (web.openedUrls || []).slice(),
     keptCodes: () => (web.keptCodes || []).slice(),
+    sound: () => ({ state: audio ? audio.state : "none", started: web.soundsStarted || 0, clips: clips.size,
+      loops: [...voices.values()].filter((v) => v.node).map((v) => v.name) }),
     notice: () => noticeBox.style.display === "none" ? "" : noticeBox.textContent,
     heapBytes: () => (web.module && web.module.HEAP8 ? web.module.HEAP8.length : 0),
   };
