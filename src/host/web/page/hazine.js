@@ -211,6 +211,7 @@ const hazineWeb = (() => {
   const N = 22;
   web.draw = (d, count, cr, cg, cb, areas, areaCount) => {
     const t0 = performance.now();
+    web.lastAreas = areaCount;
     ++frameNumber;
     if (areaCount === 0) {
       drawCommands(d, count, cr, cg, cb, 0, 0, canvas.width, canvas.height);
@@ -607,6 +608,7 @@ const hazineWeb = (() => {
     firstFrameAt: () => web.firstFrameAt,
     frameTimes: () => web.frameTimes.slice(),
     rasterBytes: () => web.rasterBytes(),
+    lastAreas: () => web.lastAreas,
     openedUrls: () => (web.openedUrls || []).slice(),
     keptCodes: () => (web.keptCodes || []).slice(),
     sound: () => ({ state: audio ? audio.state : "none", started: web.soundsStarted || 0, clips: clips.size,
