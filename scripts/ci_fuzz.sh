@@ -54,8 +54,8 @@ run_one() {
     script) extra=(-detect_leaks=0 -entropic=0) ;;
   esac
   "$out/fuzz_$name" "${extra[@]}" -max_total_time="$seconds" -max_len=$len -timeout=25 -rss_limit_mb=3072 \
-    -print_final_stats=1 -artifact_prefix="$out/artifacts/$name-" "$corpus/$name" >"$out/fuzz_$name.log" 2>&1
-  echo $? >"$out/fuzz_$name.status"
+    -print_final_stats=1 -artifact_prefix="$out/artifacts/$name-" "$corpus/$name" >"$out/fuzz_$name.log" 2>&1 &&
+    echo 0 >"$out/fuzz_$name.status" || echo $? >"$out/fuzz_$name.status"
 }
 names=(decimal money script scene save code)
 # All at once: each gets its thirty seconds of wall time, sharing the cores.
