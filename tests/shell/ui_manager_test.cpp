@@ -3,6 +3,7 @@
 // fit to the screen.
 #include "shell/ui_manager.hpp"
 
+#include "shell/kayit_aktar.hpp"
 #include "shell/onay.hpp"
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "daylife/feysbok.hpp"
 #include "exchange/son_dakika_button.hpp"
 #include "host/sim/sim_host.hpp"
 #include "platform/animator.hpp"
@@ -222,6 +224,49 @@ TEST_F(UIManagerTest, EscapeAnswersTheOfferQuestionNoAndClosesTheCongratulation)
     EXPECT_FALSE(ui->AyarlarMenu->activeSelf()) << path;
     EXPECT_FALSE(Flag("tabletOn")) << path;
   }
+}
+
+TEST_F(UIManagerTest, EscapeClosesFeysboksWarningAndKeepsTheAppOpen) {
+  Call("TabletUp");
+  Call("FeysbokMenuButton");
+  auto* feysbok = host.engine().scene()->FindByPath("Managers/Feysbok")->GetComponent<Feysbok>();
+  ASSERT_NE(feysbok, nullptr);
+  // A move tried with none left brings up the warning.
+  feysbok->hakSayisi = 0;
+  feysbok->IliskiHandle(0);
+  ASSERT_TRUE(feysbok->uyariPanel->activeSelf());
+  Key("Escape");
+  EXPECT_FALSE(feysbok->uyariPanel->activeSelf());
+  EXPECT_TRUE(ui->FeysbokMenu->activeSelf());
+  EXPECT_FALSE(ui->AyarlarMenu->activeSelf());
+  EXPECT_TRUE(Flag("tabletOn"));
+  // The next Escape is the usual one: the settings come up.
+  Key("Escape");
+  EXPECT_TRUE(ui->AyarlarMenu->activeSelf());
+}
+
+TEST_F(UIManagerTest, EscapeClosesTheSavePanelAfterItsQuestion) {
+  Call("TabletUp");
+  Call("AyarlarMenuButton");
+  Scene& scene = *host.engine().scene();
+  auto* aktar = scene.FindByPath("Managers/KayitAktar")->GetComponent<KayitAktar>();
+  SceneObject* question = scene.FindByPath("Overlay/KayitSoru");
+  ASSERT_NE(aktar, nullptr);
+  ASSERT_NE(question, nullptr);
+  aktar->IceAktar();
+  scene.FindByPath("Managers/KayitOnay")->GetComponent<Onay>()->Sor();
+  ASSERT_TRUE(aktar->panel->activeSelf());
+  // The question lies over the panel, the panel over the settings: one layer a key.
+  Key("Escape");
+  EXPECT_FALSE(question->activeSelf());
+  EXPECT_TRUE(aktar->panel->activeSelf());
+  Key("Escape");
+  EXPECT_FALSE(aktar->panel->activeSelf());
+  EXPECT_TRUE(ui->AyarlarMenu->activeSelf());
+  EXPECT_TRUE(Flag("tabletOn"));
+  Key("Escape");
+  EXPECT_FALSE(ui->AyarlarMenu->activeSelf());
+  EXPECT_FALSE(Flag("tabletOn"));
 }
 
 TEST_F(UIManagerTest, TheResetAsksBeforeItWipesTheGame) {
