@@ -111,6 +111,24 @@ TEST(ScriptRunnerTest, LogLinesAppearInOrderWhenSwitchedOn) {
   EXPECT_EQ(r.out, "log: Paranız: 5\n");
 }
 
+// A runner that has ended leaves the host's log as it found it: the game logs on after the script.
+TEST(ScriptRunnerTest, AnEndedRunnerGivesTheLogBackToTheHost) {
+  SimHost host;
+  std::vector<std::string> hostLines;
+  host.engine().log.SetSink([&](LogLevel, std::string_view text) { hostLines.emplace_back(text); });
+  {
+    std::ostringstream out, err;
+    ScriptRunner runner(host, out, err);
+    std::istringstream in("load 1\nlog on\ncall Tap.AddMoney 5 false false false\n");
+    EXPECT_EQ(runner.Run(in), 0);
+    EXPECT_EQ(out.str(), "log: Paranız: 5\n");
+  }
+  host.engine().log.Info("after the script");
+  ASSERT_GE(hostLines.size(), 2u);
+  EXPECT_EQ(hostLines[hostLines.size() - 2], "Paranız: 5");
+  EXPECT_EQ(hostLines.back(), "after the script");
+}
+
 // A host with a command of its own, as the window adds `screenshot`, and a stop after some frames, as a
 // closed window stops a script.
 class MarkingHost : public SimHost {

@@ -246,9 +246,12 @@ float ScriptCall::Number(size_t i, const char* what) const {
 
 ScriptRunner::ScriptRunner(ScriptHost& host, std::ostream& out, std::ostream& err)
     : host_(host), out_(out), err_(err) {
-  // The host's own sink (the window's terminal) still gets every line.
-  host_.engine().log.SetSink([this, host = host_.engine().log.sink()](LogLevel level, std::string_view text) {
-    if (logging_) out_ << (level == LogLevel::Info ? "log: " : "error: ") << text << '\n';
+  // The host's own sink (the window's terminal) still gets every line, also after this runner has ended.
+  host_.engine().log.SetSink([self = std::weak_ptr<ScriptRunner*>(self_), host = host_.engine().log.sink()](
+                                 LogLevel level, std::string_view text) {
+    if (auto runner = self.lock(); runner && (*runner)->logging_) {
+      (*runner)->out_ << (level == LogLevel::Info ? "log: " : "error: ") << text << '\n';
+    }
     if (host) host(level, text);
   });
   AddLanguage();

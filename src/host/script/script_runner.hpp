@@ -4,6 +4,7 @@
 #pragma once
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,8 @@ class ScriptHost {
 class ScriptRunner {
  public:
   ScriptRunner(ScriptHost& host, std::ostream& out, std::ostream& err);
+  ScriptRunner(const ScriptRunner&) = delete;
+  ScriptRunner& operator=(const ScriptRunner&) = delete;
   // Runs the script to its end, or to its first error (status 2) or failed expectation (status 1), or
   // until the host is stopping (status 0).
   int Run(std::istream& script);
@@ -125,6 +128,8 @@ class ScriptRunner {
   void LogCommand(ScriptCall& call);
 
   ScriptHost& host_;
+  // The log sink reaches this runner only while it lives: the engine's log outlives its runners.
+  std::shared_ptr<ScriptRunner*> self_ = std::make_shared<ScriptRunner*>(this);
   std::ostream& out_;
   std::ostream& err_;
   std::vector<ScriptCommand> commands_;
