@@ -7,6 +7,7 @@
 #include "shell/onay.hpp"
 #include "shell/rehber.hpp"
 #include "shell/sessiz.hpp"
+#include "shell/tablet_yerlesim.hpp"
 #include "shell/ui_manager.hpp"
 
 namespace hz {
@@ -18,6 +19,7 @@ void RegisterShellComponents(ComponentRegistry& registry) {
   registry.Register<Rehber>();
   registry.Register<Sessiz>();
   registry.Register<KayitAktar>();
+  registry.Register<TabletYerlesim>();
 }
 
 }  // namespace hz

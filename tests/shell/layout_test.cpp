@@ -35,7 +35,7 @@ bool Inside(const Rect& r, const Rect& bounds) {
 }
 
 class LayoutTest : public ::testing::TestWithParam<Size> {
- protected:
+ public:
   void SetUp() override {
     host.SetScreen(GetParam().w, GetParam().h);
     host.SetCulture(Culture::Turkish());
@@ -174,6 +174,52 @@ TEST_P(LayoutTest, AppTextsAreReadableAndTheTabletFitsTheWindow) {
     std::string which;
     EXPECT_GE(SmallestText(Find(app.path), which), Readable() - 0.01f) << app.path << ": " << which;
     EXPECT_TRUE(Inside(Widget("TabletCanvas/Tablet"), ScreenRect())) << app.path;
+  }
+}
+
+// The raised tablet fills the room between the HUD's bands: below the clock and the mood panel, above
+// its handle, centred between them, and clear of every other plate.
+void ExpectTabletInItsRoom(LayoutTest& t, Size screen) {
+  Rect tablet = t.Widget("TabletCanvas/Tablet"), clock = t.Widget("HUD/Saat"), mood = t.Widget("HUD/Mood"),
+       handle = t.Widget("HUD/TabletKolu");
+  SCOPED_TRACE(::testing::Message() << screen << ": tablet at " << tablet.x << "," << tablet.y << " "
+                                    << tablet.w << "x" << tablet.h);
+  EXPECT_TRUE(Inside(tablet, {0, 0, screen.w, screen.h}));
+  EXPECT_FALSE(Overlap(tablet, clock));
+  EXPECT_FALSE(Overlap(tablet, mood));
+  float bandBottom = std::max(clock.y + clock.h, mood.y + mood.h);
+  EXPECT_GT(tablet.y, bandBottom);
+  EXPECT_LT(tablet.y + tablet.h, handle.y);
+  float above = tablet.y - bandBottom, below = handle.y - (tablet.y + tablet.h);
+  EXPECT_NEAR(above, below, 1) << "the tablet sits off the middle of its room";
+  EXPECT_NEAR(tablet.x + tablet.w / 2, screen.w / 2, 1);
+  for (const char* path : kHud) {
+    if (std::string(path) == "HUD/TabletKolu") continue;
+    EXPECT_FALSE(Overlap(tablet, t.Widget(path))) << path;
+  }
+  // It uses the room it has (the plates in the lower corners may keep it a little smaller).
+  EXPECT_GT(tablet.h, 0.6f * (handle.y - bandBottom));
+}
+
+TEST_P(LayoutTest, RaisedTabletFitsBetweenTheHudBands) {
+  auto* ui = host.engine().scene()->FindWithTag("UImanager")->GetComponent<UIManager>();
+  ui->TabletUp();
+  Frames(40);
+  ExpectTabletInItsRoom(*this, GetParam());
+  // Dropped, it leaves the window entirely, at the larger size too.
+  ui->TabletDown();
+  Frames(40);
+  EXPECT_GE(Widget("TabletCanvas/Tablet").y, GetParam().h);
+}
+
+TEST_P(LayoutTest, RaisedTabletFollowsTheWindowWhenItIsResized) {
+  auto* ui = host.engine().scene()->FindWithTag("UImanager")->GetComponent<UIManager>();
+  ui->TabletUp();
+  Frames(40);
+  for (Size other : {Size{2560, 1080}, Size{1024, 768}, Size{1366, 768}, GetParam()}) {
+    host.SetScreen(other.w, other.h);
+    Frames(2);
+    ExpectTabletInItsRoom(*this, other);
   }
 }
 
