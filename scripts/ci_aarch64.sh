@@ -12,7 +12,7 @@ cmake --build "$out"
 # The scenario tests of that build would start the arm64 runner directly; they are run below instead.
 # Signals to a program under qemu-user are the emulator's business; the orderly-stop tests and the
 # crash harness (which stops its players with signals) run natively.
-HAZINE_SIM_WRAPPER=qemu-aarch64 ctest --test-dir "$out" --output-on-failure -j"$(nproc)" -E "^scenario/|OrderlyStop|crash_harness"
+HAZINE_QUICK_SWEEPS=1 HAZINE_SIM_WRAPPER=qemu-aarch64 ctest --test-dir "$out" --output-on-failure -j"$(nproc)" -E "^scenario/|OrderlyStop|crash_harness"
 
 x86=build/default/src/host/sim/hazine-sim
 arm=$out/src/host/sim/hazine-sim

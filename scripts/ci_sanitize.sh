@@ -7,6 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# The long sweeps of pure arithmetic take a sample here; the native run sweeps them whole.
+export HAZINE_QUICK_SWEEPS=1
 out=build/fuzz
 CC=clang CXX=clang++ cmake -S fuzz -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHAZINE_FUZZ_WITH_TESTS=ON >/dev/null
 cmake --build "$out"

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -54,8 +55,11 @@ TEST(FloatText, NamedValuesAsToCharsWritesThem) {
 }
 
 // Every power of two and its neighbours (where the gap below a float is half the gap above), then
-// evenly spread bit patterns and random ones: several million floats in all.
+// evenly spread bit patterns and random ones: several million floats in all. The emulated and sanitized
+// CI runs (HAZINE_QUICK_SWEEPS) take every sixteenth of the spread, random and game-sized ones, since the
+// native run already sweeps them all and the page uses the fallback only on its own machine.
 TEST(FloatText, FallbackMatchesToCharsOverMillionsOfFloats) {
+  const std::uint32_t thin = std::getenv("HAZINE_QUICK_SWEEPS") ? 16 : 1;
   long checked = 0, differing = 0;
   auto check = [&](std::uint32_t bits) {
     float f = FromBits(bits);
@@ -66,17 +70,19 @@ TEST(FloatText, FallbackMatchesToCharsOverMillionsOfFloats) {
   for (std::uint32_t exponent = 0; exponent < 256; ++exponent)
     for (std::uint32_t mantissa : {0u, 1u, 2u, 0x7FFFFEu, 0x7FFFFFu})
       for (std::uint32_t sign : {0u, 0x80000000u}) check(sign | exponent << 23 | mantissa);
-  for (std::uint64_t bits = 0; bits < 0x100000000ull; bits += 1031) check(static_cast<std::uint32_t>(bits));
+  for (std::uint64_t bits = 0; bits < 0x100000000ull; bits += 1031 * thin)
+    check(static_cast<std::uint32_t>(bits));
   std::mt19937 random(20261224);
-  for (int i = 0; i < 1000000; ++i) check(static_cast<std::uint32_t>(random()));
+  for (std::uint32_t i = 0; i < 1000000 / thin; ++i) check(static_cast<std::uint32_t>(random()));
   // Game-sized amounts: every float from 0.001 to 100000 in a fine step.
-  for (float f = 0.001f; f < 100000; f = std::nextafter(f, 1e9f) * 1.00003f) {
+  const float step = 1 + 0.00003f * static_cast<float>(thin);
+  for (float f = 0.001f; f < 100000; f = std::nextafter(f, 1e9f) * step) {
     std::uint32_t bits;
     std::memcpy(&bits, &f, sizeof bits);
     check(bits);
   }
   EXPECT_EQ(differing, 0);
-  EXPECT_GT(checked, 4000000);
+  EXPECT_GT(checked, 4000000 / static_cast<long>(thin));
 }
 
 }  // namespace
