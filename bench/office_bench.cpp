@@ -21,6 +21,7 @@
 #include "host/script/script_runner.hpp"
 #include "host/sim/sim_host.hpp"
 #include "platform/scene_object.hpp"
+#include "recording_reporter.hpp"
 
 namespace {
 
@@ -273,44 +274,7 @@ void UntouchedDay(benchmark::State& state) {
   state.counters["objects"] = static_cast<double>(office.engine().scene()->ObjectCount());
 }
 
-// Prints the usual table and keeps each benchmark's CPU time per iteration, in nanoseconds.
-class RecordingReporter : public benchmark::ConsoleReporter {
- public:
-  RecordingReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.iterations == 0 || run.error_occurred) continue;
-      std::string name = run.benchmark_name();
-      for (const char* suffix : {"/manual_time", "/real_time", "/iterations:1"}) {
-        const std::string s = suffix;
-        if (name.size() > s.size() && name.compare(name.size() - s.size(), s.size(), s) == 0)
-          name.resize(name.size() - s.size());
-      }
-      times_[name] = run.GetAdjustedCPUTime() * Per(run.time_unit);
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  double Get(const std::string& name) const {
-    auto it = times_.find(name);
-    return it == times_.end() ? -1 : it->second;
-  }
-
- private:
-  static double Per(benchmark::TimeUnit unit) {
-    switch (unit) {
-      case benchmark::kNanosecond:
-        return 1;
-      case benchmark::kMicrosecond:
-        return 1e3;
-      case benchmark::kMillisecond:
-        return 1e6;
-      case benchmark::kSecond:
-        return 1e9;
-    }
-    return 1;
-  }
-  std::map<std::string, double> times_;
-};
+using hz::bench::RecordingReporter;
 
 }  // namespace
 

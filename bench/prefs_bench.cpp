@@ -16,6 +16,7 @@
 #include <sqlite3.h>
 
 #include "platform/prefs.hpp"
+#include "recording_reporter.hpp"
 #include "store/sqlite/prefs_sqlite.hpp"
 
 namespace {
@@ -201,42 +202,7 @@ BENCHMARK(SqliteStoreWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(SqliteRollbackWrite)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(SqliteWalFlush)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// Prints the usual table and keeps each benchmark's time per iteration, in nanoseconds.
-class RecordingReporter : public benchmark::ConsoleReporter {
- public:
-  RecordingReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.iterations == 0 || run.error_occurred) continue;
-      std::string name = run.benchmark_name();
-      const std::string wall = "/real_time";
-      if (name.size() > wall.size() && name.compare(name.size() - wall.size(), wall.size(), wall) == 0)
-        name.resize(name.size() - wall.size());
-      times_[name] = run.GetAdjustedRealTime() * NanosecondsPer(run.time_unit);
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  const double* Find(const std::string& name) const {
-    auto it = times_.find(name);
-    return it == times_.end() ? nullptr : &it->second;
-  }
-
- private:
-  static double NanosecondsPer(benchmark::TimeUnit unit) {
-    switch (unit) {
-      case benchmark::kNanosecond:
-        return 1;
-      case benchmark::kMicrosecond:
-        return 1e3;
-      case benchmark::kMillisecond:
-        return 1e6;
-      case benchmark::kSecond:
-        return 1e9;
-    }
-    return 1;
-  }
-  std::map<std::string, double> times_;
-};
+using hz::bench::RecordingReporter;
 
 void PrintRatio(const RecordingReporter& reporter, const char* top, const char* bottom, const char* label,
                 const char* target) {
@@ -251,7 +217,7 @@ void PrintRatio(const RecordingReporter& reporter, const char* top, const char* 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RecordingReporter reporter;
+  RecordingReporter reporter(RecordingReporter::Clock::Wall);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   std::fflush(stdout);
