@@ -85,6 +85,7 @@ Task AdManager::ReklamGoster() {
   float odul = tap && tap->mainMoney > 0 ? 2 * tap->mainMoney : 0;
   OdulYazisiGuncelle(Yuvarla(odul) + " TL Kazanmak icin tikla!");
   money = odul;
+  teklifVideosuBasladi = false;
 
   co_await WaitSeconds{kTeklifSuresi};
   reklamGosterHandle.Clear();
@@ -104,10 +105,15 @@ void AdManager::StopReklam() {
   AsansorKapat();
 }
 
+// An offer plays its video once: after the video started, the question is gone and a further accept
+// (a second press before the panel closed, a script) would only pay the offer again.
 void AdManager::PlayRewardedVideoAd() {
-  if (!engine().ads.IsReady(rewardedVideoAd)) return;
+  if (teklifVideosuBasladi || !engine().ads.IsReady(rewardedVideoAd)) return;
+  teklifVideosuBasladi = true;
+  odulBekleniyor = true;
   engine().ads.Show(rewardedVideoAd);
   if (reklamIzleObject) reklamIzleObject->SetActive(false);
+  if (ReklamSorCanvas) ReklamSorCanvas->SetActive(false);
 }
 
 void AdManager::PlayVideoAd() {
@@ -119,7 +125,10 @@ void AdManager::OnAdError(const std::string& message) {}
 void AdManager::OnAdStarted(const std::string& placement) {}
 
 void AdManager::OnAdFinished(const std::string& placement, ShowResult result) {
-  if (result != ShowResult::Finished || placement != rewardedVideoAd) return;
+  if (placement != rewardedVideoAd || !odulBekleniyor) return;
+  // The shown video has ended, watched or not: a second notification for it pays nothing.
+  odulBekleniyor = false;
+  if (result != ShowResult::Finished) return;
   // The reward stored when the offer opened, even if the offer has closed since. A reward the treasury
   // refuses (it would reach the largest amount it can hold) is not congratulated.
   bool paid = tap && tap->TakesCredit(money, false);
@@ -158,6 +167,10 @@ void AdManager::Bind(Binder& b) {
   b.Field("ReklamSorCanvas", &ReklamSorCanvas);
   b.Field("asansor", &asansor);
   b.Property("money", this, [](const AdManager& self) { return InspectValue::Float(self.money); });
+  b.Property("teklifVideosuBasladi", this,
+             [](const AdManager& self) { return InspectValue::Bool(self.teklifVideosuBasladi); });
+  b.Property("odulBekleniyor", this,
+             [](const AdManager& self) { return InspectValue::Bool(self.odulBekleniyor); });
   b.Property("reklamGosterRunning", this,
              [](const AdManager& self) { return InspectValue::Bool(!self.reklamGosterHandle.empty()); });
   b.Op("StopReklam", this, &AdManager::StopReklam);

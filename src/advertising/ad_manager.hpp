@@ -41,6 +41,9 @@ class AdManager : public ComponentOf<AdManager>, public AdListener {
   float reklamBeklemeSuresi = 60;
   float money = 0;
   TaskHandle reklamGosterHandle;
+  // One reward per offer: the offer's video starts once, and its end is heard once.
+  bool teklifVideosuBasladi = false;
+  bool odulBekleniyor = false;
 
  public:
   void Start() override;

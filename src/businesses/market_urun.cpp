@@ -117,13 +117,16 @@ std::string MarketUrun::LiveInfo() const {
     case 3:
       return "Tum kar " + Yuvarla(m, false) + "x";
     case 5: {
+      // An egg pays between its value and half as much again, times the multiplier.
       float egg = tavukController ? tavukController->tavukPara : 0;
-      return "30 - 150 sn / " + Yuvarla(egg, false) + " - " + Yuvarla(egg * 2, false);
+      return "30 - 150 sn / " + Yuvarla(egg * m, false) + " - " + Yuvarla(egg * 1.5f * m, false);
     }
     case 6:
       return T + Yuvarla(baslangicPara * m, false);
+    case 7:
+      return T + Yuvarla(L * 400 * m, false) + " - " + Yuvarla(L * 700 * m, false);
     case 8:
-      return T + Yuvarla(L * 20 * m, false) + " - " + Yuvarla(L * 50 * m, false);
+      return T + Yuvarla(L * 275 * m, false) + " - " + Yuvarla(L * 325 * m, false);
     default:
       return T + Yuvarla(baslangicPara * m, false) + " ₺";
   }

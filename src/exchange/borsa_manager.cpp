@@ -62,6 +62,9 @@ float SaleImpact(const AssetTerms& terms, float amount) {
 // The lowest rate a sale can leave behind.
 constexpr float kSaleFloor = 0.5f;
 
+// A sale at a rate that would pay nothing or cost money.
+constexpr const char* kSatilamaz = "<color=red><b> BU KURDAN SATILAMAZ.</b></color>";
+
 Color Named(const char* name) {
   Color c;
   Color::Parse(name, c);
@@ -351,6 +354,12 @@ void BorsaManager::SellQuote(int index, float amount) {
   const AssetTerms& terms = kTerms[index];
   Asset a = AssetAt(index);
   float unit = *a.kur - terms.deduction;
+  // At a rate no higher than the deduction the confirm would refuse the sale: the quote says so now
+  // instead of promising a payment, and no quote is pending.
+  if (unit <= 0) {
+    if (InfoText) InfoText->text = kSatilamaz;
+    return;
+  }
   float total = amount * unit;
   if (!std::isfinite(total)) return;
   *a.cur = *a.kur;
@@ -381,7 +390,7 @@ void BorsaManager::SellConfirm(int index) {
   // the holding, the treasury and the rate stay as they were.
   if (proceeds <= 0) {
     Play(&UIManager::Sat);
-    if (InfoText) InfoText->text = "<color=red><b> BU KURDAN SATILAMAZ.</b></color>";
+    if (InfoText) InfoText->text = kSatilamaz;
     satInfoGiven = false;
     return;
   }

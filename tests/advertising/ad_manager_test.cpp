@@ -198,9 +198,6 @@ TEST_F(AdManagerTest, ARewardTheTreasuryRefusesIsNotCongratulated) {
 }
 
 TEST_F(AdManagerTest, OnlyAWatchedRewardedVideoPays) {
-  Load(true);
-  tap->mainMoney = 100;
-  OpenOffer();
   const struct {
     const char* placement;
     ShowResult result;
@@ -208,10 +205,70 @@ TEST_F(AdManagerTest, OnlyAWatchedRewardedVideoPays) {
                 {"rewardedVideo", ShowResult::Failed},
                 {"video", ShowResult::Finished}};
   for (const auto& u : unpaid) {
+    SCOPED_TRACE(u.placement);
+    Load(true);
+    tap->mainMoney = 100;
+    OpenOffer();
+    ads->PlayRewardedVideoAd();
     host.ads().Finish(u.placement, u.result);
     EXPECT_EQ(tap->mainMoney, 100);
     EXPECT_FALSE(ads->TebriklerMenu->activeSelf());
   }
+}
+
+TEST_F(AdManagerTest, AnOfferPaysOnceHoweverOftenItIsAccepted) {
+  Load(true);
+  tap->mainMoney = 200;
+  OpenOffer();
+  ads->PlayRewardedVideoAd();
+  host.ads().Finish("rewardedVideo", ShowResult::Finished);
+  EXPECT_EQ(tap->mainMoney, 600);
+  // The service is ready again at once; the offer is still open, but its video has been played.
+  ASSERT_TRUE(host.ads().IsReady("rewardedVideo"));
+  ads->PlayRewardedVideoAd();
+  ads->PlayRewardedVideoAd();
+  EXPECT_EQ(host.ads().shows(), 1);
+  EXPECT_TRUE(host.ads().showing().empty());
+  host.ads().Finish("rewardedVideo", ShowResult::Finished);
+  EXPECT_EQ(tap->mainMoney, 600);
+  // The next offer can be watched again, once.
+  Seconds(71);
+  ASSERT_TRUE(Open());
+  ads->PlayRewardedVideoAd();
+  EXPECT_EQ(host.ads().shows(), 2);
+  host.ads().Finish("rewardedVideo", ShowResult::Finished);
+  EXPECT_EQ(tap->mainMoney, 600 + 1200);
+}
+
+TEST_F(AdManagerTest, TheEndOfAVideoIsPaidOnceEvenAfterTheOfferClosed) {
+  Load(true);
+  tap->mainMoney = 100;
+  OpenOffer();
+  ads->PlayRewardedVideoAd();
+  Seconds(11);
+  ASSERT_FALSE(Open());
+  host.ads().Finish("rewardedVideo", ShowResult::Finished);
+  host.ads().Finish("rewardedVideo", ShowResult::Finished);
+  EXPECT_EQ(tap->mainMoney, 300);
+  // A notification with no video of ours behind it pays nothing.
+  Load(true);
+  tap->mainMoney = 100;
+  OpenOffer();
+  host.ads().Finish("rewardedVideo", ShowResult::Finished);
+  EXPECT_EQ(tap->mainMoney, 100);
+  EXPECT_FALSE(ads->TebriklerMenu->activeSelf());
+}
+
+TEST_F(AdManagerTest, ASkippedVideoSpendsTheOffer) {
+  Load(true);
+  tap->mainMoney = 100;
+  OpenOffer();
+  ads->PlayRewardedVideoAd();
+  host.ads().Skip();
+  ads->PlayRewardedVideoAd();
+  EXPECT_EQ(host.ads().shows(), 1);
+  host.ads().Finish("rewardedVideo", ShowResult::Finished);
+  EXPECT_EQ(tap->mainMoney, 100);
 }
 
 TEST_F(AdManagerTest, VideoFinishedAfterTheOfferClosedStillPaysTheStoredReward) {
@@ -286,7 +343,8 @@ TEST_F(AdManagerTest, QuestionPanelButtonsWatchOrClose) {
   ads->ReklamSorCanvas->SetActive(true);
   ads->ReklamSorCanvas->FindChild("Izle")->GetComponent<Button>()->Click();
   EXPECT_EQ(host.ads().showing(), "rewardedVideo");
-  EXPECT_TRUE(ads->ReklamSorCanvas->activeSelf()) << "the question stays until the offer's end";
+  EXPECT_FALSE(ads->ReklamSorCanvas->activeSelf()) << "the question is answered once the video starts";
+  EXPECT_FALSE(Open());
   host.ads().Finish("rewardedVideo", ShowResult::Finished);
   ads->TebriklerMenu->FindChild("Tamam")->GetComponent<Button>()->Click();
   EXPECT_FALSE(ads->TebriklerMenu->activeSelf());
@@ -315,6 +373,7 @@ TEST_F(AdManagerTest, WatchedVideoIsLogged) {
   std::vector<std::string> lines;
   host.engine().log.SetSink([&](LogLevel, std::string_view text) { lines.emplace_back(text); });
   OpenOffer();
+  ads->PlayRewardedVideoAd();
   host.ads().Finish("rewardedVideo", ShowResult::Finished);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), "Reklam izledim");
@@ -326,6 +385,7 @@ TEST_F(AdManagerTest, OfficeLoadedAgainListensOnce) {
   Load(true);
   tap->mainMoney = 10;
   OpenOffer();
+  ads->PlayRewardedVideoAd();
   host.ads().Finish("rewardedVideo", ShowResult::Finished);
   EXPECT_EQ(tap->mainMoney, 30);
   // The menu has no offer: a late notification reaches nobody.

@@ -289,6 +289,37 @@ TEST_F(MarketUrunTest, ExchangeBusinessesPayHoldingsOrLowerARate) {
   }
 }
 
+// A bought card's info line names what its business yields at its level and multiplier: the gold shops
+// their range of gold (no lira sign), the henhouse what an egg pays (its value to half as much again).
+TEST_F(MarketUrunTest, TheLiveInfoLineNamesWhatTheBusinessYields) {
+  struct Case {
+    int type;
+    const char* info;
+  };
+  // Level 2, multiplier 1.5, an egg value of 60000.
+  const Case cases[] = {
+      {0, "75.68sn / 12,00B - 22,50B"}, {1, "8.40sn / 45.03 ₺"},
+      {2, "100.90sn / 0.2 - 0.26"},     {3, "Tum kar 1.5x"},
+      {4, "25.22sn / 13,51B ₺"},        {5, "30 - 150 sn / 90,00B - 135,00B"},
+      {6, "252.26sn / 900,75B"},        {7, "151.36sn / 1,20B - 2,10B"},
+      {8, "75.68sn / 825 - 975"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    host.prefs().DeleteAll();
+    Load();
+    MarketUrun* card = Card(c.type);
+    Buy(card);
+    tap->mainMoney = card->fiyat;
+    card->LevelUP();
+    ASSERT_EQ(Read(card, "level").f, 2);
+    tap->haliEtkisi = 1.5f;
+    Card(5)->tavukController->tavukPara = 60000;
+    Frames(1);
+    EXPECT_EQ(card->bilgiText->text, c.info);
+  }
+}
+
 TEST_F(MarketUrunTest, ACardThatIsNotBoughtNeverPays) {
   Frames(400 * 60);
   EXPECT_EQ(tap->mainMoney, 0);
@@ -377,7 +408,7 @@ TEST_F(MarketUrunTest, TheHenhouseSetsAndRaisesTheEggValue) {
   EXPECT_EQ(card->tavukController->tavukPara, 50000);
   EXPECT_EQ(host.prefs().GetFloat("tavukPara", 0), 50000);
   Frames(1);
-  EXPECT_EQ(card->bilgiText->text, "30 - 150 sn / 50,00B - 100,00B");
+  EXPECT_EQ(card->bilgiText->text, "30 - 150 sn / 50,00B - 75,00B");
   tap->mainMoney = card->fiyat;
   card->LevelUP();
   EXPECT_EQ(card->tavukController->tavukPara, 75000);

@@ -87,61 +87,74 @@ TEST(BorsaTradingTest, AQuoteThenAConfirmTradesAtTheSnapshot) {
   }
 }
 
-// A sale at a snapshot no higher than the deduction would pay nothing or cost money: the quote still
-// shows it, the confirm refuses it and nothing changes.
-TEST(BorsaTradingTest, ASaleThatWouldPayNothingOrLessIsRefused) {
+// A sale at a rate no higher than the deduction would pay nothing or cost money: its quote step says
+// so with the refusal text, plays nothing and leaves every other state as it was (a pending buy quote
+// included), so no confirm can follow.
+TEST(BorsaTradingTest, ASaleQuoteAtARateThatWouldPayNothingOrLessIsRefused) {
   struct Case {
     const char* culture;
     int asset;
-    float snapshot;
+    float rate;
     const char* amount;
-    const char* quote;
   };
   const Case cases[] = {
-      {"en-US", 0, 0.2f, "3",
-       "<color=red><b>3 DOLAR</b></color>0₺ uzerinden satilip <color=green><b>0 TL </b></color> alinacak."},
-      {"tr-TR", 2, 0.1f, "3",
-       "<color=red><b>3 POUND</b></color>-0,1₺ uzerinden satilip <color=green><b>-0,3 TL </b></color> "
-       "alinacak."},
-      {"en-US", 3, 10, "2",
-       "<color=red><b>2 ALTIN</b></color>0₺ uzerinden satilip <color=green><b>0 TL </b></color> alinacak."},
-      {"tr-TR", 3, 4.5f, "2",
-       "<color=red><b>2 ALTIN</b></color>-5,5₺ uzerinden satilip <color=green><b>-11 TL </b></color> "
-       "alinacak."},
+      {"en-US", 0, 0.2f, "3"}, {"tr-TR", 2, 0.1f, "3"}, {"en-US", 3, 10, "2"},
+      {"tr-TR", 3, 4.5f, "2"}, {"en-US", 1, -1, "1"},
   };
-  const char* holdingKeys[] = {"toplamDolar", "toplamEuro", "toplamPound", "toplamAltın"};
+  const char* snapshots[] = {"curDolarKuru", "curEuroKuru", "curPoundKuru", "curAltınKuru"};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.quote);
+    SCOPED_TRACE(c.rate);
     Office o(c.culture);
     o.Load();
     o.tap->mainMoney = 10000;
     *o.Holding(c.asset) = 5;
     o.Choose(c.asset);
     o.Type(c.amount);
-    *o.Rate(c.asset) = c.snapshot;
-    const std::string holdingText = o.borsa->sahipOlunanMiktarlarText[c.asset]->text;
-    const float savedHolding = o.prefs().GetFloat(holdingKeys[c.asset], -1);
+    Office::Call(o.borsa, "DolarAl");  // a buy quote at the starting rate, still pending
+    ASSERT_TRUE(o.BuyQuoted());
+    const float buySnapshot = Office::Get(o.borsa, snapshots[c.asset]).f;
+    *o.Rate(c.asset) = c.rate;
 
     Office::Call(o.borsa, "DolarSat");
-    EXPECT_EQ(o.Info(), c.quote);  // the quote step is unchanged
-    ASSERT_TRUE(o.SellQuoted());
-    *o.Rate(c.asset) = 40;  // the live rate moved meanwhile; the snapshot decides
-    Office::Call(o.borsa, "DolarSat");
-
     EXPECT_EQ(o.Info(), "<color=red><b> BU KURDAN SATILAMAZ.</b></color>");
     EXPECT_FALSE(o.SellQuoted());
-    EXPECT_EQ(o.ui->Sat->plays(), 1);
-    EXPECT_EQ(o.ui->Al->plays(), 0);
+    EXPECT_TRUE(o.BuyQuoted());
+    EXPECT_EQ(Office::Get(o.borsa, snapshots[c.asset]).f, buySnapshot);
+    EXPECT_EQ(o.ui->Sat->plays() + o.ui->Al->plays(), 0);
+    // A second press is a quote again, not a confirm: nothing is ever sold at that rate.
+    Office::Call(o.borsa, "DolarSat");
+    EXPECT_FALSE(o.SellQuoted());
     EXPECT_EQ(o.tap->mainMoney, 10000);
     EXPECT_EQ(*o.Holding(c.asset), 5);
-    EXPECT_EQ(o.prefs().GetFloat(holdingKeys[c.asset], -1), savedHolding);
-    EXPECT_EQ(o.borsa->sahipOlunanMiktarlarText[c.asset]->text, holdingText);
-    EXPECT_EQ(*o.Rate(c.asset), 40);
-    // The next press starts a new quote rather than selling.
+    EXPECT_EQ(*o.Rate(c.asset), c.rate);
+    // Just above the deduction the quote is a quote.
+    *o.Rate(c.asset) = (c.asset == 3 ? 10 : 0.2f) + 0.5f;
     Office::Call(o.borsa, "DolarSat");
     EXPECT_TRUE(o.SellQuoted());
-    EXPECT_EQ(o.ui->Sat->plays(), 1);
+    EXPECT_FALSE(o.BuyQuoted());
   }
+}
+
+// The confirm reads the amount again: one changed to zero after the quote (by the scene, which fires no
+// event that drops the quote) would sell for nothing, and the confirm refuses it with the same text and
+// the refusal sound.
+TEST(BorsaTradingTest, AConfirmThatWouldPayNothingIsRefused) {
+  Office o("en-US");
+  o.Load();
+  o.tap->mainMoney = 10000;
+  *o.Holding(0) = 5;
+  o.Choose(0);
+  o.Type("3");
+  Office::Call(o.borsa, "DolarSat");
+  ASSERT_TRUE(o.SellQuoted());
+  o.borsa->inputFields[0]->SetTextWithoutNotify("0");
+  Office::Call(o.borsa, "DolarSat");
+  EXPECT_EQ(o.Info(), "<color=red><b> BU KURDAN SATILAMAZ.</b></color>");
+  EXPECT_FALSE(o.SellQuoted());
+  EXPECT_EQ(o.ui->Sat->plays(), 1);
+  EXPECT_EQ(o.ui->Al->plays(), 0);
+  EXPECT_EQ(o.tap->mainMoney, 10000);
+  EXPECT_EQ(*o.Holding(0), 5);
 }
 
 TEST(BorsaTradingTest, ABuyQuoteLogsTheSurchargeAndTheChosenAsset) {
