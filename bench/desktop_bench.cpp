@@ -1,8 +1,11 @@
 // The desktop window's speed, with the renderer the game picks itself: start-up from exec to the first
 // drawn frame, the cost of a frame of the office with the tablet and the market open (whole and as the
 // window draws it, average and worst of 600), the frame rate, how much of the window a changed frame
-// sends to the window system, and an idle office's processor share and memory. Run it in a real
-// window, for example under Xvfb (bench/run.sh does so, and passes the moment of exec):
+// sends to the window system, an idle office's frame, processor share and memory with no eggs and with
+// 10,000 eggs lying (an office left open for five days), the frames of a player who taps while the
+// minister walks (median, p99, worst, frames over 16.7 ms a minute), and beside them a bare SDL window
+// of the same size that redraws only a changed rectangle each frame. Run it in a real window, for
+// example under Xvfb (bench/run.sh does so, and passes the moment of exec):
 //   HAZINE_EXEC_NS=$(date +%s%N) xvfb-run -s "-screen 0 1920x1080x24" build/default/bench/desktop_bench
 // Options: --idle-seconds S (60), --frames N (600).
 #include <benchmark/benchmark.h>
@@ -10,6 +13,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "egg_pile.hpp"
 #include "host/desktop/desktop_host.hpp"
 
 namespace {
@@ -116,33 +121,98 @@ void BM_BuildDrawList(benchmark::State& state) {
   }
 }
 
-// The main loop of the game for a while: frames at the display's rate.
+// The main loop of the game for a while: frames at the display's rate. With tapAt set, the player
+// presses there every tapEvery frames and lets go on the next.
 struct LoopResult {
   int frames = 0, drawn = 0;
   double wall = 0, cpu = 0;
-  double sentShare = 0;  // of the window's area, summed over the drawn frames
+  double sentShare = 0;      // of the window's area, summed over the drawn frames
+  std::vector<double> work;  // seconds of each frame from its start to its picture shown
 };
 
-LoopResult Loop(hz::DesktopHost& host, double seconds) {
+LoopResult Loop(hz::DesktopHost& host, double seconds, const hz::Vec2* tapAt = nullptr, int tapEvery = 15) {
   LoopResult r;
   double cpu0 = CpuSeconds();
   auto start = Clock::now();
   Uint64 last = SDL_GetPerformanceCounter();
   while (Seconds(start, Clock::now()) < seconds) {
+    auto t = Clock::now();
     Uint64 frameStart = SDL_GetPerformanceCounter();
     host.PollEvents(false);
+    if (tapAt && r.frames % tapEvery == 0) host.engine().input.QueuePointerDown(*tapAt);
+    if (tapAt && r.frames % tapEvery == 1) host.engine().input.QueuePointerUp();
     host.Step(static_cast<double>(frameStart - last) / static_cast<double>(SDL_GetPerformanceFrequency()));
     last = frameStart;
     if (host.Draw()) {
       ++r.drawn;
       r.sentShare += host.drawer().stats().dirtyShare;
     }
+    r.work.push_back(Seconds(t, Clock::now()));
     ++r.frames;
     host.WaitForNextFrame(frameStart);
   }
   r.wall = Seconds(start, Clock::now());
   r.cpu = CpuSeconds() - cpu0;
   return r;
+}
+
+// The share of a sorted list at or below which a fraction of its values lie.
+double Quantile(std::vector<double> v, double q) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<size_t>(q * static_cast<double>(v.size())))];
+}
+
+// The floor of an idle window: a bare SDL window of the same size drawn in software, which each frame
+// fills one rectangle (as large as the walking minister, moving a pixel a frame) and sends only that
+// and where it was to the window system, at the same rate.
+double BareWindowCpuShare(int w, int h, double seconds, double rate) {
+  SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, 0);
+  if (!window) return -1;
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (!surface) {
+    SDL_DestroyWindow(window);
+    return -1;
+  }
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 40, 40, 60));
+  SDL_UpdateWindowSurface(window);
+  const int rw = std::max(1, w / 8), rh = std::max(1, h / 3);
+  double cpu0 = CpuSeconds();
+  auto start = Clock::now();
+  int frame = 0;
+  while (Seconds(start, Clock::now()) < seconds) {
+    Uint64 frameStart = SDL_GetPerformanceCounter();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+    }
+    const int x = frame % std::max(1, w - rw - 1);
+    SDL_Rect old{x, h / 3, rw + 1, rh};
+    SDL_FillRect(surface, &old, SDL_MapRGB(surface->format, 40, 40, 60));
+    SDL_Rect now{x + 1, h / 3, rw, rh};
+    SDL_FillRect(surface, &now, SDL_MapRGB(surface->format, 200, 120, 40));
+    SDL_UpdateWindowSurfaceRects(window, &old, 1);
+    ++frame;
+    double spent =
+        static_cast<double>(SDL_GetPerformanceCounter() - frameStart) / SDL_GetPerformanceFrequency();
+    double left = 1.0 / std::max(30.0, rate) - spent;
+    if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000));
+  }
+  const double share = (CpuSeconds() - cpu0) / Seconds(start, Clock::now());
+  SDL_DestroyWindow(window);
+  return share;
+}
+
+// A point of the office over no widget and no collider: a press there pays a tap.
+hz::Vec2 FreePoint(hz::DesktopHost& host) {
+  hz::Engine& e = host.engine();
+  for (int gy = 1; gy < 24; ++gy)
+    for (int gx = 1; gx < 32; ++gx) {
+      hz::Vec2 p{e.screen.x * static_cast<float>(gx) / 32.0f, e.screen.y * static_cast<float>(gy) / 24.0f};
+      e.input.QueuePointerMove(p);
+      host.Step(1.0 / 60);
+      if (!e.ui.IsOverWidget(p) && !e.ColliderUnderPointer()) return p;
+    }
+  return {e.screen.x / 2, e.screen.y / 2};
 }
 
 // Frame times of one kind, drawn one by one: from the frame's start to its picture shown, and apart
@@ -215,9 +285,20 @@ int main(int argc, char** argv) {
   // anything, at the display's rate.
   Run(host, "load 1\nwait 1\n");
   Run(host, happy);
+  hz::bench::StopLaying(*host.engine().scene());
   LoopResult idle = Loop(host, idleSeconds);
-  const long rss = StatusKb("VmRSS:"), peak = StatusKb("VmHWM:");
-  const bool idlePlaying = host.engine().time.timeScale > 0;
+  const long rss0 = StatusKb("VmRSS:");
+  bool idlePlaying = host.engine().time.timeScale > 0;
+
+  // A player who taps a free point of the office four times a second while the minister walks.
+  Run(host, happy);
+  const hz::Vec2 tapAt = FreePoint(host);
+  LoopResult taps = Loop(host, idleSeconds, &tapAt);
+  idlePlaying = idlePlaying && host.engine().time.timeScale > 0;
+
+  // The floor: a bare window that redraws only what changed, for as long.
+  const double bare = BareWindowCpuShare(w, h, idleSeconds, host.refreshRate());
+  host.drawer().Invalidate();
 
   // The office with the tablet up and the market open.
   Run(host, "call UIManager.TabletUp\nwait 1\ncall UIManager.MarketMenuButton\nwait 1\n");
@@ -241,7 +322,17 @@ int main(int argc, char** argv) {
   const Frames whole = Measure(host, samples, true);
   Run(host, happy);
   LoopResult market = Loop(host, std::min(5.0, idleSeconds));
-  const bool stillPlaying = idlePlaying && host.engine().time.timeScale > 0;
+  bool stillPlaying = idlePlaying && host.engine().time.timeScale > 0;
+
+  // The office left open for days: 10,000 eggs lying, the tablet down, nobody touching anything.
+  Run(host, "call UIManager.TabletDown\nwait 1\n");
+  hz::bench::LayEggs(*host.engine().scene(), 10000);
+  Run(host, "wait 2\n");
+  Run(host, happy);
+  const int eggs = hz::bench::CountEggs(*host.engine().scene());
+  LoopResult idleEggs = Loop(host, idleSeconds);
+  stillPlaying = stillPlaying && host.engine().time.timeScale > 0;
+  const long rss = StatusKb("VmRSS:"), peak = StatusKb("VmHWM:");
 
   // A changed frame of a renderer that keeps a canvas shows the whole canvas.
   const bool direct = host.drawer().direct();
@@ -251,8 +342,31 @@ int main(int argc, char** argv) {
   std::printf("start-up from exec to the first drawn frame = %.0f ms (target <= 300 ms)\n", startup * 1000);
   std::printf("idle office, processor share = %.1f %% (target <= 10 %%; %.0f s, %.1f frames per second)\n",
               100 * idle.cpu / idle.wall, idle.wall, idle.frames / idle.wall);
-  std::printf("idle office, resident memory = %.1f MB (target <= 60 MB; at most %.1f MB so far)\n",
-              rss / 1024.0, peak / 1024.0);
+  std::printf("idle office, processor share / bare window's = %.2f x (target <= 2 x; bare window %.1f %%)\n",
+              bare > 0 ? idle.cpu / idle.wall / bare : 0.0, 100 * bare);
+  const double idleFrame = Quantile(idle.work, 0.5), idleEggsFrame = Quantile(idleEggs.work, 0.5);
+  std::printf("idle office frame, median = %.3f ms (anchor)\n", idleFrame * 1000);
+  std::printf("idle office frame with %d eggs, median = %.3f ms (anchor)\n", eggs, idleEggsFrame * 1000);
+  std::printf("idle office frame, 10000 eggs / 0 eggs = %.2f x (target <= 1.3 x)\n",
+              idleFrame > 0 ? idleEggsFrame / idleFrame : 0.0);
+  std::printf(
+      "idle office with %d eggs, processor share = %.1f %% (target <= 12 %%; %.1f frames per second)\n", eggs,
+      100 * idleEggs.cpu / idleEggs.wall, idleEggs.frames / idleEggs.wall);
+  std::printf("idle office, resident memory = %.1f MB (anchor)\n", rss0 / 1024.0);
+  std::printf(
+      "idle office with %d eggs, resident memory = %.1f MB (target <= 60 MB; at most %.1f MB so far)\n", eggs,
+      rss / 1024.0, peak / 1024.0);
+  const double minutes = taps.wall / 60;
+  const long slow = std::count_if(taps.work.begin(), taps.work.end(), [](double t) { return t > 1.0 / 60; });
+  std::printf("taps and the walking minister, frame median = %.2f ms (anchor; %d frames)\n",
+              Quantile(taps.work, 0.5) * 1000, taps.frames);
+  std::printf("taps and the walking minister, frame p99 = %.2f ms (target <= 8 ms)\n",
+              Quantile(taps.work, 0.99) * 1000);
+  std::printf("taps and the walking minister, worst frame = %.2f ms (anchor)\n",
+              Quantile(taps.work, 1) * 1000);
+  std::printf(
+      "taps and the walking minister, frames over 16.7 ms = %.1f per minute (target <= 1 per minute)\n",
+      minutes > 0 ? static_cast<double>(slow) / minutes : 0.0);
   std::printf(
       "idle office, window area sent per changed frame = %.1f %% (target < 100 %%; %d of %d frames)\n",
       100 * sent, idle.drawn, idle.frames);

@@ -1,8 +1,10 @@
-// What a frame of the game's logic costs (every component, no drawing), in the office as a rich player
-// keeps it: every business bought, three walkers, a real save file (so the once-a-second flush is in),
-// a fixed number of eggs lying about (the chickens are kept from laying while it is measured), and the
-// pointer up or held over the floor. Also: a tap (the frame of the press against a plain frame of the
-// same run), and a whole game day of an office nobody has touched for a hundred days.
+// What a frame of the game costs in wall time, in the office as a rich player keeps it: every business
+// bought, three walkers, a real save file (so the once-a-second flush is in), 0, 2,000 or 10,000 eggs
+// lying about (the chickens are kept from laying while it is measured; an office left open for five
+// days holds 10,000), and the pointer up or held over the floor. The logic alone, and the logic with
+// the draw list built as a window builds it. Also: a tap (the frame of the press, and that frame against
+// a plain frame of the same run), destroying a large batch of objects in one frame, and a whole game
+// day of an office nobody has touched for a hundred days.
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,10 +20,13 @@
 #include <benchmark/benchmark.h>
 
 #include "actors/tavuk_controller.hpp"
+#include "egg_pile.hpp"
 #include "host/script/script_runner.hpp"
 #include "host/sim/sim_host.hpp"
+#include "platform/draw_list.hpp"
 #include "platform/scene_object.hpp"
 #include "recording_reporter.hpp"
+#include "scenes/game_scenes.hpp"
 
 namespace {
 
@@ -80,28 +85,12 @@ class Office {
     RemoveSaveFile(save_);
   }
 
-  // Eggs where the chickens lay them: along their walk, turned as a laid egg is.
   void LayEggs(int count) {
-    hz::Scene& scene = *engine().scene();
-    hz::Prefab* egg = scene.FindPrefab("Yumurta");
-    hz::SceneObject* chicken = FirstChicken();
-    if (!egg || !chicken) return;
-    auto* tavuk = chicken->GetComponent<hz::TavukController>();
-    const hz::Vec3 at =
-        tavuk && tavuk->yumurtaPos ? tavuk->yumurtaPos->WorldPosition() : chicken->WorldPosition();
-    const float minX = tavuk ? tavuk->minX : -5, maxX = tavuk ? tavuk->maxX : 5;
-    for (int i = 0; i < count; ++i) {
-      const float x = minX + (maxX - minX) * static_cast<float>((i * 7919) % 1000) / 1000.0f;
-      scene.Instantiate(*egg, {x, at.y, at.z}, static_cast<float>((i * 37) % 61 - 30));
-    }
+    hz::bench::LayEggs(*engine().scene(), count);
     Run("frames 60");  // the eggs' pop-up animation ends
   }
-
   // No more eggs while a fixed number is measured.
-  void StopLaying() {
-    for (auto* o : engine().scene()->objects())
-      if (auto* tavuk = o->GetComponent<hz::TavukController>()) tavuk->lastYumurtlama = 1e30f;
-  }
+  void StopLaying() { hz::bench::StopLaying(*engine().scene()); }
 
   int Walkers() { return CountWith(*engine().scene(), "CharacterController") + Chickens(); }
   int Chickens() { return CountWith(*engine().scene(), "TavukController"); }
@@ -142,11 +131,7 @@ class Office {
     return std::make_unique<hz::SimHost>(save);
   }
   void Run(const std::string& line) { runner_.RunLine(line, 1); }
-  hz::SceneObject* FirstChicken() {
-    for (auto* o : engine().scene()->objects())
-      if (o->ActiveInHierarchy() && o->GetComponent<hz::TavukController>()) return o;
-    return nullptr;
-  }
+  hz::SceneObject* FirstChicken() { return hz::bench::FirstChicken(*engine().scene()); }
 
   std::string save_;
   std::unique_ptr<hz::SimHost> host_;
@@ -164,21 +149,52 @@ void EmptyFrame(benchmark::State& state) {
   for (auto _ : state) host.RunFrame(kFrame);
 }
 
-// A steady frame: range(0) eggs lying, range(1) 1 when the pointer is held over the floor.
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+  return v[v.size() / 2];
+}
+
+// The median frame of each OfficeFrame run ("eggs/held/drawn"): the save file's once-a-second synced
+// write lands in one frame in sixty and stays out of it, so it shows what the scene costs.
+std::map<std::string, double> gMedianFrame;
+
+// Every character half the size wide: the layouts are kept between frames, so the measure is not
+// what a frame costs.
+class HalfWidthMeasurer : public hz::TextMeasurer {
+ public:
+  float Width(std::string_view utf8, int px, bool) override {
+    return static_cast<float>(utf8.size() * static_cast<size_t>(px)) / 2;
+  }
+  float LineHeight(int px) override { return static_cast<float>(px) * 1.25f; }
+};
+
+// A steady frame: range(0) eggs lying, range(1) 1 when the pointer is held over the floor, range(2) 1
+// when the frame's draw list is built too, as the window builds it after every frame.
 void OfficeFrame(benchmark::State& state) {
   Office office(SaveFile());
   office.StopLaying();
   office.LayEggs(static_cast<int>(state.range(0)));
   const bool held = state.range(1) != 0;
+  const bool drawn = state.range(2) != 0;
   if (held) {
     const hz::Vec2 p = office.FreePoint();
     office.engine().input.QueuePointerDown(p);
     office.Frame();
   }
+  HalfWidthMeasurer measurer;
+  hz::DrawListBuilder builder(hz::AssetDir() + "/art", measurer);
+  hz::DrawList list;
   const int eggs = office.Eggs();
   long frames = 0;
+  std::vector<double> times;
   for (auto _ : state) {
+    auto t0 = Clock::now();
     office.Frame();
+    if (drawn) builder.Build(office.engine(), list);
+    const double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+    times.push_back(ns);
+    state.SetIterationTime(ns / 1e9);
     if (++frames % 20000 == 0) {
       state.PauseTiming();
       office.KeepGoing();
@@ -190,24 +206,24 @@ void OfficeFrame(benchmark::State& state) {
   state.counters["walkers"] = office.Walkers();
   state.counters["eggs"] = office.Eggs();
   state.counters["objects"] = static_cast<double>(office.engine().scene()->ObjectCount());
+  if (drawn) state.counters["commands"] = static_cast<double>(list.commands.size());
+  const double median = Median(times);
+  state.counters["median_ns"] = median;
+  gMedianFrame[std::to_string(state.range(0)) + "/" + std::to_string(state.range(1)) + "/" +
+               std::to_string(state.range(2))] = median;
 }
 
-double Median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
-  return v[v.size() / 2];
-}
-
-// A tap in the full office with the tablet down, as a quick player taps: a press, its release and four
-// more frames, over and over, so that the coins and floating texts of earlier taps are as many in
-// every frame. The figure is the median frame of the press (everything from the pointer's press to the
-// treasury's store write and the rest of that frame) less the median plain frame of the same run; the
-// once-a-second flush of the save file lands in one frame in ten of either kind and so stays out of
-// both medians.
+// A tap in the full office with the tablet down and range(0) eggs lying, as a quick player taps: a
+// press, its release and four more frames, over and over, so that the coins and floating texts of
+// earlier taps are as many in every frame. The figures are the median frame of the press (everything
+// from the pointer's press to the treasury's store write and the rest of that frame), and that less
+// the median plain frame of the same run; the once-a-second flush of the save file lands in one frame
+// in ten of either kind and so stays out of both medians.
 std::map<std::string, double> gTap;
 void TapFrames(benchmark::State& state) {
   Office office(SaveFile());
   office.StopLaying();
+  office.LayEggs(static_cast<int>(state.range(0)));
   hz::Engine& e = office.engine();
   const hz::Vec2 point = office.FreePoint();
   std::vector<double> press, plain;
@@ -232,11 +248,40 @@ void TapFrames(benchmark::State& state) {
     state.SetIterationTime((pressNs - plainNs) / 1e9);
     if (++taps % 10000 == 0) office.KeepGoing();
   }
-  gTap["press"] = Median(press);
-  gTap["plain"] = Median(plain);
-  state.counters["press_ns"] = gTap["press"];
-  state.counters["plain_ns"] = gTap["plain"];
+  const std::string eggs = std::to_string(state.range(0));
+  gTap["press" + eggs] = Median(press);
+  gTap["plain" + eggs] = Median(plain);
+  state.counters["press_ns"] = gTap["press" + eggs];
+  state.counters["plain_ns"] = gTap["plain" + eggs];
   state.counters["objects"] = static_cast<double>(e.scene()->ObjectCount());
+}
+
+// Destroying range(0) objects in one frame (eggs, each with its renderer, collider, egg and animator):
+// the wall time of that frame less a plain frame of the same office.
+void DestroyMany(benchmark::State& state) {
+  Office office(SaveFile());
+  office.StopLaying();
+  hz::Engine& e = office.engine();
+  const int count = static_cast<int>(state.range(0));
+  long rounds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    office.LayEggs(count);
+    std::vector<hz::SceneObject*> eggs;
+    for (auto* o : e.scene()->objects())
+      if (o->tag == "Yumurta" && !o->prototype) eggs.push_back(o);
+    auto p0 = Clock::now();
+    office.Frame();
+    auto p1 = Clock::now();
+    for (auto* egg : eggs) e.scene()->Destroy(egg);
+    auto t0 = Clock::now();
+    office.Frame();
+    auto t1 = Clock::now();
+    if (office.Eggs() != 0) state.SkipWithError("eggs were left after they were destroyed");
+    state.SetIterationTime(std::max(0.0, std::chrono::duration<double>((t1 - t0) - (p1 - p0)).count()));
+    if (++rounds % 20 == 0) office.KeepGoing();
+    state.ResumeTiming();
+  }
 }
 
 // The widget system's answer to "is this point over a widget?" in the office with the tablet down: part
@@ -290,44 +335,90 @@ int main(int argc, char** argv) {
   }
   int benchArgc = static_cast<int>(args.size());
   benchmark::RegisterBenchmark("EmptyFrame", EmptyFrame)->Unit(benchmark::kNanosecond);
-  benchmark::RegisterBenchmark("OfficeFrame", OfficeFrame)
-      ->ArgNames({"eggs", "held"})
-      ->ArgsProduct({{0, 2000}, {0, 1}})
-      ->Unit(benchmark::kNanosecond);
+  for (int drawn : {0, 1})
+    benchmark::RegisterBenchmark("OfficeFrame", OfficeFrame)
+        ->ArgNames({"eggs", "held", "drawn"})
+        ->ArgsProduct({{0, 2000, 10000}, {0, 1}, {drawn}})
+        ->UseManualTime()
+        ->Unit(benchmark::kNanosecond);
   benchmark::RegisterBenchmark("WidgetHitTest", WidgetHitTest)->Unit(benchmark::kNanosecond);
-  benchmark::RegisterBenchmark("TapFrames", TapFrames)->UseManualTime()->Unit(benchmark::kNanosecond);
+  benchmark::RegisterBenchmark("TapFrames", TapFrames)
+      ->ArgNames({"eggs"})
+      ->Args({0})
+      ->Args({2000})
+      ->Args({10000})
+      ->UseManualTime()
+      ->Unit(benchmark::kNanosecond);
+  benchmark::RegisterBenchmark("DestroyMany", DestroyMany)
+      ->ArgNames({"objects"})
+      ->Args({4000})
+      ->UseManualTime()
+      ->Unit(benchmark::kMicrosecond);
   benchmark::RegisterBenchmark("UntouchedDay", UntouchedDay)->Unit(benchmark::kMillisecond)->Iterations(1);
   benchmark::Initialize(&benchArgc, args.data());
   if (benchmark::ReportUnrecognizedArguments(benchArgc, args.data())) return 1;
-  RecordingReporter reporter;
+  RecordingReporter reporter(RecordingReporter::Clock::Wall);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   std::fflush(stdout);
   const double empty = reporter.Get("EmptyFrame");
-  for (const char* eggs : {"0", "2000"})
-    for (const char* held : {"0", "1"}) {
-      const double frame = reporter.Get(std::string("OfficeFrame/eggs:") + eggs + "/held:" + held);
-      if (frame > 0 && gSaveDir.empty())
-        std::printf("office frame, %s eggs, pointer %s = %.2f us (target <= 5 us)\n", eggs,
-                    held[0] == '1' ? "held" : "up", frame / 1e3);
-      else if (frame > 0)
-        std::printf("office frame, %s eggs, pointer %s, save file in %s = %.2f us (anchor)\n", eggs,
-                    held[0] == '1' ? "held" : "up", gSaveDir.c_str(), frame / 1e3);
-    }
+  auto frame = [&](const char* eggs, bool held, bool drawn) {
+    return reporter.Get(std::string("OfficeFrame/eggs:") + eggs + "/held:" + (held ? "1" : "0") +
+                        "/drawn:" + (drawn ? "1" : "0"));
+  };
+  for (bool drawn : {false, true})
+    for (const char* eggs : {"0", "2000", "10000"})
+      for (bool held : {false, true}) {
+        const double f = frame(eggs, held, drawn);
+        if (f <= 0) continue;
+        const char* what = drawn ? "office frame with its draw list" : "office frame";
+        const char* pointer = held ? "held" : "up";
+        if (!gSaveDir.empty())
+          std::printf("%s, %s eggs, pointer %s, save file in %s = %.2f us (anchor)\n", what, eggs, pointer,
+                      gSaveDir.c_str(), f / 1e3);
+        else if (!drawn && eggs[0] == '0')
+          std::printf("%s, %s eggs, pointer %s = %.2f us (target <= 5 us)\n", what, eggs, pointer, f / 1e3);
+        else
+          std::printf("%s, %s eggs, pointer %s = %.2f us (anchor)\n", what, eggs, pointer, f / 1e3);
+      }
   if (!gSaveDir.empty()) return 0;
-  const double fresh = reporter.Get("OfficeFrame/eggs:0/held:0");
-  const double many = reporter.Get("OfficeFrame/eggs:2000/held:0");
-  const double manyHeld = reporter.Get("OfficeFrame/eggs:2000/held:1");
-  const double freshHeld = reporter.Get("OfficeFrame/eggs:0/held:1");
+  // What the egg pile costs: the median frame with 10,000 eggs lying against one with none, same run.
+  for (bool drawn : {false, true})
+    for (bool held : {false, true}) {
+      const std::string tail = std::string(held ? "1" : "0") + "/" + (drawn ? "1" : "0");
+      if (!gMedianFrame.count("0/" + tail) || !gMedianFrame.count("10000/" + tail)) continue;
+      const double ratio = gMedianFrame["10000/" + tail] / gMedianFrame["0/" + tail];
+      const char* pointer = held ? "held" : "up";
+      if (drawn)
+        std::printf(
+            "office frame with its draw list, median, 10000 eggs / 0 eggs, pointer %s = %.2f x (anchor)\n",
+            pointer, ratio);
+      else
+        std::printf("office frame, median, 10000 eggs / 0 eggs, pointer %s = %.2f x (target <= 1.2 x)\n",
+                    pointer, ratio);
+    }
+  const double fresh = frame("0", false, false), many = frame("2000", false, false);
   if (fresh > 0 && many > 0)
     std::printf(
         "cost of a lying egg, pointer up = %.2f ns (target < 1 ns; a frame of an empty scene %.0f ns)\n",
         (many - fresh) / 2000, empty);
-  if (freshHeld > 0 && manyHeld > 0)
-    std::printf("cost of a lying egg, pointer held = %.2f ns (anchor)\n", (manyHeld - freshHeld) / 2000);
-  if (gTap.count("press"))
-    std::printf("tap = %.2f us (target <= 5 us; press frame %.2f us, plain frame %.2f us)\n",
-                std::max(0.0, gTap["press"] - gTap["plain"]) / 1e3, gTap["press"] / 1e3, gTap["plain"] / 1e3);
+  for (const char* eggs : {"0", "2000", "10000"}) {
+    const std::string n = eggs;
+    if (!gTap.count("press" + n)) continue;
+    const double press = gTap["press" + n], plain = gTap["plain" + n];
+    if (n == "0")
+      std::printf("press frame, 0 eggs = %.2f us (target <= 5 us)\n", press / 1e3);
+    else if (n == "10000")
+      std::printf("press frame, 10000 eggs = %.2f us (target <= 20 us)\n", press / 1e3);
+    else
+      std::printf("press frame, %s eggs = %.2f us (anchor)\n", eggs, press / 1e3);
+    if (n == "0")
+      std::printf("tap = %.2f us (target <= 5 us; press frame %.2f us, plain frame %.2f us)\n",
+                  std::max(0.0, press - plain) / 1e3, press / 1e3, plain / 1e3);
+  }
+  const double destroy = reporter.Get("DestroyMany/objects:4000");
+  if (destroy > 0)
+    std::printf("destroying 4000 objects in one frame = %.3f ms (target <= 2 ms)\n", destroy / 1e6);
   const double hit = reporter.Get("WidgetHitTest");
   if (hit > 0)
     std::printf("widget hit test, tablet down = %.2f us (anchor: %d widgets walked)\n", hit / 1e3, gWidgets);

@@ -42,13 +42,13 @@ run() {  # name, command...: keeps the figure lines "NAME = VALUE UNIT (target O
 for r in $(seq "$reps"); do
   run "store-$r" "${pin[@]}" "$bin/bench/prefs_bench" --benchmark_min_time=$min_time
   run "office-$r" "${pin[@]}" "$bin/bench/office_bench" --benchmark_min_time=$min_time \
-    --benchmark_filter='^(EmptyFrame|OfficeFrame|TapFrames)'
+    --benchmark_filter='^(EmptyFrame|OfficeFrame|TapFrames|DestroyMany)'
 done
 # The same frames with the save file in memory: what the disk's synced commits add to a frame.
 if [ -d /dev/shm ]; then
   for r in $(seq "$reps"); do
     run "office-shm-$r" "${pin[@]}" "$bin/bench/office_bench" --benchmark_min_time=$min_time \
-      --benchmark_filter='^OfficeFrame' --save-dir /dev/shm
+      --benchmark_filter='^OfficeFrame/.*/drawn:0' --save-dir /dev/shm
   done
 fi
 for r in $(seq "$day_reps"); do
