@@ -124,14 +124,16 @@ void Scene::ObjectsAdded(size_t firstObject) {
   if (!hooksDirty_) AddHooksOf(firstObject);
 }
 
-void Scene::ObjectRemoved(const SceneObject* object) {
+// One pass over each list for a whole batch of destroyed objects: a frame that collects a few thousand
+// coins or eggs costs as much as the lists are long, not that times the batch.
+void Scene::ObjectsRemoved() {
   ++structureVersion_;
   if (hooksDirty_) return;
-  auto ofObject = [object](Component* c) { return c->gameObject == object; };
+  auto gone = [](Component* c) { return c->gameObject->destroyed; };
   for (auto* list :
        {&hooks_.update, &hooks_.fixedUpdate, &hooks_.lateUpdate, &hooks_.animators, &hooks_.colliders,
         &hooks_.held, &hooks_.renderers, &hooks_.soundPlayers, &hooks_.cameras, &hooks_.lights})
-    list->erase(std::remove_if(list->begin(), list->end(), ofObject), list->end());
+    list->erase(std::remove_if(list->begin(), list->end(), gone), list->end());
 }
 
 void Scene::Register(SceneObject* object) {
@@ -442,36 +444,65 @@ void Scene::Destroy(SceneObject* object, float delaySeconds) {
   }
 }
 
-void Scene::RemoveNow(SceneObject* object) {
+// Marks the object and everything below it destroyed and ends their tasks' hold on the interface;
+// the lists let go of them afterwards, all in one pass (RemoveMarked).
+void Scene::MarkDestroyed(SceneObject* object, std::vector<SceneObject*>& marked) {
   if (object->destroyed) return;
-  while (!object->children().empty()) RemoveNow(object->children().back());
   object->destroyed = true;
-  for (const auto& c : object->components()) scheduler_.StopOwnedBy(c.get());
+  marked.push_back(object);
   engine_.ui.Forget(object);
-  if (object->parent()) {
-    object->SetParent(nullptr);
-  } else {
-    roots_.erase(std::remove(roots_.begin(), roots_.end(), object), roots_.end());
+  for (auto* child : object->children()) MarkDestroyed(child, marked);
+}
+
+void Scene::RemoveMarked(const std::vector<SceneObject*>& marked) {
+  scheduler_.StopOwnedByDestroyed();
+  bool rootGone = false;
+  std::vector<SceneObject*> parents;  // kept objects that lose children
+  for (auto* o : marked) {
+    SceneObject* parent = o->parent_;
+    if (!parent) {
+      rootGone = true;
+    } else if (!parent->destroyed && (parents.empty() || parents.back() != parent)) {
+      parents.push_back(parent);
+    }
   }
-  objects_.erase(std::remove(objects_.begin(), objects_.end(), object), objects_.end());
-  ObjectRemoved(object);
+  std::sort(parents.begin(), parents.end());
+  parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+  auto destroyed = [](const SceneObject* o) { return o->destroyed; };
+  for (auto* parent : parents)
+    parent->children_.erase(std::remove_if(parent->children_.begin(), parent->children_.end(), destroyed),
+                            parent->children_.end());
+  for (auto* o : marked) {
+    o->parent_ = nullptr;
+    o->children_.clear();
+  }
+  // As SetParent would have said for each of them.
+  ++SceneObject::hierarchyVersion_;
+  ++SceneObject::parentVersion_;
+  if (rootGone) roots_.erase(std::remove_if(roots_.begin(), roots_.end(), destroyed), roots_.end());
+  objects_.erase(std::remove_if(objects_.begin(), objects_.end(), destroyed), objects_.end());
+  ObjectsRemoved();
 }
 
 void Scene::ProcessDestroys(double scaledTime) {
   std::vector<SceneObject*> now;
   now.swap(destroyAtFrameEnd_);
-  for (auto it = destroyLater_.begin(); it != destroyLater_.end();) {
-    if (it->second->destroyed) {
-      it = destroyLater_.erase(it);
-    } else if (scaledTime >= it->first - 1e-6) {
-      now.push_back(it->second);
-      it = destroyLater_.erase(it);
-    } else {
-      ++it;
+  if (!destroyLater_.empty()) {
+    size_t kept = 0;
+    for (auto& entry : destroyLater_) {
+      if (entry.second->destroyed) continue;
+      if (scaledTime >= entry.first - 1e-6)
+        now.push_back(entry.second);
+      else
+        destroyLater_[kept++] = entry;
     }
+    destroyLater_.resize(kept);
   }
   if (now.empty()) return;
-  for (auto* o : now) RemoveNow(o);
+  std::vector<SceneObject*> marked;
+  for (auto* o : now) MarkDestroyed(o, marked);
+  if (marked.empty()) return;
+  RemoveMarked(marked);
   // Forget destroyed objects everywhere before their memory goes.
   auto gone = [](const auto& entry) { return entry.second->destroyed; };
   destroyLater_.erase(std::remove_if(destroyLater_.begin(), destroyLater_.end(), gone), destroyLater_.end());

@@ -88,8 +88,9 @@ class Scene {
   void RebuildHooks() const;
   void AddHooksOf(size_t firstObject) const;
   void ObjectsAdded(size_t firstObject);
-  void ObjectRemoved(const SceneObject* object);
-  void RemoveNow(SceneObject* object);
+  void ObjectsRemoved();
+  void MarkDestroyed(SceneObject* object, std::vector<SceneObject*>& marked);
+  void RemoveMarked(const std::vector<SceneObject*>& marked);
   void PointerHeldHooks();
   void InsertAnimator(Animator* animator);
 

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <exception>
 
+#include "platform/scene_object.hpp"
+
 namespace hz {
 namespace {
 // Sixty frames of 1/60 s add up to a little less or more than one second in binary; a wait counts as
@@ -93,6 +95,18 @@ void Scheduler::ResumeDue() {
 void Scheduler::StopOwnedBy(const Component* owner) {
   for (auto it = tasks_.begin(); it != tasks_.end();) {
     if (it->second.owner == owner) {
+      it->second.handle.destroy();
+      it = tasks_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+void Scheduler::StopOwnedByDestroyed() {
+  for (auto it = tasks_.begin(); it != tasks_.end();) {
+    const Component* owner = it->second.owner;
+    if (owner && owner->gameObject && owner->gameObject->destroyed) {
       it->second.handle.destroy();
       it = tasks_.erase(it);
     } else {

@@ -93,6 +93,8 @@ class Scheduler {
   // Resumes every task whose wait is over (tasks started meanwhile wait for a later frame).
   void ResumeDue();
   void StopOwnedBy(const Component* owner);
+  // Ends, in one pass, the tasks of every owner whose object has been marked destroyed.
+  void StopOwnedByDestroyed();
   void StopAll();
   bool Running(TaskHandle handle) const { return tasks_.count(handle.id()) != 0; }
   size_t Count() const { return tasks_.size(); }

@@ -104,6 +104,37 @@ TEST(EngineTest, DestroyedObjectStaysUntilTheEndOfItsFrame) {
   EXPECT_EQ(f.engine.scene()->scheduler().Count(), 0u);  // its tasks ended with it
 }
 
+// A batch destroyed in one frame, with children of kept parents, roots with children, an object named
+// twice and a child of an object named too: exactly those leave, from every list, with their tasks.
+TEST(EngineTest, ABatchDestroyedInOneFrameTakesExactlyItsObjects) {
+  EngineFixture f;
+  ASSERT_TRUE(f.Load(R"({"objects": [
+    {"name": "P", "children": [{"name": "A", "components": [{"type": "Recorder", "label": "a"}]},
+                               {"name": "B", "components": [{"type": "Recorder", "label": "b", "waitSeconds": 10}]}]},
+    {"name": "R", "components": [{"type": "Recorder", "label": "r", "waitSeconds": 10}]},
+    {"name": "X", "children": [{"name": "Y", "components": [{"type": "Recorder", "label": "y"}]}]},
+    {"name": "K", "components": [{"type": "Recorder", "label": "k"}]}]})"));
+  Scene& scene = *f.engine.scene();
+  SceneObject* p = f.Find("P");
+  SceneObject* b = f.Find("P/B");
+  SceneObject* k = f.Find("K");
+  ASSERT_EQ(scene.scheduler().Count(), 2u);
+  for (const char* path : {"P/A", "R", "X/Y", "X", "P/A"}) scene.Destroy(f.Find(path));
+  scene.Destroy(k, 1);
+  f.Frames(1);
+  EXPECT_EQ(scene.objects(), (std::vector<SceneObject*>{p, b, k}));
+  EXPECT_EQ(scene.roots(), (std::vector<SceneObject*>{p, k}));
+  EXPECT_EQ(p->children(), (std::vector<SceneObject*>{b}));
+  EXPECT_EQ(scene.scheduler().Count(), 1u);  // b's task; r's ended with it
+  f.journal.clear();
+  f.Frames(1);
+  EXPECT_EQ(f.journal,
+            (std::vector<std::string>{"b:fixed", "k:fixed", "b:update", "k:update", "b:late", "k:late"}));
+  f.Frames(59);
+  EXPECT_EQ(scene.objects(), (std::vector<SceneObject*>{p, b}));
+  EXPECT_EQ(scene.roots(), (std::vector<SceneObject*>{p}));
+}
+
 TEST(EngineTest, DelayedDestroyCountsScaledTime) {
   EngineFixture f;
   ASSERT_TRUE(
