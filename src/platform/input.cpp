@@ -78,7 +78,10 @@ void Input::BeginFrame() {
         break;
       case Event::Kind::TouchDown:
         touches_.push_back({e.fingerId, e.position, Touch::Phase::Began});
-        if (simulateMouseWithTouches && touches_.size() == 1) {
+        // The pointer is the finger that touched while no other did; a finger lifted earlier in this
+        // frame no longer counts, so a quick second tap is a press too.
+        if (simulateMouseWithTouches && pointerFinger_ < 0) {
+          pointerFinger_ = e.fingerId;
           position_ = e.position;
           pressed_ = !held_;
           held_ = true;
@@ -90,13 +93,13 @@ void Input::BeginFrame() {
             t.position = e.position;
             t.phase = Touch::Phase::Moved;
           }
-        if (simulateMouseWithTouches && !touches_.empty() && touches_[0].fingerId == e.fingerId)
-          position_ = e.position;
+        if (simulateMouseWithTouches && pointerFinger_ == e.fingerId) position_ = e.position;
         break;
       case Event::Kind::TouchUp:
         for (auto& t : touches_)
           if (t.fingerId == e.fingerId) t.phase = Touch::Phase::Ended;
-        if (simulateMouseWithTouches && !touches_.empty() && touches_[0].fingerId == e.fingerId) {
+        if (simulateMouseWithTouches && pointerFinger_ == e.fingerId) {
+          pointerFinger_ = -1;
           if (held_) released_ = true;
           held_ = false;
         }

@@ -34,7 +34,9 @@ class Input {
 
   // Game side.
   Vec2 mousePosition() const { return position_; }
-  bool GetMouseButton() const { return held_; }
+  // A press of this frame counts as held in it even when its release came in the same frame: a quick
+  // click (a touchpad's tap, a click shorter than a frame) must reach what asks about held presses.
+  bool GetMouseButton() const { return held_ || pressed_; }
   bool GetMouseButtonDown() const { return pressed_; }
   bool GetMouseButtonUp() const { return released_; }
   bool GetKeyDown(std::string_view key) const;
@@ -59,6 +61,7 @@ class Input {
   std::string queuedText_, typed_;
   std::vector<Touch> touches_;
   Vec2 position_;
+  int pointerFinger_ = -1;  // the touch that acts as the pointer, -1 for none
   bool held_ = false, pressed_ = false, released_ = false;
 };
 

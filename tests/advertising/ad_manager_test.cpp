@@ -329,6 +329,38 @@ TEST_F(AdManagerTest, HoldingThePointerOnTheSignShowsTheQuestionOnEveryFrame) {
   Frames(1);
 }
 
+// A click whose press and release fall in one frame (a touchpad's tap) is a press on the sign as much as
+// a held one: the question opens and the office earns no tap from it. Both orders: a first click, and a
+// second click whose release of the first comes in the same frame as its press.
+TEST_F(AdManagerTest, AClickWithinOneFrameOnTheSignAsksAndEarnsNothing) {
+  Load(true);
+  OpenOffer();
+  Input& in = host.engine().input;
+  in.QueuePointerDown(SignOnScreen());
+  in.QueuePointerUp();
+  Frames(1);
+  EXPECT_TRUE(ads->ReklamSorCanvas->activeSelf());
+  EXPECT_EQ(tap->mainMoney, 0) << "no tap earned under the sign";
+
+  ads->ReklamSorCanvas->SetActive(false);
+  in.QueuePointerDown(SignOnScreen());
+  Frames(1);
+  ads->ReklamSorCanvas->SetActive(false);
+  in.QueuePointerUp();
+  in.QueuePointerDown(SignOnScreen());
+  in.QueuePointerUp();
+  Frames(1);
+  EXPECT_TRUE(ads->ReklamSorCanvas->activeSelf());
+  EXPECT_EQ(tap->mainMoney, 0);
+
+  // Control: the same quick click elsewhere is an office tap.
+  ads->ReklamSorCanvas->SetActive(false);
+  in.QueuePointerDown({10, 700});
+  in.QueuePointerUp();
+  Frames(1);
+  EXPECT_EQ(tap->mainMoney, 1);
+}
+
 TEST_F(AdManagerTest, QuestionPanelButtonsWatchOrClose) {
   Load(true);
   tap->mainMoney = 10;

@@ -225,5 +225,36 @@ TEST(ScriptRunnerTest, AStoppingHostEndsTheScriptAtTheNextFrame) {
   EXPECT_EQ(host.frames, 3);
 }
 
+// `press` and `release` on adjacent lines fall in one frame: a quick click on the offer sign is a press on
+// it (the question opens, the office earns nothing); the same lines elsewhere are an office tap.
+TEST(ScriptRunnerTest, PressAndReleaseInOneFrameReachTheOfferSign) {
+  SimHost host;
+  std::ostringstream out, err;
+  ScriptRunner runner(host, out, err);
+  auto run = [&](const std::string& lines) {
+    std::istringstream in(lines);
+    return runner.Run(in);
+  };
+  ASSERT_EQ(run("ads ready on\nload 1\nwait 60\nframes 1\nexpect AdManager.reklamIzleObject.active true\n"),
+            0)
+      << out.str() << err.str();
+  Vec2 sign = runner.ObjectPoint("OdulluReklam");
+  const std::string at = std::to_string(sign.x) + " " + std::to_string(sign.y);
+  EXPECT_EQ(run("press " + at + "\nrelease\nframes 1\nexpect AdManager.ReklamSorCanvas.activeSelf true\n" +
+                "expect Tap.mainMoney 0\n"),
+            0)
+      << out.str() << err.str();
+  // The other order: the release of a held press and the next press in one frame.
+  EXPECT_EQ(run("set AdManager.ReklamSorCanvas.activeSelf false\npress 10 700\nframes 1\nrelease\npress " +
+                at + "\nrelease\nframes 1\nexpect AdManager.ReklamSorCanvas.activeSelf true\n"),
+            0)
+      << out.str() << err.str();
+  EXPECT_EQ(
+      run("set AdManager.ReklamSorCanvas.activeSelf false\nexpect Tap.mainMoney 1\npress 10 700\nrelease\n"
+          "frames 1\nexpect Tap.mainMoney 2\n"),
+      0)
+      << out.str() << err.str();
+}
+
 }  // namespace
 }  // namespace hz

@@ -1,0 +1,96 @@
+// The window's input as a player gives it: SDL events queued between two frames reach the game the way
+// the engine's own tests queue them (a quick click whose press and release fall in one frame).
+// Runs in SDL's dummy video driver.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "advertising/ad_manager.hpp"
+#include "host/desktop/desktop_host.hpp"
+#include "platform/camera.hpp"
+#include "platform/scene_object.hpp"
+#include "treasury/tap.hpp"
+
+namespace hz {
+namespace {
+
+class WindowInputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+    dir = std::filesystem::temp_directory_path() /
+          ("hazine-window-" + std::to_string(::getpid()) + "-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    DesktopOptions options;
+    options.store = (dir / "save.db").string();
+    options.culture = "tr-TR";
+    host = std::make_unique<DesktopHost>(options);
+    std::string error;
+    ASSERT_TRUE(host->Init(error)) << error;
+    host->ads().autoPlay = false;
+  }
+  void TearDown() override {
+    host.reset();
+    std::filesystem::remove_all(dir);
+  }
+  // Frames as the window runs them: its events, then one engine frame.
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) {
+      host->PollEvents(false);
+      host->Step(1.0 / 60);
+    }
+  }
+  static void PushButton(Uint32 type, Vec2 at) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.type = type;
+    e.button.which = 0;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = static_cast<Sint32>(at.x);
+    e.button.y = static_cast<Sint32>(at.y);
+    SDL_PushEvent(&e);
+  }
+  static void Click(Vec2 at) {
+    PushButton(SDL_MOUSEBUTTONDOWN, at);
+    PushButton(SDL_MOUSEBUTTONUP, at);
+  }
+
+  std::filesystem::path dir;
+  std::unique_ptr<DesktopHost> host;
+};
+
+TEST_F(WindowInputTest, AClickWithinOneFrameOnTheOfferSignAsksInsteadOfTapping) {
+  host->ads().SetReady(true);
+  ASSERT_TRUE(host->engine().LoadScene(1));
+  Scene& scene = *host->engine().scene();
+  auto* ads = scene.FindByPath("Managers/AdManager")->GetComponent<AdManager>();
+  auto* tap = scene.FindWithTag("TapManager")->GetComponent<Tap>();
+  ASSERT_TRUE(ads && tap);
+  Frames(60 * 60 + 1);
+  ASSERT_TRUE(ads->reklamIzleObject->ActiveInHierarchy()) << "the offer is open";
+  Vec3 sign = host->engine().MainCamera()->WorldToScreenPoint(ads->reklamIzleObject->WorldPosition());
+  const float before = tap->mainMoney;
+
+  Click({sign.x, sign.y});
+  Frames(1);
+  EXPECT_TRUE(ads->ReklamSorCanvas->activeSelf());
+  EXPECT_EQ(tap->mainMoney, before) << "no tap earned under the sign";
+
+  // The other order: the release of a held press and the next press in one frame.
+  ads->ReklamSorCanvas->SetActive(false);
+  PushButton(SDL_MOUSEBUTTONDOWN, {10, 10});
+  Frames(1);
+  PushButton(SDL_MOUSEBUTTONUP, {10, 10});
+  Click({sign.x, sign.y});
+  Frames(1);
+  EXPECT_TRUE(ads->ReklamSorCanvas->activeSelf());
+}
+
+}  // namespace
+}  // namespace hz
