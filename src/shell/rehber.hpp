@@ -1,6 +1,7 @@
-// First-run guidance: three pointing hints in the game's voice, one after the other. Tap the office
-// until the first minister level can be bought, then raise the tablet, then open the market. Each hint
-// is shown once and saved as done; a player who does a step already (or a later one) never sees it.
+// First-run guidance: four pointing hints in the game's voice, one after the other. Tap the office
+// until the first minister level can be bought, buy it with "Seviye Atla", then raise the tablet, then
+// open the market once a business can be paid. Each hint is shown once and saved as done; a player who
+// does a step already (or a later one) never sees it.
 #pragma once
 #include <vector>
 
@@ -9,6 +10,7 @@
 namespace hz {
 
 class CanvasGroup;
+class MarketUrun;
 class ShopManager;
 class Tap;
 class UIManager;
@@ -16,14 +18,18 @@ class UIManager;
 class Rehber : public ComponentOf<Rehber> {
  public:
   static constexpr const char* kTypeName = "Rehber";
-  enum Adim { kDokun = 0, kTablet = 1, kMarket = 2, kAdimSayisi = 3 };
+  // Each step's bit in the saved "rehber"; the level step came last, so its bit follows the others
+  // while it is shown second.
+  enum Adim { kDokun = 0, kTablet = 1, kMarket = 2, kSeviye = 3, kAdimSayisi = 4 };
+  static constexpr Adim kSira[kAdimSayisi] = {kDokun, kSeviye, kTablet, kMarket};
 
-  std::vector<SceneObject*> ipuclari;  // the hint of each step, in order
+  std::vector<SceneObject*> ipuclari;  // the hint of each step, in the order they are shown
   Tap* tap = nullptr;
   ShopManager* shop = nullptr;
   UIManager* ui = nullptr;
-  SceneObject* marketMenu = nullptr;  // shown through its canvas group
-  SceneObject* anaEkran = nullptr;    // the tablet's home screen icons
+  SceneObject* marketMenu = nullptr;    // shown through its canvas group
+  SceneObject* anaEkran = nullptr;      // the tablet's home screen icons
+  std::vector<MarketUrun*> isletmeler;  // the market's cards: its hint waits until one can be paid
 
   void Start() override;
   void Update() override;
@@ -34,6 +40,9 @@ class Rehber : public ComponentOf<Rehber> {
  private:
   void MarkDone(int adim);
   bool StepDoneNow(int adim) const;
+  bool FirstLevelAffordable() const;
+  bool ABusinessAffordable() const;
+  bool MayShow(int adim) const;
   int yapilan_ = 0;  // one bit a step
 };
 
