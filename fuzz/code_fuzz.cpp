@@ -1,12 +1,17 @@
 // Save codes as a player could paste them: any text, and any bytes wrapped as a code with a right
 // checksum (so the fuzzer gets past it to the layout and the values). A code that reads must hold only
 // keys of the game with values the game can write, and its entries must make a code that reads back to
-// the same entries.
+// the same entries; and the game it holds, put in place of the save and played for two seconds (taps,
+// a level, an upgrade of every card, a trade), must keep every float of the store finite.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <sstream>
 #include <string>
 
+#include "host/script/script_runner.hpp"
+#include "host/sim/sim_host.hpp"
 #include "treasury/prefs_keys.hpp"
 #include "treasury/save_code.hpp"
 
@@ -24,6 +29,41 @@ bool Same(const hz::savecode::Entries& a, const hz::savecode::Entries& b) {
   return true;
 }
 
+constexpr const char* kPlay = R"(load 1
+tap free
+call ShopManager.LevelUp
+call MarketUrun#0.LevelUP
+call MarketUrun#1.LevelUP
+call MarketUrun#2.LevelUP
+call MarketUrun#3.LevelUP
+call MarketUrun#4.LevelUP
+call MarketUrun#5.LevelUP
+call MarketUrun#6.LevelUP
+call MarketUrun#7.LevelUP
+call MarketUrun#8.LevelUP
+set BorsaManager.inputFields[0].text 50
+call BorsaManager.DolarAl
+call BorsaManager.DolarAl
+call BorsaManager.DolarSat
+call BorsaManager.DolarSat
+wait 2
+)";
+
+// One office for every input: a fresh host per code would spend the fuzzer's time on loading.
+void Play(const hz::savecode::Entries& entries) {
+  static hz::SimHost host;
+  static std::ostringstream out, err;
+  static hz::ScriptRunner runner(host, out, err);
+  out.str("");
+  err.str("");
+  host.engine().prefs.Seal(false);
+  host.engine().prefs.ReplaceAll(entries);
+  std::istringstream lines(kPlay);
+  if (runner.Run(lines) != 0) __builtin_trap();
+  for (const auto& [key, value] : host.engine().prefs.Entries())
+    if (value.type == hz::PrefType::Float && !std::isfinite(value.f)) __builtin_trap();
+}
+
 void Check(const std::string& code) {
   const hz::savecode::Reading reading = hz::savecode::Read(code);
   if (!reading.ok()) {
@@ -36,6 +76,7 @@ void Check(const std::string& code) {
   }
   const hz::savecode::Reading again = hz::savecode::Read(hz::savecode::Make(reading.entries));
   if (!again.ok() || !Same(again.entries, reading.entries)) __builtin_trap();
+  Play(reading.entries);
 }
 
 }  // namespace

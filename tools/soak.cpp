@@ -34,6 +34,8 @@
 #include "platform/collider2d.hpp"
 #include "platform/scene_object.hpp"
 #include "store/sqlite/prefs_sqlite.hpp"
+#include "treasury/prefs_keys.hpp"
+#include "treasury/save_code.hpp"
 
 namespace {
 
@@ -401,6 +403,7 @@ class Soak {
         Fail("the float key \"" + key + "\" holds " + hz::ScriptRunner::FormatFloat(value.f));
       }
     }
+    CheckSaveCode(e.prefs);
     if (!scene) return;
     for (auto* o : scene->objects()) {
       for (const auto& c : o->components()) {
@@ -422,6 +425,30 @@ class Soak {
       Fail("scene objects grew from " + std::to_string(baseObjects_) + " to " + std::to_string(objects));
     if (tasks > baseTasks_ + kTaskSlack)
       Fail("timed tasks grew from " + std::to_string(baseTasks_) + " to " + std::to_string(tasks));
+  }
+
+  // Every value a game writes must be one a save code takes: a code that leaves one out brings back
+  // another game.
+  void CheckSaveCode(const hz::Prefs& prefs) {
+    ++codes_;
+    for (const auto& [key, value] : prefs.Entries()) {
+      const int index = hz::keys::KnownKeyIndex(key);
+      if (index >= 0 && !hz::keys::KnownKeys()[static_cast<size_t>(index)].Holds(value))
+        Fail("the save code leaves out \"" + key + "\": " + Printed(value) + " is beyond its range");
+    }
+    if (!hz::savecode::Read(hz::savecode::Make(prefs)).ok()) Fail("the save code of the store is refused");
+  }
+
+  static std::string Printed(const hz::PrefValue& value) {
+    switch (value.type) {
+      case hz::PrefType::Int:
+        return std::to_string(value.i);
+      case hz::PrefType::Float:
+        return hz::ScriptRunner::FormatFloat(value.f);
+      case hz::PrefType::String:
+        return hz::ScriptRunner::Quote(value.s);
+    }
+    return "";
   }
 
   void CheckSlot(hz::SceneObject* o, hz::Component* c, const std::string& name, hz::Slot& slot) {
@@ -449,6 +476,7 @@ class Soak {
         taps_, presses_, objectTaps_, typed_, apps_, reloads_, menus_, officeFromMenu_, moodDrops_,
         bankruptcies_);
     std::printf("non-finite floats: %ld; rates below zero: %ld\n", nonFinite_, negativeRates_);
+    std::printf("save codes: %ld exported, each holding every value of the store\n", codes_);
     std::printf("save file %s: %zu keys at the end, reopened %s\n", o_.store.c_str(), savedKeys_,
                 reopenedIdentical_ ? "identical" : "DIFFERENT");
     std::printf("scene objects: at most %zu; timed tasks: at most %zu\n", maxObjects_, maxTasks_);
@@ -480,7 +508,7 @@ class Soak {
   hz::ScriptRunner runner_;
   std::ofstream script_;
   int lines_ = 0;
-  long failures_ = 0, hours_ = 0, checks_ = 0, nonFinite_ = 0, negativeRates_ = 0;
+  long failures_ = 0, hours_ = 0, checks_ = 0, codes_ = 0, nonFinite_ = 0, negativeRates_ = 0;
   long taps_ = 0, presses_ = 0, objectTaps_ = 0, typed_ = 0, apps_ = 0, reloads_ = 0, menus_ = 0,
        officeFromMenu_ = 0, moodDrops_ = 0, bankruptcies_ = 0;
   int stuck_ = 0;

@@ -3,6 +3,7 @@
 #include "businesses/market_urun.hpp"
 
 #include <cmath>
+#include <limits>
 
 #include <nlohmann/json.hpp>
 
@@ -27,6 +28,11 @@ namespace {
 constexpr float kHaliArtisi = 0.201f;
 // Every upgrade multiplies the base income by this.
 constexpr float kGelirArtisi = 1.201f;
+// A price or an income that grows past the float range stays at its largest value: the last upgrade a
+// balance can pay leaves a price that none can, instead of an infinity in the save.
+float Grown(float value) {
+  return std::fmin(value, std::numeric_limits<float>::max());
+}
 // The egg value that buying the henhouse sets.
 constexpr float kIlkTavukPara = 50000;
 
@@ -248,12 +254,12 @@ void MarketUrun::Gelistir() {
   ShowCost(fiyat);
   // The carpet grows dearer by half with every upgrade, the other businesses by a fifth.
   if (type == 3)
-    fiyat = fiyat + fiyat * 0.5f;
+    fiyat = Grown(fiyat + fiyat * 0.5f);
   else
-    fiyat = fiyat + fiyat / 5;
+    fiyat = Grown(fiyat + fiyat / 5);
   SetText(upgradeFiyatText, Yuvarla(fiyat, false) + " ₺");
   level = level + 1;
-  baslangicPara = baslangicPara * kGelirArtisi;
+  baslangicPara = Grown(baslangicPara * kGelirArtisi);
   prefs.SetFloat(keys::BaslangicPara(type), baslangicPara);
   prefs.SetFloat(keys::UrunFiyat(type), fiyat);
   prefs.SetFloat(keys::Urun(type), level);

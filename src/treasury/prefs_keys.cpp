@@ -29,10 +29,16 @@ std::string Iliski(int index) {
 
 namespace {
 
-KnownKey Float(std::string name, FloatRange range = {std::numeric_limits<float>::lowest(), kFloatMax}) {
+KnownKey Float(std::string name, FloatRange range) {
   KnownKey key;
   key.name = std::move(name);
   key.floats = range;
+  return key;
+}
+
+KnownKey Whole(std::string name, FloatRange range) {
+  KnownKey key = Float(std::move(name), range);
+  key.whole = true;
   return key;
 }
 
@@ -53,42 +59,37 @@ KnownKey Text(std::string_view name, size_t limit) {
 }
 
 std::vector<KnownKey> BuildTable() {
+  auto name = [](std::string_view key) { return std::string(key); };
   std::vector<KnownKey> table = {
-      Float(std::string(kPara)),
-      Float(std::string(kAddedMoney)),
-      Float(std::string(kBakanLevel), kBakanLevelRange),
-      Float(std::string(kHaliEtkisi)),
+      Float(name(kPara), reach::kPara),
+      Float(name(kAddedMoney), reach::kAddedMoney),
+      Whole(name(kBakanLevel), reach::kBakanLevel),
+      Float(name(kHaliEtkisi), reach::kHaliEtkisi),
       Text(kIsim, kIsimUzunlugu),
-      Float(std::string(kAddedPrice)),
-      Float(std::string(kDolarKuru)),
-      Float(std::string(kEuroKuru)),
-      Float(std::string(kPoundKuru)),
-      Float(std::string(kAltınKuru)),
-      Float(std::string(kLastDolarKuru)),
-      Float(std::string(kLastEuroKuru)),
-      Float(std::string(kLastPoundKuru)),
-      Float(std::string(kLastAltınKuru)),
-      Float(std::string(kToplamDolar)),
-      Float(std::string(kToplamEuro)),
-      Float(std::string(kToplamPound)),
-      Float(std::string(kToplamAltın)),
+      Float(name(kAddedPrice), reach::kAddedPrice),
   };
-  for (int type = 0; type < kUrunSayisi; ++type) table.push_back(Float(Urun(type), kUrunRange));
-  for (int type = 0; type < kUrunSayisi; ++type) table.push_back(Float(UrunFiyat(type)));
-  for (int type = 0; type < kUrunSayisi; ++type) table.push_back(Float(BaslangicPara(type)));
-  table.push_back(Float(std::string(kTavukPara)));
+  for (std::string_view rate : {kDolarKuru, kEuroKuru, kPoundKuru, kAltınKuru, kLastDolarKuru, kLastEuroKuru,
+                                kLastPoundKuru, kLastAltınKuru})
+    table.push_back(Float(name(rate), reach::kKur));
+  for (std::string_view holding : {kToplamDolar, kToplamEuro, kToplamPound, kToplamAltın})
+    table.push_back(Float(name(holding), reach::kToplam));
+  for (int type = 0; type < kUrunSayisi; ++type)
+    table.push_back(Whole(Urun(type), {0, reach::kUrunTavani[type]}));
+  for (int type = 0; type < kUrunSayisi; ++type) table.push_back(Float(UrunFiyat(type), reach::kUrunFiyat));
+  for (int type = 0; type < kUrunSayisi; ++type)
+    table.push_back(Float(BaslangicPara(type), reach::kBaslangicPara));
+  table.push_back(Float(name(kTavukPara), reach::kTavukPara));
   table.push_back(Int(kSaat, kSaatRange));
   table.push_back(Int(kDakika, kDakikaRange));
-  table.push_back(Float(std::string(kGun), kGunRange));
-  table.push_back(Float(std::string(kIsik)));
-  table.push_back(Float(std::string(kMood), kMoodRange));
+  table.push_back(Whole(name(kGun), reach::kGun));
+  table.push_back(Float(name(kIsik), reach::kIsik));
+  table.push_back(Float(name(kMood), reach::kMood));
   table.push_back(Int(kHakSayisi, kHakSayisiRange));
-  for (int person = 0; person < kKisiSayisi; ++person) table.push_back(Float(Iliski(person)));
-  table.push_back(Float(std::string(kSes)));
-  table.push_back(Float(std::string(kMusic)));
+  for (int person = 0; person < kKisiSayisi; ++person) table.push_back(Float(Iliski(person), reach::kIliski));
+  table.push_back(Float(name(kSes), reach::kSes));
+  table.push_back(Float(name(kMusic), reach::kSes));
   table.push_back(Int(kSessiz, kSessizRange));
-  table.push_back(
-      Int(kRehber, {std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()}));
+  table.push_back(Int(kRehber, reach::kRehber));
   return table;
 }
 
@@ -100,7 +101,7 @@ bool KnownKey::Holds(const PrefValue& value) const {
     case PrefType::Int:
       return ints.Holds(value.i);
     case PrefType::Float:
-      return std::isfinite(value.f) && floats.Holds(value.f);
+      return std::isfinite(value.f) && floats.Holds(value.f) && (!whole || std::trunc(value.f) == value.f);
     case PrefType::String:
       return utf8::Sanitize(value.s, 0) == value.s && utf8::CodePoints(value.s) <= textLimit;
   }

@@ -80,7 +80,7 @@ Entries EveryKey() {
         break;
       case PrefType::Float:
         f = f * 3.1f + 1;
-        entries.emplace_back(key.name, F(key.floats.Holds(f) ? f : key.floats.highest));
+        entries.emplace_back(key.name, F(key.floats.Holds(f) && !key.whole ? f : key.floats.highest));
         break;
       case PrefType::String:
         entries.emplace_back(key.name, S("Ayşe Hanım"));
@@ -135,22 +135,23 @@ TEST(SaveCode, EdgeValuesComeBackBitForBit) {
       {"para", F(-0.0f)},
       {"para", F(16777216)},
       {"para", F(16777218)},
-      {"para", F(-16777216)},
-      {"para", F(std::numeric_limits<float>::max())},
-      {"para", F(std::numeric_limits<float>::lowest())},
+      {"para",
+       F(std::nextafter(std::numeric_limits<float>::max(), 0.0f))},  // a credit stops short of the maximum
       {"para", F(denormal)},
-      {"para", F(-7)},
       {"para", F(0.1f)},
       {"dolarKuru", F(-0.0007f)},  // a rate a business lowered below zero
+      {"altınKuru", F(-1000)},
       {"saat", I(0)},
       {"saat", I(23)},
       {"dakika", I(59)},
       {"hakSayisi", I(0)},
       {"bakanLevel", F(1)},
-      {"gun", F(std::numeric_limits<float>::max())},
-      {"mood", F(std::numeric_limits<float>::lowest())},
+      {"bakanLevel", F(16777216)},
+      {"gun", F(16777216)},
+      {"mood", F(0)},
       {"mood", F(100)},
       {"urun8", F(0)},
+      {"urun1", F(450)},
       {"isim", S("")},
       {"isim", S("Çağrı Öztürk Işıl Ğüşİı")},
       {"isim", S(std::string(24, 'x'))},
