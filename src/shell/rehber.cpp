@@ -13,7 +13,7 @@
 namespace hz {
 
 // The save codes take only the hint bits the game has.
-static_assert(Rehber::kAdimSayisi <= keys::kRehberAdimSayisi);
+static_assert(Rehber::kAdimSayisi == keys::kRehberAdimSayisi);
 
 void Rehber::Start() {
   yapilan_ = engine().prefs.GetInt(keys::kRehber, 0);

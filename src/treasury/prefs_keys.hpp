@@ -81,7 +81,7 @@ inline constexpr int kUrunSayisi = 9;
 // The name field of the main menu takes at most this many characters.
 inline constexpr size_t kIsimUzunlugu = 24;
 // The first-run hints, one bit each under "rehber".
-inline constexpr int kRehberAdimSayisi = 3;
+inline constexpr int kRehberAdimSayisi = 4;
 
 // What play can reach under each key, for the save codes: a code is only taken when every value in it
 // is one the game could have written itself, so nothing imported can lead the arithmetic of the game

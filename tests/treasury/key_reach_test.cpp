@@ -107,7 +107,7 @@ std::vector<ReachCase> ReachCases() {
       {"dakika", 59, 60},
       {"hakSayisi", 5, 6},
       {"sessiz", 1, 2},
-      {"rehber", 7, 8},
+      {"rehber", 15, 16},
       {"rehber", 0, -1},
   };
   for (const char* rate : {"dolarKuru", "euroKuru", "poundKuru", "altınKuru", "lastDolarKuru", "lastEuroKuru",
