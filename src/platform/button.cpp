@@ -55,16 +55,23 @@ void InputField::SetTextWithoutNotify(std::string_view text) {
   if (textComponent) textComponent->text = text_;
 }
 
-std::string InputField::Accept(std::string_view typed, const Culture& culture) const {
-  if (contentType == ContentType::Standard) return std::string(typed);
-  std::string kept;
-  for (char c : typed) {
-    if (c >= '0' && c <= '9')
-      kept += c;
-    else if (c == '.' || c == ',')
-      kept += culture.decimalSeparator;
+std::string InputField::Typed(std::string_view current, std::string_view typed,
+                              const Culture& culture) const {
+  std::string text(current);
+  if (contentType == ContentType::Standard) {
+    text += typed;
+  } else {
+    bool separated = text.find(culture.decimalSeparator) != std::string::npos;
+    for (char c : typed) {
+      if (c >= '0' && c <= '9') {
+        text += c;
+      } else if ((c == '.' || c == ',') && !separated) {
+        text += culture.decimalSeparator;
+        separated = true;
+      }
+    }
   }
-  return kept;
+  return utf8::Sanitize(text, characterLimit > 0 ? static_cast<size_t>(characterLimit) : 0);
 }
 
 void InputField::LateUpdate() {

@@ -43,9 +43,10 @@ class InputField : public ComponentOf<InputField> {
   void SetTextFromPlayer(std::string_view text);
   // The scene's own assignment: no filtering and no event.
   void SetTextWithoutNotify(std::string_view text);
-  // What the content type keeps of typed text. A decimal number keeps digits, and either separator key
-  // types the culture's decimal separator (a player reaches for the one on the keyboard).
-  std::string Accept(std::string_view typed, const Culture& culture) const;
+  // The field's text after typed text is added to current: what the content type keeps of it, up to the
+  // limit. A decimal number keeps digits and one separator, and either separator key types the
+  // culture's decimal separator (a player reaches for the one on the keyboard).
+  std::string Typed(std::string_view current, std::string_view typed, const Culture& culture) const;
   void Bind(Binder& b) override;
   void LateUpdate() override;
 

@@ -24,10 +24,16 @@ void Input::QueueTouchUp(int id) {
   queue_.push_back({Event::Kind::TouchUp, {}, id});
 }
 void Input::QueueKey(std::string name) {
+  queuedTyping_.push_back({{}, name});
   queuedKeys_.push_back(std::move(name));
 }
 void Input::QueueText(std::string utf8) {
+  if (utf8.empty()) return;
   queuedText_ += utf8;
+  if (!queuedTyping_.empty() && queuedTyping_.back().key.empty())
+    queuedTyping_.back().text += utf8;
+  else
+    queuedTyping_.push_back({std::move(utf8), {}});
 }
 
 bool Input::GetKeyDown(std::string_view key) const {
@@ -51,6 +57,7 @@ std::vector<Vec2> Input::TakeQueuedPresses() {
                queue_.end());
   queuedKeys_.clear();
   queuedText_.clear();
+  queuedTyping_.clear();
   return presses;
 }
 
@@ -111,6 +118,8 @@ void Input::BeginFrame() {
   queuedKeys_.clear();
   typed_.swap(queuedText_);
   queuedText_.clear();
+  typing_.swap(queuedTyping_);
+  queuedTyping_.clear();
 }
 
 }  // namespace hz

@@ -47,6 +47,12 @@ class Input {
   int FirstPointerId() const { return touches_.empty() ? -1 : touches_[0].fingerId; }
   Vec2 PointerPosition(int fingerId) const;
   const std::string& typedText() const { return typed_; }
+  // Typed text and keys of this frame in the order they happened, so a field applies "ab", Backspace,
+  // "c" as the player meant it and every Backspace counts. An entry holds either text or a key name.
+  struct Typing {
+    std::string text, key;
+  };
+  const std::vector<Typing>& typing() const { return typing_; }
   // When on, touches also act as presses of the primary pointer button.
   bool simulateMouseWithTouches = true;
 
@@ -59,6 +65,7 @@ class Input {
   std::vector<Event> queue_;
   std::vector<std::string> queuedKeys_, keysDown_;
   std::string queuedText_, typed_;
+  std::vector<Typing> queuedTyping_, typing_;
   std::vector<Touch> touches_;
   Vec2 position_;
   int pointerFinger_ = -1;  // the touch that acts as the pointer, -1 for none

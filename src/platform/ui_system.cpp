@@ -333,8 +333,12 @@ void UiSystem::ProcessPointer() {
       return;
     }
     std::string text = focused_->text();
-    if (!in.typedText().empty()) text += focused_->Accept(in.typedText(), *engine_.culture);
-    if (in.GetKeyDown("Backspace")) utf8::PopBack(text);
+    for (const Input::Typing& typing : in.typing()) {
+      if (typing.key.empty())
+        text = focused_->Typed(text, typing.text, *engine_.culture);
+      else if (typing.key == "Backspace")
+        utf8::PopBack(text);
+    }
     if (text != focused_->text()) focused_->SetTextFromPlayer(text);
     if (in.GetKeyDown("Return")) {
       InvokeEvents(focused_->onEndEdit);

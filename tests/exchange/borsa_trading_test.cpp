@@ -368,7 +368,7 @@ TEST(BorsaTradingTest, AQuotePressIgnoresAnythingThatIsNoUsableAmount) {
       {"tr-TR", "1.5", "15"},  // the other culture's decimal point is a group separator here
       {"tr-TR", " 7 ", "7"},
       {"tr-TR", "2,5e3", "2.50B"},
-      {"tr-TR", "1111111111111111111111111111111111111111", "11.11Nn"},  // cut to 32 characters
+      {"tr-TR", "1111111111111111111111111111111111111111", "111.11Tr"},  // cut to 15 characters
       {"en-US", "1,5", "15"},
       {"en-US", "1.5", "1.5"},
       {"en-US", "1e3", "1,00B"},

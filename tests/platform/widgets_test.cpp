@@ -123,13 +123,14 @@ TEST_F(WidgetsTest, ClickNeedsPressAndReleaseOverTheSameButton) {
 }
 
 // A field focused by a press takes typed text as its content type allows: an amount keeps digits and
-// turns either separator key into the culture's decimal separator; a plain field keeps what is typed.
+// one separator, turning either separator key into the culture's decimal separator, up to its limit; a
+// plain field keeps what is typed.
 TEST(InputFieldTest, TypedTextIsFilteredByTheContentTypeInTheCulture) {
   constexpr const char* kField = R"({"objects": [
     {"name": "UI", "components": [{"type": "Canvas"}], "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
      "children": [
        {"name": "Amount", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [400, 60]}, "position": [100, 100],
-        "components": [{"type": "Image"}, {"type": "InputField", "contentType": "DecimalNumber"}]},
+        "components": [{"type": "Image"}, {"type": "InputField", "contentType": "DecimalNumber", "characterLimit": 15}]},
        {"name": "Name", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [400, 60]}, "position": [100, 300],
         "components": [{"type": "Image"}, {"type": "InputField"}]}
      ]}]})";
@@ -146,6 +147,11 @@ TEST(InputFieldTest, TypedTextIsFilteredByTheContentTypeInTheCulture) {
       {"en-US", "Amount", "1a2b-3 ", "123"},
       {"tr-TR", "Amount", "abc", ""},
       {"tr-TR", "Amount", "1e5", "15"},
+      {"tr-TR", "Amount", "1.234,56", "1,23456"},
+      {"en-US", "Amount", "1,234.56", "1.23456"},
+      {"tr-TR", "Amount", ",5,", ",5"},
+      {"tr-TR", "Amount", "123456789012345678901234567890", "123456789012345"},
+      {"tr-TR", "Amount", "12345678901234,56", "12345678901234,"},
       {"tr-TR", "Name", "Ayşe 1,5", "Ayşe 1,5"},
   };
   for (const auto& c : cases) {
@@ -164,6 +170,57 @@ TEST(InputFieldTest, TypedTextIsFilteredByTheContentTypeInTheCulture) {
     f.engine.input.QueueText(c.typed);
     f.Frames(1);
     EXPECT_EQ(field->text(), c.kept) << c.culture << " " << c.field << " '" << c.typed << "'";
+  }
+}
+
+// Text and keys typed within one frame (a fast typist, a phone keyboard's burst) reach the field in the
+// order they happened, and every Backspace removes a letter; a separator typed again after the first was
+// removed is kept.
+TEST(InputFieldTest, TypingWithinOneFrameKeepsItsOrder) {
+  constexpr const char* kField = R"({"objects": [
+    {"name": "UI", "components": [{"type": "Canvas"}], "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+     "children": [
+       {"name": "Amount", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [400, 60]}, "position": [100, 100],
+        "components": [{"type": "Image"}, {"type": "InputField", "contentType": "DecimalNumber", "characterLimit": 15}]},
+       {"name": "Name", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [400, 60]}, "position": [100, 300],
+        "components": [{"type": "Image"}, {"type": "InputField"}]}
+     ]}]})";
+  const std::string kBackspace = "\b";  // stands for the key among the texts
+  struct Case {
+    const char* field;
+    std::vector<std::string> typed;
+    const char* kept;
+  };
+  const std::vector<std::string> twentyBackspaces(20, kBackspace);
+  std::vector<std::string> longWordThenTwenty{"abcdefghijklmnopqrstuvwxyz"};
+  longWordThenTwenty.insert(longWordThenTwenty.end(), twentyBackspaces.begin(), twentyBackspaces.end());
+  const Case cases[] = {
+      {"Name", {"ab", kBackspace, "c"}, "ac"},
+      {"Name", {"a", "b", kBackspace, kBackspace, kBackspace, "d"}, "d"},
+      {"Name", longWordThenTwenty, "abcdef"},
+      {"Name", {"Ay", "ş", "e", kBackspace, kBackspace, "se"}, "Ayse"},
+      {"Amount", {"1,2", kBackspace, kBackspace, ".5"}, "1,5"},
+      {"Amount", {"1234567890123456", kBackspace, "9"}, "123456789012349"},
+  };
+  for (const auto& c : cases) {
+    EngineFixture f;
+    f.engine.screen = {1600, 800};
+    f.engine.culture = Culture::Find("tr-TR");
+    ASSERT_TRUE(f.Load(kField));
+    auto* field = f.Find(std::string("UI/") + c.field)->GetComponent<InputField>();
+    f.engine.input.QueuePointerDown({150, std::string(c.field) == "Amount" ? 120.f : 320.f});
+    f.Frames(1);
+    f.engine.input.QueuePointerUp();
+    f.Frames(1);
+    ASSERT_EQ(f.engine.ui.focused(), field);
+    for (const std::string& t : c.typed) {
+      if (t == kBackspace)
+        f.engine.input.QueueKey("Backspace");
+      else
+        f.engine.input.QueueText(t);
+    }
+    f.Frames(1);
+    EXPECT_EQ(field->text(), c.kept) << c.field << " after " << c.typed.size() << " events";
   }
 }
 

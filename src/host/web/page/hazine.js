@@ -419,35 +419,49 @@ const hazineWeb = (() => {
     web.module.ccall(fn, null, ["string"], [text]);
   }
   window.addEventListener("keydown", (e) => {
-    if (!web.started) return;
+    if (!web.started || e.target === typing) return;
     const name = keyNames[e.key];
     if (!name) return;
-    if (name === "Backspace" && document.activeElement === typing) return; // comes through beforeinput
     withString("hz_key", name);
     e.preventDefault();
   });
-  // The phone's keyboard types into the hidden field; every change goes to the game whole (a Turkish
-  // letter is one character, never its parts), and the field stays empty.
+  // The phone's keyboard types into the hidden field. Every event goes to the game at once, so keys and
+  // text keep the order they were typed in. A composition (most phone keyboards compose a word, and
+  // an IME composes its letters) stays in the field untouched while it runs and only what it commits
+  // goes to the game; outside a composition the field holds nothing between events, so what an input
+  // event leaves there is exactly what it added.
+  let composing = false;
+  typing.addEventListener("compositionstart", () => { composing = true; });
+  typing.addEventListener("compositionend", (e) => {
+    composing = false;
+    if (web.started && e.data) withString("hz_text", e.data);
+    typing.value = "";
+  });
+  const fromComposition = new Set(["insertCompositionText", "deleteCompositionText", "insertFromComposition", "deleteByComposition"]);
+  typing.addEventListener("keydown", (e) => {
+    if (!web.started || composing || e.isComposing) return;
+    const name = keyNames[e.key];
+    if (!name) return;
+    // Held, Backspace repeats and each repeat deletes; the other keys act once per press.
+    if (e.repeat && name !== "Backspace") return;
+    withString("hz_key", name);
+    e.preventDefault(); // no beforeinput follows, so a Backspace counts once
+  });
   typing.addEventListener("beforeinput", (e) => {
-    if (!web.started) return;
+    if (!web.started || composing || e.isComposing || fromComposition.has(e.inputType)) return;
     e.preventDefault();
+    // A keyboard that sends no key codes (Android's) deletes and ends lines only through here.
     if (e.inputType === "deleteContentBackward") withString("hz_key", "Backspace");
     else if (e.inputType === "insertLineBreak" || e.inputType === "insertParagraph") withString("hz_key", "Return");
     else if (e.data) withString("hz_text", e.data);
     else if (e.dataTransfer) withString("hz_text", e.dataTransfer.getData("text/plain") || "");
   });
-  typing.addEventListener("input", () => {
-    // A keyboard that ignored the refusal above: take what it typed and empty the field.
-    if (typing.value) {
-      withString("hz_text", typing.value);
-      typing.value = "";
-    }
-  });
-  typing.addEventListener("keydown", (e) => {
-    if (e.key === "Enter") {
-      withString("hz_key", "Return");
-      e.preventDefault();
-    }
+  typing.addEventListener("input", (e) => {
+    if (composing || e.isComposing) return;
+    // A keyboard that ignored the refusal above, or a commit that came as an input of its own after its
+    // compositionend (which already sent it): take what the field gained, once, and empty it.
+    if (typing.value && web.started && !fromComposition.has(e.inputType)) withString("hz_text", typing.value);
+    typing.value = "";
   });
   let focusKind = 0;
   function followFocus() {
