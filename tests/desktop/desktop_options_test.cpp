@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "host/desktop/desktop_options.hpp"
 
@@ -61,6 +64,55 @@ TEST(DesktopOptionsTest, ReadsTheCommandLine) {
   ASSERT_TRUE(Parse({"--help"}, o, error));
   EXPECT_TRUE(o.help);
   EXPECT_NE(DesktopUsage().find("--store FILE"), std::string::npos);
+}
+
+// The help speaks the language of the player's messages: Turkish for a Turkish locale, else English.
+TEST(DesktopOptionsTest, HelpSpeaksTurkishToATurkishLocale) {
+  struct Case {
+    const char *lcAll, *lcMessages, *lang;
+    HelpLanguage language;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, "tr_TR.UTF-8", HelpLanguage::Turkish},
+      {nullptr, nullptr, nullptr, HelpLanguage::English},
+      {"C", nullptr, "tr_TR.UTF-8", HelpLanguage::English},
+      {"", "tr_TR", "en_US.UTF-8", HelpLanguage::Turkish},
+      {"en_US.UTF-8", "tr_TR", "tr_TR", HelpLanguage::English},
+      {"", "", "tr", HelpLanguage::Turkish},
+      {nullptr, "de_DE.UTF-8", "tr_TR", HelpLanguage::English},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.lcAll ? c.lcAll : "-") + " " + (c.lcMessages ? c.lcMessages : "-") + " " +
+                 (c.lang ? c.lang : "-"));
+    EXPECT_EQ(HelpLanguageOf(c.lcAll, c.lcMessages, c.lang), c.language);
+  }
+  EXPECT_TRUE(DesktopUsage(HelpLanguage::Turkish).starts_with("Kullanım: hazine [SEÇENEK]...\n"));
+  EXPECT_TRUE(DesktopUsage(HelpLanguage::English).starts_with("Usage: hazine [OPTION]...\n"));
+}
+
+// Both helps list the same options, each with a text of its own.
+TEST(DesktopOptionsTest, HelpListsTheSameOptionsInBothLanguages) {
+  auto options = [](const std::string& usage) {
+    std::vector<std::string> found;
+    std::istringstream lines(usage);
+    for (std::string line; std::getline(lines, line);)
+      if (line.starts_with("  -")) {
+        std::istringstream words(line);
+        std::string first;
+        words >> first;
+        if (first == "-h," || first == "-V,") words >> first;
+        found.push_back(first);
+      }
+    return found;
+  };
+  const std::string english = DesktopUsage(HelpLanguage::English);
+  const std::string turkish = DesktopUsage(HelpLanguage::Turkish);
+  const std::vector<std::string> expected = {"--culture", "--store",      "--fullscreen", "--verbose",
+                                             "--script",  "--screenshot", "--help",       "--version"};
+  EXPECT_EQ(options(english), expected);
+  EXPECT_EQ(options(turkish), expected);
+  EXPECT_NE(turkish.find("bu yardımı gösterir ve çıkar"), std::string::npos);
+  EXPECT_EQ(turkish.find("show this help"), std::string::npos);
 }
 
 class EnvironmentTest : public ::testing::Test {

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 
 namespace hz {
 namespace {
@@ -69,7 +70,38 @@ bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& o, std::string& 
   return true;
 }
 
-std::string DesktopUsage() {
+HelpLanguage HelpLanguageOf(const char* lcAll, const char* lcMessages, const char* lang) {
+  // The first of the three that is set and not empty decides, as it does for a program's messages.
+  for (const char* v : {lcAll, lcMessages, lang})
+    if (v != nullptr && *v != '\0')
+      return std::string_view(v).starts_with("tr") ? HelpLanguage::Turkish : HelpLanguage::English;
+  return HelpLanguage::English;
+}
+
+std::string DesktopUsage(HelpLanguage language) {
+  if (language == HelpLanguage::Turkish)
+    return "Kullanım: hazine [SEÇENEK]...\n"
+           "Hazine: bakan olarak devletin hazinesini doldurun. Dokundukça kazandıran, boşta da işleyen bir "
+           "oyun.\n"
+           "\n"
+           "  --culture AD        sayıları AD kültürünün yazdığı gibi yazar (tr-TR, en-US, de-DE, ...);\n"
+           "                      öntanımlı olarak LC_ALL, LC_NUMERIC ya da LANG'in kültürü\n"
+           "  --store DOSYA       kayıtlı oyunu DOSYA'da tutar (öntanımlı:\n"
+           "                      $XDG_DATA_HOME/hazine/save.db ya da ~/.local/share/hazine/save.db)\n"
+           "  --fullscreen        tam ekran başlar (F11 her an değiştirir)\n"
+           "  --verbose           oyunun kendi günlük satırlarını da yazar (öntanımlı olarak yalnız\n"
+           "                      uyarılar ve hatalar)\n"
+           "  --script DOSYA      pencereyi bir hazine-sim betiğiyle yürütür (- standart girdiyi\n"
+           "                      okur); 'screenshot DOSYA' satırı pencerenin resmini kaydeder\n"
+           "  --screenshot DOSYA  betik bitince pencerenin son karesini PNG olarak kaydeder\n"
+           "  -h, --help          bu yardımı gösterir ve çıkar\n"
+           "  -V, --version       sürümü gösterir ve çıkar\n"
+           "\n"
+           "Tuşlar: Tab tableti kaldırır ya da indirir, Escape ayarları açar ve katmanları birer birer "
+           "kapatır,\n"
+           "M sesi kapatır ve açar, Enter oyunu isim alanından başlatır, F11 tam ekran.\n"
+           "Betikle çalışmanın çıkış durumu betiğinkidir: 0 bitti, 1 bir beklenti tutmadı, 2 bir hata;\n"
+           "3 oyunun son değişiklikleri kaydedilemediğinde (her çalışmadan sonra).\n";
   return "Usage: hazine [OPTION]...\n"
          "Hazine: fill the state treasury as its minister. An idle tap-to-earn game.\n"
          "\n"

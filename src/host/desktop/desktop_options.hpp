@@ -19,7 +19,11 @@ struct DesktopOptions {
 
 // Reads the command line; false with a message for a malformed one.
 bool ParseDesktopOptions(int argc, char** argv, DesktopOptions& options, std::string& error);
-std::string DesktopUsage();
+// The help in English, or in Turkish for a player whose messages' locale (LC_ALL, else LC_MESSAGES,
+// else LANG) is a Turkish one.
+enum class HelpLanguage { English, Turkish };
+HelpLanguage HelpLanguageOf(const char* lcAll, const char* lcMessages, const char* lang);
+std::string DesktopUsage(HelpLanguage language = HelpLanguage::English);
 // Whether a window can be shown: a display named by DISPLAY or WAYLAND_DISPLAY, or a video driver chosen
 // through SDL_VIDEODRIVER (as the screenshot tests choose SDL's dummy driver). Without one SDL would fall
 // back to an invisible window and the game would run unseen.

@@ -1,5 +1,6 @@
 // hazine: the game in a desktop window. One skeleton for every run: initialization, then frames of
 // update and draw until the player quits, then everything saved.
+#include <cstdlib>
 #include <iostream>
 
 #include "host/desktop/desktop_host.hpp"
@@ -13,7 +14,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.help) {
-    std::cout << hz::DesktopUsage();
+    std::cout << hz::DesktopUsage(
+        hz::HelpLanguageOf(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG")));
     return 0;
   }
   if (options.version) {
