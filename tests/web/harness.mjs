@@ -95,7 +95,7 @@ export async function get(page, pathName) {
 export async function where(page, name) {
   const [line] = await run(page, `point ${name}`);
   const [x, y] = line.slice(line.indexOf(" = ") + 3).split(" ").map(Number);
-  const dpr = await page.evaluate(() => window.devicePixelRatio);
+  const dpr = await page.evaluate(() => window.hazine.pixelRatio());
   return { x: x / dpr, y: y / dpr };
 }
 

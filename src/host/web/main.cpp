@@ -29,6 +29,11 @@ EMSCRIPTEN_KEEPALIVE void hz_key(const char* name) {
 EMSCRIPTEN_KEEPALIVE void hz_text(const char* utf8) {
   if (gHost) gHost->Text(utf8);
 }
+// The next frame is drawn whole: the page was paused, or a picture arrived that parts of the last
+// frame lacked.
+EMSCRIPTEN_KEEPALIVE void hz_redraw() {
+  if (gHost) gHost->RedrawAll();
+}
 EMSCRIPTEN_KEEPALIVE void hz_frame(double seconds) {
   if (gHost) gHost->Frame(seconds);
 }

@@ -376,7 +376,7 @@ const hazineWeb = (() => {
   // Browsers let a page sound only after the player's first touch.
   function allowSound() {
     if (audio) {
-      if (audio.state === "suspended") audio.resume();
+      if (audio.state === "suspended" && document.visibilityState !== "hidden") audio.resume();
       return;
     }
     const Context = window.AudioContext || window.webkitAudioContext;
@@ -478,8 +478,12 @@ const hazineWeb = (() => {
   }
 
   // ---- canvas size -----------------------------------------------------------------------------------
+  // The backing store stops at a pixel ratio of 2: a phone at 3 would copy out 2.25 times the pixels
+  // every frame for a sharpness nobody sees at arm's length; the compositor scales it up.
+  const MAX_PIXEL_RATIO = 2;
+  web.pixelRatio = () => Math.min(MAX_PIXEL_RATIO, window.devicePixelRatio || 1);
   function resize() {
-    const dpr = window.devicePixelRatio || 1;
+    const dpr = web.pixelRatio();
     const w = Math.max(1, Math.round(window.innerWidth * dpr)), h = Math.max(1, Math.round(window.innerHeight * dpr));
     if (canvas.width !== w || canvas.height !== h) {
       canvas.width = w;
@@ -494,11 +498,25 @@ const hazineWeb = (() => {
   window.addEventListener("orientationchange", () => setTimeout(resize, 100));
 
   // ---- frames and saving -----------------------------------------------------------------------------
-  let last = 0;
+  // The game runs, draws and sounds only while it is seen: a hidden page or the portrait cover stops
+  // the frames and suspends the sound, and both come back on return (the game takes up where it was).
+  const portrait = window.matchMedia("(orientation: portrait)");
+  let last = 0, looping = false;
+  web.held = false; // the page's benchmark drives the frames itself
+  const shown = () => document.visibilityState !== "hidden" && !portrait.matches;
   function frame(now) {
+    if (!shown() || web.held) {
+      looping = false;
+      return;
+    }
     const seconds = last ? Math.min(0.1, (now - last) / 1000) : 1 / 60;
     last = now;
+    if (web.redrawPending) {
+      web.redrawPending = false;
+      web.module._hz_redraw();
+    }
     web.module._hz_frame(seconds);
+    web.framesRun = (web.framesRun || 0) + 1;
     if (!web.firstFrameAt) {
       web.firstFrameAt = performance.now();
       loading.style.display = "none";
@@ -506,10 +524,26 @@ const hazineWeb = (() => {
     followFocus();
     requestAnimationFrame(frame);
   }
+  function loop() {
+    if (!web.started || looping || !shown() || web.held) return;
+    looping = true;
+    last = 0;
+    web.module._hz_redraw(); // what was drawn before the pause may be gone
+    requestAnimationFrame(frame);
+  }
+  function followShown() {
+    if (audio) {
+      if (shown() && audio.state === "suspended") audio.resume().then(startWaitingVoices).catch(() => {});
+      else if (!shown() && audio.state === "running") audio.suspend().catch(() => {});
+    }
+    loop();
+  }
+  portrait.addEventListener("change", followShown);
   function flush() {
     if (web.module && web.started) web.module._hz_flush();
   }
   document.addEventListener("visibilitychange", () => {
+    followShown();
     if (document.visibilityState === "hidden") {
       flush();
       if (web.waitingWorker) web.waitingWorker.postMessage("update");
@@ -549,23 +583,47 @@ const hazineWeb = (() => {
     const w = root && /\bwidth="([\d.]+)/.exec(root[0]), h = root && /\bheight="([\d.]+)/.exec(root[0]);
     return [w ? parseFloat(w[1]) : 64, h ? parseFloat(h[1]) : 64];
   }
-  async function loadPictures(FS) {
+  function pictureOrder(FS) {
     const paths = listPictures(FS, "/assets/art", []);
-    let done = 0;
-    await Promise.all(paths.map(async (path) => {
-      const text = FS.readFile(path, { encoding: "utf8" });
-      const [width, height] = svgSize(text);
-      const image = new Image();
-      image.src = URL.createObjectURL(new Blob([text], { type: "image/svg+xml" }));
-      try {
-        await image.decode();
-      } catch (e) {
-        console.log("hazine: picture " + path + " cannot be shown");
-      }
-      web.pictures.set(path.slice("/assets/art/".length, -4), { image, width, height });
-      ++done;
-      progress(shareData + (1 - shareData) * 0.9 * done / paths.length, "Resimler hazırlanıyor…");
-    }));
+    let menu = "";
+    try {
+      menu = FS.readFile("/assets/scenes/menu.json", { encoding: "utf8" });
+    } catch (e) {}
+    const named = new Set((menu.match(/"[^"\\]+"/g) || []).map((q) => q.slice(1, -1)));
+    const first = [], later = [];
+    for (const path of paths) (named.has(pictureName(path)) ? first : later).push(path);
+    return { first, later };
+  }
+  const pictureName = (path) => path.slice("/assets/art/".length, -4);
+  async function decodePicture(FS, path) {
+    const text = FS.readFile(path, { encoding: "utf8" });
+    const [width, height] = svgSize(text);
+    const image = new Image();
+    image.src = URL.createObjectURL(new Blob([text], { type: "image/svg+xml" }));
+    try {
+      await image.decode();
+    } catch (e) {
+      console.log("hazine: picture " + path + " cannot be shown");
+    }
+    web.pictures.set(pictureName(path), { image, width, height });
+  }
+  // Before the first frame all at once, behind the bar; afterwards one at a time, so the menu's frames
+  // keep coming, and each arrival has the next frame drawn whole (it was missing where it belongs).
+  async function decodePictures(paths, beforeStart) {
+    const FS = web.module.FS;
+    if (beforeStart) {
+      let done = 0;
+      await Promise.all(paths.map(async (path) => {
+        await decodePicture(FS, path);
+        progress(shareData + (1 - shareData) * 0.9 * ++done / paths.length, "Resimler hazırlanıyor…");
+      }));
+      return;
+    }
+    for (const path of paths) {
+      await decodePicture(FS, path);
+      web.redrawPending = true;
+    }
+    web.picturesDecodedAt = performance.now();
   }
   async function loadFonts() {
     const faces = [new FontFace(FONT, "url(fonts/DejaVuSans.ttf)", { weight: "400" }),
@@ -592,7 +650,9 @@ const hazineWeb = (() => {
       } catch (e) {
         console.log("hazine: the font did not load: " + e);
       }
-      await loadPictures(m.FS);
+      // The menu's pictures first, so the menu shows sooner; the others while it shows.
+      const { first, later } = pictureOrder(m.FS);
+      await decodePictures(first, true);
       const writable = await saveClaimed;
       progress(1, "Başlıyor…");
       resize();
@@ -600,7 +660,8 @@ const hazineWeb = (() => {
       web.started = true;
       web.startedAt = performance.now();
       resize();
-      requestAnimationFrame(frame);
+      loop();
+      await decodePictures(later, false);
     },
   };
   const script = document.createElement("script");
@@ -619,6 +680,11 @@ const hazineWeb = (() => {
       return out.split("\n").filter((line) => line.length > 0);
     },
     started: () => web.started,
+    picturesDecoded: () => web.picturesDecodedAt || 0,
+    pictureCount: () => web.pictures.size,
+    pixelRatio: () => web.pixelRatio(),
+    framesRun: () => web.framesRun || 0,
+    hold: (on) => { web.held = !!on; loop(); },
     firstFrameAt: () => web.firstFrameAt,
     frameTimes: () => web.frameTimes.slice(),
     rasterBytes: () => web.rasterBytes(),
