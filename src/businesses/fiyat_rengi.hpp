@@ -1,11 +1,16 @@
 // Colours a business card's price by what the treasury holds: the game's green while the price can be
-// paid, alert red while it cannot.
+// paid, alert red while it cannot. The card's button beside it can show the same by its picture (a
+// light grey face while the price is out of reach; it stays pressable), for a player who cannot tell
+// the two colours apart.
 #pragma once
+#include <string>
+
 #include "platform/component.hpp"
 #include "platform/vec.hpp"
 
 namespace hz {
 
+class Image;
 class Label;
 class MarketUrun;
 class Tap;
@@ -16,6 +21,8 @@ class FiyatRengi : public ComponentOf<FiyatRengi> {
   MarketUrun* kart = nullptr;
   Color uygun{0x27 / 255.f, 0xAE / 255.f, 0x60 / 255.f, 1};   // the price can be paid
   Color pahali{0xD6 / 255.f, 0x3A / 255.f, 0x3A / 255.f, 1};  // it cannot
+  Image* dugme = nullptr;  // the button whose picture dims while the price cannot be paid
+  std::string solukResim;  // its picture then
 
   void Start() override;
   void Update() override;
@@ -24,6 +31,7 @@ class FiyatRengi : public ComponentOf<FiyatRengi> {
  private:
   Tap* tap_ = nullptr;
   Label* label_ = nullptr;
+  std::string dugmeResmi_;  // the button's own picture, from the scene
 };
 
 }  // namespace hz

@@ -3,10 +3,13 @@
 
 #include <cmath>
 
+#include "platform/animator.hpp"
 #include "platform/button.hpp"
 #include "platform/engine.hpp"
 #include "platform/label.hpp"
 #include "platform/number_text.hpp"
+#include "platform/scene_object.hpp"
+#include "platform/sound_player.hpp"
 #include "treasury/harcama.hpp"
 #include "treasury/money_text.hpp"
 #include "treasury/prefs_keys.hpp"
@@ -30,18 +33,38 @@ void ShopManager::ShowPrice() {
   if (Label* label = shopButtonList[0]->FirstLabel()) label->text = Yuvarla(priceList[0], true) + "₺";
 }
 
+Image* ShopManager::ButtonImage() const {
+  if (shopButtonList.empty() || !shopButtonList[0]) return nullptr;
+  return shopButtonList[0]->gameObject->GetComponent<Image>();
+}
+
 void ShopManager::Start() {
+  if (Image* image = ButtonImage()) buttonPicture_ = image->sprite;
   KazancText();
   if (priceList.empty()) return;
   priceList[0] = engine().prefs.GetFloat(keys::kAddedPrice, 10);
   ShowPrice();
 }
 
+// The button dims while the balance does not cover the price (NaN covers nothing).
+void ShopManager::Update() {
+  Image* image = ButtonImage();
+  if (!image || solukResim.empty() || !TapManager || priceList.empty()) return;
+  const std::string& picture = TapManager->mainMoney >= priceList[0] ? buttonPicture_ : solukResim;
+  if (image->sprite != picture) image->sprite = picture;
+}
+
+void ShopManager::Refuse() {
+  if (sallanma) sallanma->Play("Salla");
+  if (yetersizSes) yetersizSes->Play();
+}
+
 void ShopManager::LevelUp() {
   if (!TapManager || priceList.empty()) return;
   const float p = priceList[0];
-  // A balance that does not cover the price buys nothing and says nothing (NaN covers nothing).
-  if (!(TapManager->mainMoney >= p)) return;
+  // A balance that does not cover the price buys nothing and changes nothing (NaN covers nothing);
+  // the button only shakes with the refusal sound.
+  if (!(TapManager->mainMoney >= p)) return Refuse();
   engine().log.Info("Level UP!");
   TapManager->BakanLevelAtlat(p);
   if (SceneObject* o = scene().FindWithTag("Harcama"))
@@ -69,6 +92,9 @@ void ShopManager::Bind(Binder& b) {
   b.Field("MarketKazanc", &MarketKazanc);
   b.Field("priceList", &priceList);
   b.Field("shopButtonList", &shopButtonList);
+  b.Field("solukResim", &solukResim);
+  b.Field("sallanma", &sallanma);
+  b.Field("yetersizSes", &yetersizSes);
   b.Op("LevelUp", this, &ShopManager::LevelUp);
   b.Op("KazancText", this, &ShopManager::KazancText);
 }

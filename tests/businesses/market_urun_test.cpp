@@ -162,6 +162,27 @@ TEST_F(MarketUrunTest, APriceIsGreenWhenItCanBePaidAndRedWhenNot) {
   EXPECT_FALSE(upgrade->color == poor);
 }
 
+// A business the treasury cannot pay shows its "Satın Al" with a light grey face, not only a red
+// price; the button stays pressable, and a press still buys nothing.
+TEST_F(MarketUrunTest, ABuyButtonLooksDimmedWhileTheBusinessCannotBePaid) {
+  for (int type = 0; type <= 8; ++type) {
+    SCOPED_TRACE(type);
+    MarketUrun* card = Card(type);
+    auto* image = card->SatinAlButon->GetComponent<Image>();
+    auto* button = card->SatinAlButon->GetComponent<Button>();
+    ASSERT_NE(image, nullptr);
+    tap->mainMoney = card->fiyat - 1;
+    Frames(1);
+    EXPECT_EQ(image->sprite, "ui/button_soluk");
+    EXPECT_TRUE(button->interactable);
+    button->Click();
+    EXPECT_FALSE(Read(card, "satinAlindi").b);
+    tap->mainMoney = card->fiyat;
+    Frames(1);
+    EXPECT_EQ(image->sprite, "ui/button_brass");
+  }
+}
+
 TEST_F(MarketUrunTest, BothButtonsOfACardCallItsLevelUp) {
   for (int type = 0; type <= 8; ++type) {
     MarketUrun* card = Card(type);

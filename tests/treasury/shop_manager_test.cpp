@@ -2,6 +2,8 @@
 // the price and short of it, the income labels with the profit multiplier, and a restart.
 #include "treasury/shop_manager.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <string>
@@ -10,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "host/sim/sim_host.hpp"
+#include "platform/animator.hpp"
 #include "platform/button.hpp"
 #include "platform/label.hpp"
 #include "platform/scene_object.hpp"
@@ -145,6 +148,55 @@ TEST_F(ShopManagerTest, ABalanceShortOfThePriceBuysNothing) {
   tap->mainMoney = 9;
   shop->LevelUp();
   EXPECT_EQ(tap->mainMoney, 9);
+}
+
+// What the balance cannot pay looks dimmed (a grey picture, not only another colour) but can still be
+// pressed; a press it refuses shakes the button with the refusal sound and changes nothing else.
+TEST_F(ShopManagerTest, TheButtonDimsWhileThePriceIsOutOfReachAndShakesAtARefusedPress) {
+  Button* button = shop->shopButtonList[0];
+  auto* image = button->gameObject->GetComponent<Image>();
+  ASSERT_NE(image, nullptr);
+  ASSERT_NE(shop->sallanma, nullptr);
+  ASSERT_NE(shop->yetersizSes, nullptr);
+  auto frame = [&] { host.RunFrame(1.0 / 60); };
+  struct Case {
+    float balance;
+    const char* picture;
+  };
+  for (Case c : {Case{0, "ui/level_button_soluk"}, Case{9.99f, "ui/level_button_soluk"},
+                 Case{std::numeric_limits<float>::quiet_NaN(), "ui/level_button_soluk"},
+                 Case{10, "ui/level_button"}, Case{500, "ui/level_button"}}) {
+    SCOPED_TRACE(c.balance);
+    tap->mainMoney = c.balance;
+    frame();
+    EXPECT_EQ(image->sprite, c.picture);
+    EXPECT_TRUE(button->interactable);
+  }
+
+  tap->mainMoney = 9;
+  frame();
+  const float restX = button->gameObject->localPosition.x;
+  const int refusals = shop->yetersizSes->plays();
+  button->Click();
+  EXPECT_EQ(tap->bakanLevel, 1);
+  EXPECT_EQ(shop->yetersizSes->plays(), refusals + 1);
+  EXPECT_EQ(shop->sallanma->state(), "Salla");
+  float farthest = 0;
+  for (int i = 0; i < 30; ++i) {  // half a second
+    frame();
+    farthest = std::max(farthest, std::abs(button->gameObject->localPosition.x - restX));
+  }
+  EXPECT_GE(farthest, 5) << "the button shakes";
+  EXPECT_EQ(button->gameObject->localPosition.x, restX) << "and comes back to rest";
+
+  // A press that buys neither shakes nor sounds the refusal.
+  tap->mainMoney = 10;
+  frame();
+  button->Click();
+  EXPECT_EQ(tap->bakanLevel, 2);
+  EXPECT_EQ(shop->yetersizSes->plays(), refusals + 1);
+  frame();
+  EXPECT_EQ(image->sprite, "ui/level_button_soluk") << "the next level costs more than what is left";
 }
 
 TEST_F(ShopManagerTest, FromLevelTwelveAPurchaseAddsATenthOfTheLevelTimesTheMultiplier) {
