@@ -311,4 +311,8 @@ bool Prefs::SavingPaused() const {
   return m.backend && (m.refused || m.backend->Paused());
 }
 
+bool Prefs::HeldElsewhere() const {
+  return impl_->backend && impl_->backend->HeldElsewhere();
+}
+
 }  // namespace hz

@@ -52,6 +52,9 @@ class PrefsBackend {
   // Makes the device copy whole on its own and lets go of it (an orderly stop); a later write opens it
   // again.
   virtual void Close() {}
+  // True when another copy of the game has the save open: this one read nothing of it and writes
+  // nothing to it, and the host ends it (status 4) before the game begins.
+  virtual bool HeldElsewhere() const { return false; }
 };
 
 class Prefs {
@@ -104,6 +107,8 @@ class Prefs {
   // True while saving is paused: the device refused the last write or cannot take writes at all. The
   // game plays on; the host shows it, and the store keeps trying once a second.
   bool SavingPaused() const;
+  // True when another copy of the game has the save open (see PrefsBackend::HeldElsewhere).
+  bool HeldElsewhere() const;
 
   // While sealed, writes and deletes are ignored (after a bankruptcy has emptied the store, nothing of
   // the stopped game may be saved again); loading a scene unseals it.

@@ -557,23 +557,21 @@ TEST_F(SqlitePrefsTest, AnEmptyFileIsANewSave) {
 // Files that cannot be read, disks that refuse and other programs' locks at the start are one table of
 // cases, with the game playing on each: tests/robustness/corrupt_save_test.cpp.
 
-TEST_F(SqlitePrefsTest, AWriteRefusedWhileTheFileIsLockedIsRetriedLater) {
+// The game holds its save for as long as it has it open: another program can neither read it nor take its
+// write lock, and the game's flushes never wait for anyone.
+TEST_F(SqlitePrefsTest, AnotherProgramCannotLockTheSaveWhileTheGameHasIt) {
   auto prefs = Open();
   prefs->SetFloat("para", 1);
   ASSERT_TRUE(prefs->Flush());
 
   sqlite3* other = nullptr;
   ASSERT_EQ(sqlite3_open(path_.c_str(), &other), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) & 0xff, SQLITE_BUSY);
+  sqlite3_close(other);
   prefs->SetFloat("para", 2);
   prefs->SetInt("saat", 15);
-  EXPECT_FALSE(prefs->Flush());
-  EXPECT_TRUE(prefs->Dirty());
-  EXPECT_EQ(log_.errors.size(), 1u);
-  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-  sqlite3_close(other);
-
   EXPECT_TRUE(prefs->Flush());
+  EXPECT_TRUE(log_.errors.empty());
   prefs.reset();
   EXPECT_EQ(Shown(Open()->Entries()), Shown({{"para", Float(2)}, {"saat", Int(15)}}));
   EXPECT_TRUE(Backups().empty());

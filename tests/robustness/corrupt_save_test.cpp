@@ -5,8 +5,10 @@
 //   dated backup, named in the log, and a new save starts;
 // - ReadOnly: the disk refuses writes (full, read-only folder or file): the save is read without writing,
 //   saving is paused and retried, hazine-sim ends with status 3, and nothing on the disk changes;
-// - Unsaved: the file cannot be read at all for now (locked, a value too large to read): the game plays
-//   from the defaults, writes nothing, and leaves the file as it was.
+// - Unsaved: the file cannot be read at all for now (a value too large to read): the game plays from the
+//   defaults, writes nothing, and leaves the file as it was;
+// - Held: another program (another copy of the game) holds the file's lock: nothing is read or written,
+//   and hazine-sim ends with status 4 before its script runs.
 // Once the disk is well again, the next start finds the player's progress.
 #include <sys/wait.h>
 
@@ -111,7 +113,7 @@ void DamagedFreeList(const std::string& path) {
   WriteFile(path, bytes);
 }
 
-enum class Outcome { Loaded, SetAside, ReadOnly, Unsaved };
+enum class Outcome { Loaded, SetAside, ReadOnly, Unsaved, Held };
 
 const char* OutcomeName(Outcome o) {
   switch (o) {
@@ -123,6 +125,8 @@ const char* OutcomeName(Outcome o) {
       return "read without writing";
     case Outcome::Unsaved:
       return "left unread";
+    case Outcome::Held:
+      return "held elsewhere";
   }
   return "?";
 }
@@ -408,8 +412,8 @@ const std::vector<SaveCase>& Cases() {
        "250"},
       {"LockedByAnotherProgram",
        [](const Place& p) { GameSave(p.path, [](Prefs&) {}); },
-       Outcome::Unsaved,
-       "left as it is",
+       Outcome::Held,
+       "open in another copy of the game",
        {"Tap.mainMoney = 0"},
        [](const Place& p) -> std::unique_ptr<Condition> { return std::make_unique<HeldLock>(p.path); },
        false,
@@ -552,7 +556,8 @@ TEST_P(CorruptSave, TheGameStartsAndKeepsWhatItCannotRead) {
     EXPECT_EQ(run.logged, "");
   }
 
-  const bool refused = c.outcome == Outcome::ReadOnly || c.outcome == Outcome::Unsaved;
+  const bool refused =
+      c.outcome == Outcome::ReadOnly || c.outcome == Outcome::Unsaved || c.outcome == Outcome::Held;
   EXPECT_EQ(run.paused, refused) << OutcomeName(c.outcome);
   EXPECT_EQ(run.saved, !refused) << OutcomeName(c.outcome);
   const auto backups = Backups(folder_.path());
@@ -613,13 +618,18 @@ TEST_P(CorruptSave, HazineSimStarts) {
   fs::remove_all(scratch);
   ASSERT_TRUE(WIFEXITED(status)) << command;
   const bool refused = c.outcome == Outcome::ReadOnly || c.outcome == Outcome::Unsaved;
-  // Status 3: played, but the changes could not be saved, and standard error says so.
-  EXPECT_EQ(WEXITSTATUS(status), refused ? 3 : 0) << err;
+  // Status 3: played, but the changes could not be saved, and standard error says so. Status 4: the
+  // save is another copy's, and nothing was played.
+  EXPECT_EQ(WEXITSTATUS(status), c.outcome == Outcome::Held ? 4 : refused ? 3 : 0) << err;
   if (refused) {
     EXPECT_NE(err.find("were not saved"), std::string::npos) << err;
   }
-  for (const auto& line : c.expect)
-    EXPECT_NE(out.find(line + "\n"), std::string::npos) << line << "\n" << out;
+  if (c.outcome == Outcome::Held) {
+    EXPECT_EQ(out, "") << "the script ran on another copy's save";
+  } else {
+    for (const auto& line : c.expect)
+      EXPECT_NE(out.find(line + "\n"), std::string::npos) << line << "\n" << out;
+  }
   if (*c.logged) {
     EXPECT_NE(err.find(c.logged), std::string::npos) << err;
   }

@@ -7,6 +7,8 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -149,6 +151,7 @@ bool DesktopHost::Init(std::string& error) {
   }
   sdlStarted_ = true;
   InstallStopSignals();
+  OpenStore();
   if (TTF_Init() != 0) {
     error = std::string("SDL_ttf: ") + TTF_GetError();
     return false;
@@ -189,6 +192,10 @@ bool DesktopHost::Init(std::string& error) {
   art_->SetRenderer(renderer_);
   builder_ = std::make_unique<DrawListBuilder>(AssetDir() + "/art", *text_);
   draw_ = std::make_unique<SdlDraw>(renderer_, *art_, *text_);
+  if (heldElsewhere_) {
+    error = "the save is open in another copy of the game";
+    return false;
+  }
   if (SDL_Surface* icon = IMG_Load((AssetDir() + "/art/money/coin.svg").c_str())) {
     SDL_SetWindowIcon(window_, icon);
     SDL_FreeSurface(icon);
@@ -202,15 +209,8 @@ bool DesktopHost::Init(std::string& error) {
     std::cerr << "hazine: no sound: " << SDL_GetError() << '\n';
   }
 
-  // The store, the culture, the services and the engine.
-  // The terminal shows warnings and errors; the game's own log lines only with --verbose.
+  // The culture, the services and the engine.
   const bool verbose = options_.verbose;
-  storeLog_.SetSink([verbose](LogLevel level, std::string_view text) {
-    if (verbose || level != LogLevel::Info) std::cerr << "hazine: " << text << '\n';
-  });
-  std::string storePath = options_.store.empty() ? DefaultStorePath() : options_.store;
-  app_.storePath = storePath;
-  prefs_ = std::make_unique<Prefs>(OpenSqlitePrefs(storePath, &storeLog_), &storeLog_);
   const Culture* culture = ChooseCulture(options_.culture);
   ads_.autoPlay = !scripted;  // a script decides about advertisements itself
   engine_ = std::make_unique<Engine>(*prefs_, ads_, app_, *culture);
@@ -225,6 +225,46 @@ bool DesktopHost::Init(std::string& error) {
   UpdateScreenSize();
   if (!engine_->LoadScene(kMenuScene, &error)) return false;
   return true;
+}
+
+void DesktopHost::OpenStore() {
+  // The terminal shows warnings and errors; the game's own log lines only with --verbose.
+  const bool verbose = options_.verbose;
+  storeLog_.SetSink([verbose](LogLevel level, std::string_view text) {
+    if (verbose || level != LogLevel::Info) std::cerr << "hazine: " << text << '\n';
+  });
+  std::string storePath = options_.store.empty() ? DefaultStorePath() : options_.store;
+  app_.storePath = storePath;
+  prefs_ = std::make_unique<Prefs>(OpenSqlitePrefs(storePath, &storeLog_), &storeLog_);
+  // A second copy on the same save plays nothing: its window only says so (ShowHeldElsewhere).
+  heldElsewhere_ = prefs_->HeldElsewhere();
+}
+
+void DesktopHost::ShowHeldElsewhere(bool wait) {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  const float k = std::min(w / 1600.0f, h / 800.0f);
+  const std::string text = "Hazine başka bir pencerede açık.";
+  DrawCommand line;
+  line.op = DrawOp::Text;
+  line.text = text;
+  line.px = std::max(12, static_cast<int>(std::lround(40 * k)));
+  line.bold = true;
+  line.color = {1, 1, 1, 1};
+  const float width = text_->Width(text, line.px, true), height = text_->LineHeight(line.px);
+  line.rect = {(w - width) / 2, (h - height) / 2, width, height};
+  list_.screen = {static_cast<float>(w), static_cast<float>(h)};
+  list_.clear = {0.11f, 0.16f, 0.29f, 1};
+  list_.commands = {line};
+  draw_->Present(list_, true);
+  // The player reads it and closes the window (or presses a key or a button); a script's run goes on at
+  // once, with its picture taken by the caller.
+  while (wait) {
+    SDL_Event e;
+    if (!SDL_WaitEvent(&e) || StopSignal() != 0) return;
+    if (e.type == SDL_QUIT || e.type == SDL_KEYDOWN || e.type == SDL_MOUSEBUTTONDOWN) return;
+    if (e.type == SDL_WINDOWEVENT) draw_->Present(list_, true);
+  }
 }
 
 void DesktopHost::UpdateScreenSize() {

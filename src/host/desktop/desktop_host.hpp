@@ -78,6 +78,11 @@ class DesktopHost : public ScriptHost {
   void AddCommands(ScriptRunner& runner) override;
   bool Stopping() const override { return quitting(); }
   Prefs& prefs() { return *prefs_; }
+  // Init ended because another copy of the game has the save open.
+  bool heldElsewhere() const { return heldElsewhere_; }
+  // The window of such a copy: "Hazine başka bir pencerede açık." and nothing else; with wait, until the
+  // player closes it or presses a key or a button.
+  void ShowHeldElsewhere(bool wait);
 
   // For benchmarks and tests.
   DrawListBuilder& builder() { return *builder_; }
@@ -88,6 +93,8 @@ class DesktopHost : public ScriptHost {
   double refreshRate() const { return refreshRate_; }
 
  private:
+  // Opens the save, before the window: a second copy of the game on it must not flash a game at the player.
+  void OpenStore();
   void UpdateScreenSize();
   void HandleKey(const SDL_KeyboardEvent& key);
   void HandleText(const char* text);
@@ -112,6 +119,7 @@ class DesktopHost : public ScriptHost {
   bool textInput_ = false;
   bool quit_ = false;
   bool sdlStarted_ = false;
+  bool heldElsewhere_ = false;
   double refreshRate_ = 60;
 };
 

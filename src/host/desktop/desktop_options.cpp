@@ -120,7 +120,8 @@ std::string DesktopUsage(HelpLanguage language) {
          "Keys: Tab raises or drops the tablet, Escape opens the settings and closes one layer at a time,\n"
          "M mutes and unmutes, Enter begins the game from the name field, F11 full screen.\n"
          "The exit status of a script run is the script's: 0 done, 1 an expectation failed, 2 an error;\n"
-         "3 when the last changes of the game could not be saved (after any run).\n";
+         "3 when the last changes of the game could not be saved (after any run); 4 when the save is\n"
+         "open in another copy of the game (this copy ends at once and writes nothing).\n";
 }
 
 bool DisplayAvailable(const char* display, const char* wayland, const char* driver) {

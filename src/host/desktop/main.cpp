@@ -27,7 +27,13 @@ int main(int argc, char** argv) {
   hz::DesktopHost host(options);
   if (!host.Init(error)) {
     std::cerr << "hazine: " << error << '\n';
-    return 1;
+    if (!host.heldElsewhere()) return 1;
+    // Another copy of the game has the save: this window says so, writes nothing, and ends with a
+    // status of its own.
+    host.ShowHeldElsewhere(options.script.empty());
+    if (!options.screenshot.empty() && !host.SaveScreenshot(options.screenshot, error))
+      std::cerr << "hazine: " << error << '\n';
+    return 4;
   }
   if (!options.script.empty()) {
     int status = host.RunScript(options.script);

@@ -11,6 +11,8 @@
 namespace {
 
 constexpr int kUnsavedStatus = 3;
+// The save is open in another copy of the game: this one ends before it plays, having written nothing.
+constexpr int kHeldElsewhereStatus = 4;
 
 void Usage(std::ostream& out) {
   out << "usage: hazine-sim [--store FILE] [SCRIPT]\n"
@@ -18,7 +20,8 @@ void Usage(std::ostream& out) {
          "  --store FILE   keep the saved game in FILE (default: in memory)\n"
          "  --help         show this help\n"
          "Exit status: 0 played, 1 an expect failed, 2 a script error, 3 played but the last changes\n"
-         "could not be saved (the store's log says why)\n";
+         "could not be saved (the store's log says why), 4 the save file is open in another copy of\n"
+         "the game (nothing was played or written)\n";
 }
 
 // The language, as the runner itself lists it.
@@ -61,6 +64,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   hz::SimHost host(store);
+  if (host.prefs().HeldElsewhere()) return kHeldElsewhereStatus;  // the store's log line said why
   hz::ScriptRunner runner(host, std::cout, std::cerr);
   int status = runner.Run(*script);
   std::cout.flush();

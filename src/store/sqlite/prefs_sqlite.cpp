@@ -10,11 +10,13 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <map>
 #include <optional>
 #include <system_error>
 #include <utility>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace hz {
 namespace {
@@ -115,6 +117,7 @@ struct Opened {
   bool damaged = false;    // the content itself is unreadable: the only reason to move a file aside
   int code = SQLITE_OK;    // SQLite's answer to the failing call, when it gave one
   bool truncated = false;  // more rows than the store reads
+  bool held = false;       // another connection holds the file's lock (another copy of the game)
 };
 
 // rc is SQLite's answer when it gave one; a failure found by our own checks (rc SQLITE_OK) is damage.
@@ -122,6 +125,7 @@ Opened Fail(Opened opened, std::string what, int rc = SQLITE_OK) {
   opened.failure = std::move(what);
   if (rc != SQLITE_OK) opened.failure.append(" (").append(ErrorText(opened.db.get(), rc)).append(")");
   opened.damaged = rc == SQLITE_OK || ContentAtFault(rc);
+  opened.held = (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED;
   opened.code = rc;
   // No checkpoint on this close (see TryOpen): the file and its -wal stay as they were on the disk.
   opened.db.reset();
@@ -302,6 +306,12 @@ Opened TryOpen(const std::string& path, const Log* log, Access access) {
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   // Another copy of the game may hold the file for a moment; the game thread waits only briefly.
   sqlite3_busy_timeout(db, 250);
+  // One copy of the game per save: the first read takes the file's lock and the connection keeps it
+  // until it closes, so a second copy can neither read nor write the file. The index of the -wal then
+  // lives in this process's memory: there is no -shm that another program could shrink or make
+  // read-only under the game (a mapped file that shrinks kills its reader with SIGBUS).
+  if (access == Access::ReadWrite)
+    sqlite3_exec(db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr);
 
   // quick_check reads every page: a truncated or damaged file fails here, not halfway through a game.
   std::string check;
@@ -396,8 +406,11 @@ SideFiles LookBeside(const std::string& path) {
 // Moves the file with its -wal and -shm to a dated name that is not taken yet; no connection is open on
 // them. Side files the checks made are not kept, and the -shm is put back as it was before them.
 // Gives the new name, or "" when the file could not be moved.
-std::string SetAside(const std::string& path, const SideFiles& before, std::string& why) {
-  const std::string base = path + ".broken-" + TimeStamp();
+// kind names why in the new name: "broken" for content that cannot be read, "replaced" for a file put in
+// the save's place while the game had it open.
+std::string SetAside(const std::string& path, const SideFiles& before, std::string& why,
+                     const std::string& kind = "broken") {
+  const std::string base = path + "." + kind + "-" + TimeStamp();
   std::string target = base;
   for (int n = 1; Exists(target) || Exists(target + "-wal") || Exists(target + "-shm"); ++n)
     target = base + "-" + std::to_string(n);
@@ -430,11 +443,35 @@ class UnsavedPrefs final : public PrefsBackend {
   bool Paused() const override { return true; }
 };
 
+// Another copy of the game has the save open: this copy reads nothing of it and writes nothing to it.
+class HeldPrefs final : public PrefsBackend {
+ public:
+  Rows LoadAll() override { return {}; }
+  bool Write(const PrefChanges&) override { return false; }
+  bool Paused() const override { return true; }
+  bool HeldElsewhere() const override { return true; }
+};
+
+// Which file a path names: a file deleted, moved or replaced while the game has it open is told by its
+// device and inode, or by its last name being gone.
+struct FileId {
+  dev_t device = 0;
+  ino_t inode = 0;
+  friend bool operator==(const FileId&, const FileId&) = default;
+};
+
+std::optional<FileId> IdAt(const std::string& path) {
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0 || status.st_nlink == 0) return std::nullopt;
+  return FileId{status.st_dev, status.st_ino};
+}
+
 class SqlitePrefs final : public PrefsBackend {
  public:
   // db empty: the save was read read-only; writing waits until the file can be opened for it.
   SqlitePrefs(Opened opened, std::string path, const Log* log)
-      : rows_(std::move(opened.rows)), path_(std::move(path)), log_(log) {
+      : rows_(std::move(opened.rows)), path_(std::move(path)), log_(log), id_(IdAt(path_)) {
+    for (const auto& [key, value] : rows_) all_.insert_or_assign(key, value);
     if (opened.db) Attach(std::move(opened.db));
   }
   ~SqlitePrefs() override { Close(); }
@@ -442,17 +479,29 @@ class SqlitePrefs final : public PrefsBackend {
   Rows LoadAll() override { return std::move(rows_); }
 
   bool Write(const PrefChanges& changes) override {
+    if (!remake_ && id_ && IdAt(path_) != id_) LetGoOfTheLostFile();
     if (!db_ && !Reopen()) return false;
+    // A file made anew takes every value the game holds, not only this batch's.
+    const PrefChanges whole = remake_ ? Whole(changes) : PrefChanges{};
+    const PrefChanges& batch = remake_ ? whole : changes;
     if (!begin_ || !commit_ || !rollback_ || !deleteAll_ || !upsert_) return Refused(SQLITE_ERROR);
     int rc = begin_.Run();
     if (rc != SQLITE_DONE) return Refused(rc);
-    if (changes.deletedAll && (rc = deleteAll_.Run()) != SQLITE_DONE) return Refused(rc);
-    for (const auto& [key, value] : changes.written) {
+    if (batch.deletedAll && (rc = deleteAll_.Run()) != SQLITE_DONE) return Refused(rc);
+    for (const auto& [key, value] : batch.written) {
       if ((rc = Upsert(key, value)) != SQLITE_DONE) return Refused(rc);
     }
     if ((rc = commit_.Run()) != SQLITE_DONE) return Refused(rc);
-    if (failing_) LogInfo(log_, "Save file " + path_ + " is written again");
+    if (remake_) {
+      LogError(log_, "Save file " + path_ + " is made again with all " +
+                         std::to_string(batch.written.size()) + " values of the game");
+    } else if (failing_) {
+      LogInfo(log_, "Save file " + path_ + " is written again");
+    }
+    remake_ = false;
     failing_ = false;
+    Remember(changes);
+    walId_ = IdAt(path_ + "-wal");
     return true;
   }
 
@@ -483,18 +532,66 @@ class SqlitePrefs final : public PrefsBackend {
     db_.reset();
   }
 
-  // A save read read-only gets its writable connection once the disk lets it.
+  // The path no longer names the file the game opened (a cleaner or a sync tool took the folder, the
+  // player moved it, another file took its place): the old file is let go, a file put in its place is
+  // moved aside, not written over, and the next write makes the save again at its path.
+  void LetGoOfTheLostFile() {
+    LogError(log_,
+             "Save file " + path_ +
+                 " was deleted, moved or replaced while the game ran; it is made again at its place from "
+                 "the game's memory");
+    // SQLite leaves the -wal of a file that moved where it was; its pages are the lost file's and must
+    // not be read into whatever is at the path now.
+    Detach();
+    std::error_code ec;
+    if (walId_ && IdAt(path_ + "-wal") == walId_) fs::remove(path_ + "-wal", ec);
+    id_.reset();
+    walId_.reset();
+    remake_ = true;
+    if (!Exists(path_)) return;
+    std::string why;
+    const std::string aside = SetAside(path_, LookBeside(path_), why, "replaced");
+    if (!aside.empty()) {
+      LogError(log_, "The file found at " + path_ + " was moved to " + aside);
+    } else {
+      LogError(log_, "The file found at " + path_ + " could not be moved aside (" + why + ")");
+    }
+  }
+
+  // Every value the save should hold after changes: what the file took so far, then changes.
+  PrefChanges Whole(const PrefChanges& changes) const {
+    std::map<std::string, PrefValue> next;
+    if (!changes.deletedAll) next = all_;
+    for (const auto& [key, value] : changes.written) next.insert_or_assign(key, value);
+    PrefChanges whole;
+    whole.deletedAll = true;
+    whole.written.assign(next.begin(), next.end());
+    return whole;
+  }
+
+  void Remember(const PrefChanges& changes) {
+    if (changes.deletedAll) all_.clear();
+    for (const auto& [key, value] : changes.written) all_.insert_or_assign(key, value);
+  }
+
+  // A save read read-only gets its writable connection once the disk lets it; a save made anew gets
+  // its folder again first.
   bool Reopen() {
     Log quiet;
+    std::error_code ec;
+    if (const fs::path folder = fs::path(path_).parent_path(); !folder.empty())
+      fs::create_directories(folder, ec);
     Opened opened = TryOpen(path_, &quiet, Access::ReadWrite);
     if (!opened.failure.empty()) {
       if (!failing_) {
-        LogError(log_, "Save file " + path_ + " " + opened.failure + "; saving is paused and retried");
+        const std::string why = opened.held ? "is open in another copy of the game" : opened.failure;
+        LogError(log_, "Save file " + path_ + " " + why + "; saving is paused and retried");
       }
       failing_ = true;
       return false;
     }
     Attach(std::move(opened.db));
+    id_ = IdAt(path_);
     return true;
   }
 
@@ -536,6 +633,14 @@ class SqlitePrefs final : public PrefsBackend {
   // Declared after db_, so they are finalised first and the connection then closes cleanly.
   Statement begin_, commit_, rollback_, deleteAll_, upsert_;
   bool failing_ = false;
+  // The file the save is: what its path named when it was opened.
+  std::optional<FileId> id_;
+  // Its -wal after the last write.
+  std::optional<FileId> walId_;
+  // Every value the file holds, as the game wrote it, so a lost file can be made again whole.
+  std::map<std::string, PrefValue> all_;
+  // The next write makes the file anew with every value.
+  bool remake_ = false;
 };
 
 // The save could not be opened for writing although its content may be fine: read it as far as the
@@ -576,6 +681,11 @@ std::unique_ptr<PrefsBackend> OpenSqlitePrefs(const std::string& path, const Log
 
   const SideFiles before = LookBeside(path);
   Opened opened = TryOpen(path, log, Access::ReadWrite);
+  if (opened.held) {
+    LogError(log, "Save file " + path +
+                      " is open in another copy of the game; this copy neither reads nor writes it");
+    return std::make_unique<HeldPrefs>();
+  }
   if (!opened.failure.empty() && !opened.damaged && Exists(path)) {
     return OpenWithoutWriting(path, opened.failure, log);
   }
