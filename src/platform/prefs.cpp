@@ -121,7 +121,7 @@ Prefs::Prefs(std::unique_ptr<PrefsBackend> backend, const Log* log) : Prefs(log)
 
 Prefs::~Prefs() {
   // The backend has said in its log what it could not write; there is no one left to tell here.
-  Close();
+  if (!closed_) Close();
 }
 
 std::int32_t Prefs::GetInt(std::string_view key, std::int32_t fallback) const {
@@ -206,6 +206,7 @@ bool Prefs::Has(std::string_view key) const {
 
 void Prefs::SetInt(std::string_view key, std::int32_t value) {
   if (sealed_) return;
+  closed_ = false;
   PrefValue& slot = impl_->Slot(key).value;
   if (slot.type != PrefType::Int) slot = Emptied(PrefType::Int);
   slot.i = value;
@@ -213,6 +214,7 @@ void Prefs::SetInt(std::string_view key, std::int32_t value) {
 
 void Prefs::SetFloat(std::string_view key, float value) {
   if (sealed_) return;
+  closed_ = false;
   PrefValue& slot = impl_->Slot(key).value;
   if (slot.type != PrefType::Float) slot = Emptied(PrefType::Float);
   slot.f = value;
@@ -220,6 +222,7 @@ void Prefs::SetFloat(std::string_view key, float value) {
 
 void Prefs::SetString(std::string_view key, std::string_view value) {
   if (sealed_) return;
+  closed_ = false;
   PrefValue& slot = impl_->Slot(key).value;
   if (slot.type != PrefType::String) slot = Emptied(PrefType::String);
   slot.s.assign(value);
@@ -227,6 +230,7 @@ void Prefs::SetString(std::string_view key, std::string_view value) {
 
 void Prefs::DeleteAll() {
   if (sealed_) return;
+  closed_ = false;
   // The entries go, and with them every pointer to them; the backend learns of the delete at the next
   // flush, ahead of whatever is written after it.
   impl_->dirty.clear();
@@ -303,6 +307,7 @@ bool Prefs::Dirty() const {
 bool Prefs::Close() {
   const bool saved = Flush();
   if (impl_->backend) impl_->backend->Close();
+  closed_ = true;
   return saved;
 }
 

@@ -102,7 +102,9 @@ class Prefs {
   void FlushIfDue(double realSeconds);
   bool Dirty() const;
   // The end of a run: writes what changed and closes the device copy. False when changes were left
-  // unsaved, which the host tells the player (the game itself never hears of it).
+  // unsaved, which the host tells the player (the game itself never hears of it). This is the last
+  // attempt: the store's destructor writes nothing that Close could not, so what the host reported
+  // stays true; only a write after Close makes the destructor close again.
   bool Close();
   // True while saving is paused: the device refused the last write or cannot take writes at all. The
   // game plays on; the host shows it, and the store keeps trying once a second.
@@ -119,6 +121,8 @@ class Prefs {
   struct Impl;
   std::unique_ptr<Impl> impl_;
   bool sealed_ = false;
+  // Close has run and nothing was written since.
+  bool closed_ = false;
 };
 
 }  // namespace hz

@@ -595,6 +595,29 @@ TEST_F(SqlitePrefsTest, CloseLeavesTheFileWholeWithoutItsWal) {
   EXPECT_EQ(Open()->GetFloat("para", 0), 43);
 }
 
+// A host reports what Close returned; the store must not make that a lie by writing afterwards.
+TEST(PrefsWriteBehindTest, NothingIsWrittenAfterTheCloseThatReportedUnsavedChanges) {
+  Recorder device;
+  {
+    Prefs prefs(std::make_unique<RecordingBackend>(device));
+    prefs.SetFloat("para", 1);
+    device.refuse = true;
+    EXPECT_FALSE(prefs.Close());
+    device.refuse = false;  // the disk has room again while the process ends
+  }
+  EXPECT_TRUE(device.writes.empty()) << "changes reported unsaved were written after all";
+  EXPECT_EQ(device.attempts, 1);
+
+  // A write after the close is not dropped in silence: the store closes again when it goes.
+  {
+    Prefs prefs(std::make_unique<RecordingBackend>(device));
+    EXPECT_TRUE(prefs.Close());
+    prefs.SetFloat("para", 2);
+  }
+  ASSERT_EQ(device.writes.size(), 1u);
+  EXPECT_EQ(Written(device.writes[0]), Shown({{"para", Float(2)}}));
+}
+
 TEST(PrefsWriteBehindTest, ARefusedWritePausesSavingUntilOneGoesThrough) {
   Recorder device;
   Prefs prefs(std::make_unique<RecordingBackend>(device));

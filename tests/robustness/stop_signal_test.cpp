@@ -92,5 +92,73 @@ INSTANTIATE_TEST_SUITE_P(Signals, OrderlyStop,
                            return std::string(info.param.name);
                          });
 
+// ---- Stops that could not save: the status tells the truth ----
+
+// A player on a small disk that fills up after the first save: hazine-sim has played and saved once,
+// then the disk is full and the script writes more than the disk can take.
+class FullDiskStop : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sim_ = SimPath();
+    if (sim_.empty()) GTEST_SKIP() << "hazine-sim is not built next to the tests";
+    disk_ = std::make_unique<SmallDisk>(folder_.path());
+    if (!disk_->mounted()) GTEST_SKIP() << disk_->Why();
+    store_ = folder_.File("save.db");
+    errors_ = (fs::temp_directory_path() / ("hazine-stop-err-" + std::to_string(getpid()))).string();
+    game_ = std::make_unique<GameProcess>(sim_, std::vector<std::string>{"--store", store_}, errors_);
+    ASSERT_TRUE(game_->Started());
+    game_->Send("load 1\ntap free\nwait 2\nget Tap.mainMoney\n");
+    ASSERT_TRUE(game_->WaitFor("Tap.mainMoney = 1\r\n"));
+    disk_->Fill();
+    std::string lines;
+    for (int n = 0; n < 40; ++n)
+      lines += "pref string kayit" + std::to_string(n) + " " + std::string(4000, 'c') + "\n";
+    game_->Send(lines + "wait 2\nget Time.frameCount\n");
+    ASSERT_TRUE(game_->WaitFor("Time.frameCount = "));
+  }
+  void TearDown() override {
+    std::error_code ec;
+    if (!errors_.empty()) fs::remove(errors_, ec);
+  }
+
+  // The disk has room again: whether the save holds what the script wrote after it filled up.
+  bool SavedTheLastChanges() {
+    disk_->Free();
+    Log quiet;
+    Prefs saved(OpenSqlitePrefs(store_, &quiet), &quiet);
+    EXPECT_EQ(saved.GetFloat("para", 0), 1) << "the save from before the disk filled up is gone";
+    return saved.Has("kayit39");
+  }
+
+  TempFolder folder_;
+  std::unique_ptr<SmallDisk> disk_;
+  std::string sim_, store_, errors_;
+  std::unique_ptr<GameProcess> game_;
+};
+
+TEST_F(FullDiskStop, ASignalThatCannotSaveEndsWithStatusThreeAndSaysSo) {
+  game_->Signal(SIGTERM);
+  int status = 0;
+  ASSERT_TRUE(game_->Ended(status));
+  const std::string err = ReadFile(errors_);
+  ASSERT_TRUE(WIFEXITED(status)) << "it ended as a clean stop by the signal would: " << status << "\n" << err;
+  EXPECT_EQ(WEXITSTATUS(status), 3) << err;
+  EXPECT_NE(err.find("were not saved"), std::string::npos) << err;
+  EXPECT_FALSE(SavedTheLastChanges()) << "status 3, yet the changes were saved";
+}
+
+TEST_F(FullDiskStop, TheStatusAtTheScriptsEndIsTheOneOfTheLastAttempt) {
+  game_->EndInput();
+  int status = 0;
+  ASSERT_TRUE(game_->Ended(status));
+  const std::string err = ReadFile(errors_);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  const bool saved = SavedTheLastChanges();
+  // Whatever the disk allowed on the way out, the status and the file agree, and nothing was written
+  // after the status was decided.
+  EXPECT_EQ(WEXITSTATUS(status), saved ? 0 : 3) << err;
+  EXPECT_EQ(err.find("is written again"), std::string::npos) << "a write after the status: " << err;
+}
+
 }  // namespace
 }  // namespace hz

@@ -114,8 +114,7 @@ DesktopHost::~DesktopHost() {
   audio_.Close();
   draw_.reset();
   builder_.reset();
-  engine_.reset();  // flushes the store
-  if (prefs_) prefs_->Flush();
+  engine_.reset();  // flushes the store (the store itself closes when it goes, unless Finish closed it)
   art_.reset();
   text_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -436,6 +435,8 @@ bool DesktopHost::Flush() {
 }
 
 bool DesktopHost::Finish() {
+  // The scene ends first, so whatever it writes on its way out is part of the last attempt.
+  engine_.reset();
   if (!prefs_ || prefs_->Close()) return true;
   std::cerr << "hazine: the last changes of this game were not saved (the save file could not be written)\n";
   return false;

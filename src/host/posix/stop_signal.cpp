@@ -96,10 +96,14 @@ int StopSignal() {
 void FinishStop(Prefs& prefs) {
   const int signal = stopSignal != 0 ? static_cast<int>(stopSignal) : SIGTERM;
   // Written and closed with its -wal copied into the file, so the save stands on its own.
-  if (!prefs.Close()) std::cerr << "the last changes of this game were not saved\n";
+  const bool saved = prefs.Close();
+  if (!saved) std::cerr << "the last changes of this game were not saved (stopped by a signal)\n";
   std::cout.flush();
   std::cerr.flush();
   std::fflush(nullptr);
+  // A stop that lost changes must not look like a clean one: it ends with the status of an unsaved
+  // run, not by the signal.
+  if (!saved) std::_Exit(kUnsavedStopStatus);
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);

@@ -15,8 +15,11 @@ namespace hz {
 void InstallStopSignals();
 // The signal that asked for the stop, or 0 while none has come.
 int StopSignal();
+// The status of a run whose last changes could not be saved, a signal's stop included.
+constexpr int kUnsavedStopStatus = 3;
 // Writes out what the store still holds unwritten, flushes the output streams and ends the process by
-// the stop signal (its parent sees a death by SIGTERM, as without the handler). Only call after
+// the stop signal (its parent sees a death by SIGTERM, as without the handler). When changes could not
+// be saved it says so on standard error and ends with kUnsavedStopStatus instead. Only call after
 // StopSignal().
 [[noreturn]] void FinishStop(Prefs& prefs);
 // What a host calls after every frame and before it ends: when a stop signal came, FinishStop.
