@@ -101,7 +101,8 @@ std::string DesktopUsage(HelpLanguage language) {
            "kapatır,\n"
            "M sesi kapatır ve açar, Enter oyunu isim alanından başlatır, F11 tam ekran.\n"
            "Betikle çalışmanın çıkış durumu betiğinkidir: 0 bitti, 1 bir beklenti tutmadı, 2 bir hata;\n"
-           "3 oyunun son değişiklikleri kaydedilemediğinde (her çalışmadan sonra).\n";
+           "3 oyunun son değişiklikleri kaydedilemediğinde (her çalışmadan sonra); 4 kayıt oyunun başka\n"
+           "bir kopyasında açıkken (bu kopya hemen kapanır ve hiçbir şey yazmaz).\n";
   return "Usage: hazine [OPTION]...\n"
          "Hazine: fill the state treasury as its minister. An idle tap-to-earn game.\n"
          "\n"
