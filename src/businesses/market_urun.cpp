@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "actors/tavuk_controller.hpp"
+#include "businesses/isletme_turu.hpp"
 #include "exchange/borsa_manager.hpp"
 #include "platform/button.hpp"
 #include "platform/engine.hpp"
@@ -86,56 +87,41 @@ void MarketUrun::Start() {
 }
 
 std::string MarketUrun::StaticInfo() const {
-  switch (type) {
-    case 0:
-      return "90sn/4K-7.5K";
-    case 1:
-      return "10sn/" + General(baslangicPara);
-    case 2:
-      return "120sn/-0.01- -0.025";
-    case 3:
+  const IsletmeTuru& tur = TuruOf(type);
+  switch (tur.tanitim) {
+    case Tanitim::TabanGelir:
+      return tur.tanitimYazisi + General(baslangicPara);
+    case Tanitim::Hali:
       if (Yuvarla(Multiplier(), false) == "1") return "Tum kar 1.2x";
       return "Tum kar " + Yuvarla(Multiplier(), false) + "x";
-    case 4:
-      return "30sn/7500TL";
-    case 5:
-      return "30-150sn/150K-300K";
-    case 6:
-      return "300sn/500kTL";
-    case 7:
-      return "180sn/400-700";
-    case 8:
-      return "90sn/275-325";
-    default:
-      return "";  // an unknown business describes nothing
+    case Tanitim::Sabit:
+      break;
   }
+  return tur.tanitimYazisi;  // an unknown business describes nothing
 }
 
 std::string MarketUrun::LiveInfo() const {
-  const float L = level;
+  const IsletmeTuru& tur = TuruOf(type);
   const float m = Multiplier();
   const std::string T = Yuvarla(CycleLength(), false) + "sn / ";
-  switch (type) {
-    case 0:
-      return T + Yuvarla(L * 4000 * m, false) + " - " + Yuvarla(L * 7500 * m, false);
-    case 2:
-      return T + Yuvarla(L / 10, false) + " - " + Yuvarla(L / 7.5f, false);
-    case 3:
+  switch (tur.bilgi) {
+    case Bilgi::Aralik: {
+      const Aralik a = GetiriAraligi(tur, level, m);
+      return T + Yuvarla(a.alt, false) + " - " + Yuvarla(a.ust, false);
+    }
+    case Bilgi::Hali:
       return "Tum kar " + Yuvarla(m, false) + "x";
-    case 5: {
+    case Bilgi::Yumurta: {
       // An egg pays between its value and half as much again, times the multiplier.
       float egg = tavukController ? tavukController->tavukPara : 0;
       return "30 - 150 sn / " + Yuvarla(egg * m, false) + " - " + Yuvarla(egg * 1.5f * m, false);
     }
-    case 6:
+    case Bilgi::Gelir:
       return T + Yuvarla(baslangicPara * m, false);
-    case 7:
-      return T + Yuvarla(L * 400 * m, false) + " - " + Yuvarla(L * 700 * m, false);
-    case 8:
-      return T + Yuvarla(L * 275 * m, false) + " - " + Yuvarla(L * 325 * m, false);
-    default:
-      return T + Yuvarla(baslangicPara * m, false) + " ₺";
+    case Bilgi::GelirTL:
+      break;
   }
+  return T + Yuvarla(baslangicPara * m, false) + " ₺";
 }
 
 const std::string& MarketUrun::CachedLiveInfo() {
@@ -182,28 +168,22 @@ Task MarketUrun::bekle() {
 }
 
 void MarketUrun::Kazandir() {
-  const float L = level;
-  const float m = Multiplier();
-  switch (type) {
-    case 0:
-      if (borsaManager) borsaManager->RandomBorsa(L * 4000 * m, L * 7500 * m);
-      break;
-    case 1:
-    case 4:
-    case 6:
+  const IsletmeTuru& tur = TuruOf(type);
+  const Aralik a = GetiriAraligi(tur, level, Multiplier());
+  switch (tur.getiri) {
+    case Getiri::Hazine:
       if (tapManager) tapManager->AddMoney(baslangicPara, false, false, false);
       break;
-    case 2:
-      // The rate board lowers a rate by lira, untouched by the profit multiplier.
-      if (borsaManager) borsaManager->RandomDoviz(L / 10, L / 7.5f);
+    case Getiri::Doviz:
+      if (borsaManager) borsaManager->RandomBorsa(a.alt, a.ust);
       break;
-    case 7:
-      if (borsaManager) borsaManager->RandomAltın(L * 400 * m, L * 700 * m);
+    case Getiri::Kur:
+      if (borsaManager) borsaManager->RandomDoviz(a.alt, a.ust);
       break;
-    case 8:
-      if (borsaManager) borsaManager->RandomAltın(L * 275 * m, L * 325 * m);
+    case Getiri::Altin:
+      if (borsaManager) borsaManager->RandomAltın(a.alt, a.ust);
       break;
-    default:
+    case Getiri::Yok:
       break;  // the carpet and the henhouse pay in other ways; an unknown business pays nothing
   }
 }
@@ -236,11 +216,12 @@ void MarketUrun::SatinAl() {
   ShowBought();
   // The first upgrade costs what the business cost.
   SetText(upgradeFiyatText, Yuvarla(fiyat, false) + " ₺");
-  if (type == 5 && tavukController) {
+  const Etki etki = TuruOf(type).etki;
+  if (etki == Etki::Kumes && tavukController) {
     tavukController->tavukPara = kIlkTavukPara;
     prefs.SetFloat(keys::kTavukPara, tavukController->tavukPara);
   }
-  if (type == 3) {
+  if (etki == Etki::Hali) {
     tapManager->haliEtkisi += kHaliArtisi;
     prefs.SetFloat(keys::kHaliEtkisi, tapManager->haliEtkisi);
     if (managerShop) managerShop->KazancText();
@@ -252,11 +233,8 @@ void MarketUrun::Gelistir() {
   auto& prefs = engine().prefs;
   tapManager->DecreaseMoney(fiyat);
   ShowCost(fiyat);
-  // The carpet grows dearer by half with every upgrade, the other businesses by a fifth.
-  if (type == 3)
-    fiyat = Grown(fiyat + fiyat * 0.5f);
-  else
-    fiyat = Grown(fiyat + fiyat / 5);
+  const IsletmeTuru& tur = TuruOf(type);
+  fiyat = Grown(fiyat + fiyat / tur.fiyatBoleni);
   SetText(upgradeFiyatText, Yuvarla(fiyat, false) + " ₺");
   level = level + 1;
   baslangicPara = Grown(baslangicPara * kGelirArtisi);
@@ -264,12 +242,12 @@ void MarketUrun::Gelistir() {
   prefs.SetFloat(keys::UrunFiyat(type), fiyat);
   prefs.SetFloat(keys::Urun(type), level);
   SetText(levelText, "Lv. " + General(level));
-  if (type == 5 && tavukController) {
+  if (tur.etki == Etki::Kumes && tavukController) {
     const float m = Multiplier();
     tavukController->tavukPara = tavukController->tavukPara + level * 0.5f * 25000 * m;
     prefs.SetFloat(keys::kTavukPara, tavukController->tavukPara);
   }
-  if (type == 3) {
+  if (tur.etki == Etki::Hali) {
     tapManager->haliEtkisi = tapManager->haliEtkisi + kHaliArtisi;
     if (bilgiText) bilgiText->text = "Tum kar " + Yuvarla(tapManager->haliEtkisi, false) + "x";
     prefs.SetFloat(keys::kHaliEtkisi, tapManager->haliEtkisi);

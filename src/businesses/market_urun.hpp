@@ -1,6 +1,7 @@
 // A business card of the market app: purchase, income cycle and upgrades of one business. What the
-// business yields is chosen by its type (0 currency kiosk ... 8 gold shop); every number a card keeps
-// lives in the saved state under keys that carry its type, so a bought business survives a restart.
+// business is, says and yields is its type's row of the catalogue (businesses/isletme_turu.hpp, 0
+// currency kiosk ... 8 jeweller); every number a card keeps lives in the saved state under keys that
+// carry its type, so a bought business survives a restart.
 #pragma once
 #include <string>
 #include <string_view>
