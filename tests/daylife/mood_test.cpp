@@ -50,6 +50,12 @@ class MoodTest : public ::testing::Test {
   void Frames(int n) {
     for (int i = 0; i < n; ++i) host.RunFrame(1.0 / 60);
   }
+  void TapAt(Vec2 point) {
+    host.engine().input.QueuePointerDown(point);
+    Frames(1);
+    host.engine().input.QueuePointerUp();
+    Frames(1);
+  }
 
   SimHost host;
   Mood* mood = nullptr;
@@ -179,6 +185,12 @@ TEST_F(MoodTest, MoodAboveHundredShowsHappyAndIsSavedAsHundred) {
 
 TEST_F(MoodTest, BankruptcyStopsTheGameAndEmptiesTheStoreAtTheFrameEnd) {
   host.prefs().SetFloat("para", 777);
+  Load();
+  // The point is one where a tap earns while the game runs: the control for the taps below.
+  const Vec2 free{150, 540};  // beside the bankruptcy box, once it shows
+  const float before = tap->mainMoney;
+  TapAt(free);
+  ASSERT_GT(tap->mainMoney, before);
   Rates(25, 300);
   mood->mood = 5;
   mood->SetMood();
@@ -191,13 +203,13 @@ TEST_F(MoodTest, BankruptcyStopsTheGameAndEmptiesTheStoreAtTheFrameEnd) {
 
   Frames(1);
   EXPECT_TRUE(host.prefs().Entries().empty());
-  // Nothing of the stopped game is saved again, and taps earn nothing.
+  // Nothing of the stopped game is saved again, and taps earn nothing: not only because the screen
+  // covers the office, since with the screen hidden the same tap still earns nothing.
   float money = tap->mainMoney;
-  Vec2 free{150, 540};  // beside the bankruptcy box
-  host.engine().input.QueuePointerDown(free);
-  Frames(1);
-  host.engine().input.QueuePointerUp();
-  Frames(1);
+  TapAt(free);
+  EXPECT_EQ(tap->mainMoney, money);
+  mood->IflasScreen->SetActive(false);
+  TapAt(free);
   EXPECT_EQ(tap->mainMoney, money);
   tap->AddMoney(5, false, false, false);
   EXPECT_TRUE(host.prefs().Entries().empty());

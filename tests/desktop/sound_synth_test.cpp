@@ -1,11 +1,15 @@
-// The synthesized sounds: every clip the scene names exists, nothing clips, the music sits about 10 dB
+// The synthesized sounds: every clip the scenes name exists, nothing clips, the music sits about 10 dB
 // under the effects and loops without a click.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <set>
+#include <string>
 
 #include "host/common/sound_synth.hpp"
+#include "host/sim/sim_host.hpp"
+#include "platform/scene_object.hpp"
+#include "platform/sound_player.hpp"
 
 namespace hz {
 namespace {
@@ -33,9 +37,20 @@ TEST_F(SoundSynthTest, EveryClipOfTheGameIsMadeAsShortStereo) {
     EXPECT_TRUE(c.loop);
     EXPECT_GT(c.frames(), kSampleRate * 4u) << c.name;
   }
-  for (const char* wanted : {"coin", "click", "tabletOn", "tabletOff", "home", "buy", "sell", "news",
-                             "chicken", "egg", "fall", "floor", "officeMusic", "danceMusic"})
-    EXPECT_TRUE(names.count(wanted)) << wanted;
+  // Every clip a sound player of the two scenes names, read from the scene data as the game loads it.
+  std::set<std::string> named;
+  for (int index : {0, 1}) {
+    SimHost host;
+    ASSERT_TRUE(host.engine().LoadScene(index)) << index;
+    for (SceneObject* o : host.engine().scene()->objects())
+      for (const auto& component : o->components())
+        if (auto* player = dynamic_cast<SoundPlayer*>(component.get())) {
+          EXPECT_FALSE(player->clip.empty()) << o->name << " plays no clip";
+          named.insert(player->clip);
+        }
+  }
+  EXPECT_GE(named.size(), 10u) << "the scenes name the game's sounds";
+  for (const std::string& wanted : named) EXPECT_TRUE(names.count(wanted)) << wanted << " is not made";
 }
 
 TEST_F(SoundSynthTest, NoClipReachesFullScaleAndTheMusicSitsUnderTheEffects) {
