@@ -11,16 +11,23 @@ packages=(
   fonts-dejavu-core
 )
 if [ "${1:-}" != "--play" ]; then
-  # The tests, the benchmarks, the window under Xvfb, and the checks of the installed desktop entry
-  # and AppStream metainfo.
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth desktop-file-utils appstream)
+  # The tests, the benchmarks, the window under Xvfb, the checks of the installed desktop entry and
+  # AppStream metainfo, and the locales' sources for the tests under a decimal-comma locale.
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth desktop-file-utils appstream locales)
 fi
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if [ ${#missing[@]} -eq 0 ]; then
+# The tests that switch the process locale need two whose decimal point is a comma.
+locales=()
+if [ "${1:-}" != "--play" ]; then
+  for l in de_DE tr_TR; do
+    locale -a 2>/dev/null | grep -qix "$l.utf-\?8" || locales+=("$l")
+  done
+fi
+if [ ${#missing[@]} -eq 0 ] && [ ${#locales[@]} -eq 0 ]; then
   exit 0
 fi
 
@@ -29,9 +36,15 @@ if [ "$(id -u)" -eq 0 ]; then
 elif command -v sudo >/dev/null 2>&1; then
   run=(sudo)
 else
-  echo "setup: these packages are missing and neither root nor sudo is available: ${missing[*]}" >&2
+  echo "setup: these are missing and neither root nor sudo is available: ${missing[*]} ${locales[*]}" >&2
   exit 1
 fi
-echo "setup: installing ${missing[*]}"
-"${run[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-"${run[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}"
+  "${run[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  "${run[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" </dev/null
+fi
+for l in "${locales[@]}"; do
+  echo "setup: generating the locale $l.UTF-8"
+  "${run[@]}" localedef -i "$l" -f UTF-8 "$l.UTF-8"
+done

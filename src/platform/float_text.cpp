@@ -21,9 +21,14 @@ void Digits(float value, int digits, std::string& out, int& exponent) {
   exponent = *p == 'e' ? std::atoi(p + 1) : 0;
 }
 
+// The digits as a whole number and a power of ten ("12345e-4" for 1.2345): a text without a decimal
+// point reads the same under every process locale, whose point may be a comma.
+std::string PointlessText(const std::string& digits, int exponent) {
+  return digits + "e" + std::to_string(exponent - static_cast<int>(digits.size()) + 1);
+}
+
 bool ReadsBackAs(const std::string& digits, int exponent, float value) {
-  std::string text = digits.substr(0, 1) + "." + digits.substr(1) + "e" + std::to_string(exponent);
-  return std::strtof(text.c_str(), nullptr) == value;
+  return std::strtof(PointlessText(digits, exponent).c_str(), nullptr) == value;
 }
 
 // digits + 1 in the last place (a carry may add a digit in front: 99 -> 100, exponent one higher).
@@ -67,8 +72,8 @@ bool Shortest(float value, int count, std::string& digits, int& exponent) {
   if (ReadsBackAs(digits, exponent, value)) return true;
   // Just above a power of two the gap to the next float is twice the gap below, so a text one step
   // above the nearest one can read back when the nearest (below the value) does not.
-  std::string text = digits.substr(0, 1) + "." + digits.substr(1) + "e" + std::to_string(exponent);
-  if (std::strtod(text.c_str(), nullptr) >= static_cast<double>(value)) return false;
+  if (std::strtod(PointlessText(digits, exponent).c_str(), nullptr) >= static_cast<double>(value))
+    return false;
   std::string up = digits;
   int upExponent = exponent;
   NextUp(up, upExponent);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/process_locale.hpp"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -84,6 +86,28 @@ TEST(FloatText, FallbackMatchesToCharsOverMillionsOfFloats) {
   EXPECT_EQ(differing, 0);
   EXPECT_GT(checked, 4000000 / static_cast<long>(thin));
 }
+
+// Under a process locale that reads and writes a decimal comma the fallback still gives to_chars' text:
+// named values and a spread of every kind of float.
+class FloatTextLocaleTest : public ::testing::TestWithParam<const char*> {
+ protected:
+  void TearDown() override { std::setlocale(LC_ALL, "C"); }
+};
+
+TEST_P(FloatTextLocaleTest, FallbackDoesNotFollowTheProcessLocale) {
+  HZ_USE_PROCESS_LOCALE_OR_SKIP(GetParam());
+  for (float f : {0.1f, 1.5f, -1234.5f, 12.01f, 3.4028235e38f, 1.4e-45f, 1e10f, 0.001f, 123456792.0f})
+    EXPECT_EQ(ShortestFloatTextFallback(f), ToChars(f));
+  long differing = 0;
+  for (std::uint64_t bits = 0; bits < 0x100000000ull; bits += 104729) {
+    float f = FromBits(static_cast<std::uint32_t>(bits));
+    std::string want = ToChars(f), got = ShortestFloatTextFallback(f);
+    if (want != got && ++differing <= 10) ADD_FAILURE() << "bits " << bits << ": " << got << " for " << want;
+  }
+  EXPECT_EQ(differing, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, FloatTextLocaleTest, ::testing::Values("de_DE.UTF-8", "tr_TR.UTF-8"));
 
 }  // namespace
 }  // namespace hz

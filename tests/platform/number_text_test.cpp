@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/culture.hpp"
+#include "platform/process_locale.hpp"
 
 namespace hz {
 namespace {
@@ -408,11 +409,7 @@ class ProcessLocaleTest : public ::testing::TestWithParam<const char*> {
 TEST_P(ProcessLocaleTest, TextsDoNotFollowTheProcessLocale) {
   std::setlocale(LC_ALL, "C");
   const std::vector<std::string> expected = Sample();
-  if (std::setlocale(LC_ALL, GetParam()) == nullptr) {
-    GTEST_SKIP() << "locale " << GetParam() << " is not installed on this machine";
-  }
-  // The locale really writes decimals with a comma, so a leak into the texts would show.
-  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
+  HZ_USE_PROCESS_LOCALE_OR_SKIP(GetParam());
   EXPECT_EQ(Sample(), expected);
 }
 
