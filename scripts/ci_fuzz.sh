@@ -24,6 +24,8 @@ printf '\x01\x00\x24\x74\x49\x80\x9f\x62\x58\x99\x76\x96\xfe\x00\x00\xc0\x7f\x00
 for script in tests/scenarios/*/*.hsim; do
   grep -v '^load ' "$script" >"$corpus/script/$(basename "$script")" || true
 done
+# Inputs that once broke a fuzzer stay in the corpus, so the fault cannot come back unseen.
+cp fuzz/seeds/script/* "$corpus/script/"
 # Small pieces of scene data first (a short fault hides among the office's large files), then the files.
 cp fuzz/seeds/scene/*.json assets/scenes/*.json "$corpus/scene/"
 cp assets/scenes/office/*.json "$corpus/scene/" 2>/dev/null || true
