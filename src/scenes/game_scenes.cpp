@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <iterator>
+#include <optional>
 
 #include "actors/register_actors.hpp"
 #include "advertising/register_advertising.hpp"
@@ -23,11 +23,19 @@ std::string& AssetDirOverride() {
   return dir;
 }
 
-bool InsideFolder(const std::filesystem::path& file, const std::filesystem::path& folder) {
-  auto f = file.lexically_normal(), d = folder.lexically_normal();
-  auto [end, rest] = std::mismatch(d.begin(), d.end(), f.begin(), f.end());
-  return end == d.end() || (std::next(end) == d.end() && end->empty());
+#ifndef __EMSCRIPTEN__
+// A program run from a build folder finds the link to the source tree's assets at the top of that folder,
+// some levels above itself; an installed program has no such link above it.
+std::optional<std::filesystem::path> SourceAssetsAbove(const std::filesystem::path& folder) {
+  std::error_code ec;
+  for (auto dir = folder; !dir.empty(); dir = dir.parent_path()) {
+    auto link = dir / "hazine-source-assets";
+    if (std::filesystem::is_directory(link, ec)) return link;
+    if (dir == dir.parent_path()) break;
+  }
+  return std::nullopt;
 }
+#endif
 
 }  // namespace
 
@@ -51,22 +59,26 @@ void SetAssetDir(std::string dir) {
   AssetDirOverride() = std::move(dir);
 }
 
-// The scene data and art: named explicitly (SetAssetDir, HAZINE_ASSETS), the source tree's for a
-// program run from the build folder, else the installed copy beside the program (<prefix>/share/hazine).
-// An installed game never falls back to the source tree: without its own assets it says so.
+// The scene data and art: named explicitly (SetAssetDir, HAZINE_ASSETS), else the installed copy at the
+// place the build chose relative to the program (HAZINE_INSTALLED_ASSETS, from the install layout), else
+// the source tree's for a program run from its build folder. No absolute path is built in, so the
+// program's bytes do not depend on where it was built. Without any of them the installed place is named,
+// so the error says what is missing.
 std::string AssetDir() {
   if (!AssetDirOverride().empty()) return AssetDirOverride();
   if (const char* env = std::getenv("HAZINE_ASSETS"); env && *env) return env;
 #ifdef __EMSCRIPTEN__
-  // The browser build: hazine-sim.js runs under node from the build folder (the program is node itself),
-  // and the page names its packed folder with SetAssetDir.
-  return HAZINE_ASSET_DIR;
-#endif
+  // The browser build: the page's packed folder (hazine-sim.js for node names the source tree's).
+  return "/assets";
+#else
   std::error_code ec;
   auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  if (ec) return HAZINE_ASSET_DIR;  // no such link (the browser): the scene data was packed at that path
-  if (InsideFolder(exe, HAZINE_BUILD_DIR)) return HAZINE_ASSET_DIR;
-  return (exe.parent_path().parent_path() / "share" / "hazine" / "assets").string();
+  if (ec) return HAZINE_INSTALLED_ASSETS;  // no /proc: relative to the working folder at least
+  auto installed = (exe.parent_path() / HAZINE_INSTALLED_ASSETS).lexically_normal();
+  if (std::filesystem::is_directory(installed, ec)) return installed.string();
+  if (auto source = SourceAssetsAbove(exe.parent_path())) return source->string();
+  return installed.string();
+#endif
 }
 
 std::unique_ptr<Scene> BuildGameScene(Engine& engine, int index, std::string& error) {

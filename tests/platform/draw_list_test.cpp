@@ -14,6 +14,7 @@
 #include "platform/particle_system.hpp"
 #include "platform/renderer.hpp"
 #include "platform/scene_object.hpp"
+#include "scenes/game_scenes.hpp"
 
 namespace hz::testing {
 namespace {
@@ -147,7 +148,7 @@ TEST(ArtInfoTest, ReadsSizesFromTheSvgRoot) {
 // The borders come from the art folder's slices.json: the game's own table, and a table with entries
 // that are not four numbers of zero or more, which give none rather than a broken picture.
 TEST(ArtInfoTest, SliceBordersComeFromTheArtFoldersTable) {
-  ArtInfo game(std::string(HAZINE_ASSET_DIR) + "/art");
+  ArtInfo game(AssetDir() + "/art");
   EXPECT_EQ(game.Slices("ui/dropdown"), (Insets{24, 24, 70, 24}));
   EXPECT_EQ(game.Slices("apps/chat_in"), (Insets{40, 26, 26, 30}));
   EXPECT_TRUE(game.Slices("office/desk").empty());
@@ -227,7 +228,7 @@ class DrawListTest : public ::testing::Test {
   }
   EngineFixture f;
   FixedMeasurer m;
-  DrawListBuilder builder{std::string(HAZINE_ASSET_DIR) + "/art", m};
+  DrawListBuilder builder{AssetDir() + "/art", m};
   DrawList list;
 };
 

@@ -12,6 +12,7 @@
 #include "platform/draw_list.hpp"
 #include "platform/draw_text.hpp"
 #include "platform/scene_object.hpp"
+#include "scenes/game_scenes.hpp"
 #include "shell/ui_manager.hpp"
 #include "treasury/shop_manager.hpp"
 #include "treasury/tap.hpp"
@@ -159,7 +160,7 @@ class RehberPlacementTest : public ::testing::TestWithParam<std::pair<float, flo
   }
   // The screen rectangles of every run of the text drawn in this frame.
   std::vector<Rect> DrawnText(const std::string& text) {
-    DrawListBuilder builder{std::string(HAZINE_ASSET_DIR) + "/art", measurer};
+    DrawListBuilder builder{AssetDir() + "/art", measurer};
     DrawList list;
     builder.Build(host.engine(), list);
     std::vector<Rect> found;

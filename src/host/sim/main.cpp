@@ -7,6 +7,7 @@
 #include "host/posix/stop_signal.hpp"
 #include "host/script/script_runner.hpp"
 #include "host/sim/sim_host.hpp"
+#include "scenes/game_scenes.hpp"
 
 namespace {
 
@@ -19,6 +20,7 @@ void Usage(std::ostream& out) {
          "Plays Hazine without a window from SCRIPT (or standard input).\n"
          "  --store FILE   keep the saved game in FILE (default: in memory)\n"
          "  --help         show this help\n"
+         "  --version      show the version\n"
          "Exit status: 0 played, 1 an expect failed, 2 a script error, 3 played but the last changes\n"
          "could not be saved (the store's log says why), 4 the save file is open in another copy of\n"
          "the game (nothing was played or written)\n";
@@ -42,6 +44,9 @@ int main(int argc, char** argv) {
       Usage(std::cout);
       CommandHelp(std::cout);
       return 0;
+    } else if (arg == "--version") {
+      std::cout << "hazine-sim " << HAZINE_VERSION << '\n';
+      return 0;
     } else if (arg == "--store" && i + 1 < argc) {
       store = argv[++i];
     } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
@@ -55,6 +60,11 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+#ifdef HAZINE_SOURCE_ASSETS
+  // hazine-sim.js runs under node from the build folder, on the real file system: the source tree's
+  // scene data (the page has its own packed copy).
+  hz::SetAssetDir(HAZINE_SOURCE_ASSETS);
+#endif
   // SIGTERM, SIGINT or SIGHUP (a closed terminal) saves the game before the runner ends.
   hz::InstallStopSignals();
   std::string error;
