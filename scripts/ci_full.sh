@@ -2,14 +2,17 @@
 # The full CI run after the normal suite (scripts/test.sh runs it when HAZINE_CI_FULL=1): the layers
 # (includes, and each library linked alone), sanitizer build of every test, short fuzz runs, crash
 # harness and short soak, ARM64 cross build with the tests and scenarios under qemu, the browser build
-# (node scenarios). Each step runs even when an earlier one failed; the run fails if any did.
+# (node scenarios), and the game built with Debian's compiler flags at -O3 in Debian's games layout with
+# its tests. Each step runs even when an earlier one failed; the run fails if any did. Warnings are
+# errors in every build of the run (scripts/test.sh sets HAZINE_WERROR) but the Debian-flags one, which
+# builds as a packager's machine would.
 # (scripts/ci_bench.sh, the benchmark table in its quick form, is left out to keep the whole run under
 # twenty minutes on two cores.)
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/ci_setup.sh || exit 1
 
-steps=(style layers robustness sanitize fuzz aarch64 web)
+steps=(style layers robustness sanitize fuzz aarch64 web distro)
 passed=0 failed=0 summary=()
 for step in "${steps[@]}"; do
   echo "=== ci: $step"

@@ -5,6 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
+# CI's builds treat warnings as errors (a build elsewhere only shows them).
+if [ "${HAZINE_CI_FULL:-0}" = 1 ]; then export HAZINE_WERROR=${HAZINE_WERROR:-ON}; fi
 cmake --preset default
 cmake --build --preset default
 ctest --preset default
