@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs what the full CI run needs beyond scripts/setup.sh: clang (and clang-format) with its sanitizer and fuzzer
-# runtimes, the ARM64 cross compiler, qemu-user, and the arm64 builds of GoogleTest and SQLite (Debian
+# runtimes, the ARM64 cross compiler, qemu-user, lintian for the Debian package, and the arm64 builds of GoogleTest and SQLite (Debian
 # multiarch). Only what is missing is installed.
 set -euo pipefail
 
-native=(clang clang-format libclang-rt-14-dev g++-aarch64-linux-gnu qemu-user)
+native=(clang clang-format libclang-rt-14-dev g++-aarch64-linux-gnu qemu-user lintian)
 arm64=(libgtest-dev:arm64 libsqlite3-dev:arm64)
 
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
