@@ -418,32 +418,26 @@ const std::vector<SaveCase>& Cases() {
        [](const Place& p) -> std::unique_ptr<Condition> { return std::make_unique<HeldLock>(p.path); },
        false,
        "250"},
-      // A text of 40 MB: more than the store reads into memory (SQLite reads a value whole, and a seek
-      // past it reads it too), so the file stays unread and untouched, as with a key of that size.
+      // A text of 40 MB: more than the store reads. The row is named and left out unread, the rest of
+      // the save loads and is saved on, and the row stays in the file (see TooLongRows below).
       {"TextTooLargeToRead",
        [](const Place& p) {
          GameSave(p.path, [](Prefs&) {});
          Sql(p.path,
              "INSERT OR REPLACE INTO prefs VALUES('isim', 2, NULL, NULL, CAST(zeroblob(40000000) AS TEXT))");
        },
-       Outcome::Unsaved,
-       "too large",
-       {"Tap.mainMoney = 0"},
-       nullptr,
-       false,
-       "0"},
-      // A key of 40 MB: more than the store reads into memory; the file stays unread and untouched.
+       Outcome::Loaded,
+       "skipped key \"isim\": a row longer than 1048576 bytes",
+       {"Tap.mainMoney = 250", "Tap.name.text = \"Sayin Bakan\""}},
+      // A key of 40 MB: the row cannot even be named by its key; it is left out the same way.
       {"KeyTooLargeToRead",
        [](const Place& p) {
          GameSave(p.path, [](Prefs&) {});
          Sql(p.path, "INSERT INTO prefs VALUES(CAST(zeroblob(40000000) AS TEXT), 0, 1, NULL, NULL)");
        },
-       Outcome::Unsaved,
-       "too large",
-       {"Tap.mainMoney = 0"},
-       nullptr,
-       false,
-       "0"},
+       Outcome::Loaded,
+       "skipped row 1 (its key is longer than any key of the game)",
+       {"Tap.mainMoney = 250"}},
   };
   return cases;
 }

@@ -36,6 +36,9 @@ constexpr const char* kCreateTable =
 // player's name, and it has some fifty keys. A row beyond these is left out with a log line, so a save
 // grown huge (or made hostile) still starts in a moment and in little memory.
 constexpr std::size_t kMostKeyBytes = 256;
+// A value longer than this is not even read: SQLite refuses it (SQLITE_TOOBIG) before it takes the
+// memory, and its row is named in the log and left out while the rest of the save loads.
+constexpr int kMostReadBytes = 1 << 20;
 constexpr std::size_t kMostTextBytes = 4096;
 constexpr int kMostRows = 1024;
 // SQLite's own memory for the store: a few pages of cache and one row at a time need far less. A value
@@ -118,6 +121,7 @@ struct Opened {
   int code = SQLITE_OK;    // SQLite's answer to the failing call, when it gave one
   bool truncated = false;  // more rows than the store reads
   bool held = false;       // another connection holds the file's lock (another copy of the game)
+  bool tooLong = false;    // a row was longer than the store reads
 };
 
 // rc is SQLite's answer when it gave one; a failure found by our own checks (rc SQLITE_OK) is damage.
@@ -230,34 +234,61 @@ std::string ReadRow(sqlite3_stmt* row, PrefValue& value) {
   }
 }
 
-// Reads the rows, at most kMostRows of them; a row that is not a value of ours is left out with a log
-// line that shows it whole, before the game can write over it.
-int LoadRows(sqlite3* db, const std::string& path, const Log* log, Opened& opened) {
-  Statement stmt(db, "SELECT key, type, ival, rval, sval FROM prefs LIMIT ?1");
-  if (!stmt) return sqlite3_errcode(db);
-  sqlite3_bind_int(stmt.get(), 1, kMostRows + 1);
-  int rc;
-  int seen = 0;
-  while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
-    if (++seen > kMostRows) {
-      opened.truncated = true;
-      LogError(log, "Save file " + path + " holds more than " + std::to_string(kMostRows) +
-                        " rows, more than the game ever writes; only the first " + std::to_string(kMostRows) +
-                        " are read");
-      return SQLITE_OK;
-    }
-    PrefValue value;
-    std::string why = ReadRow(stmt.get(), value);
-    if (why.empty()) {
-      opened.rows.emplace_back(ColumnBytes(stmt.get(), 0), std::move(value));
-      continue;
-    }
-    const bool named = sqlite3_column_type(stmt.get(), 0) == SQLITE_TEXT;
-    LogError(log, "Save file " + path + ": skipped " +
-                      (named ? "key " + ShownColumn(stmt.get(), 0) : "a row") + " (" + ShownRow(stmt.get()) +
-                      "): " + why);
+// A row too long to read at all, at offset at of the table: named in the log by its key where the key
+// itself can be read, and left out.
+void LeaveOutTooLong(sqlite3* db, int at, const std::string& path, const Log* log) {
+  Statement keyAt(db, "SELECT key FROM prefs LIMIT 1 OFFSET ?1");
+  std::string named = "row " + std::to_string(at + 1) + " (its key is longer than any key of the game)";
+  if (keyAt) {
+    sqlite3_bind_int(keyAt.get(), 1, at);
+    if (sqlite3_step(keyAt.get()) == SQLITE_ROW) named = "key " + ShownColumn(keyAt.get(), 0);
   }
-  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+  LogError(log, "Save file " + path + ": skipped " + named + ": a row longer than " +
+                    std::to_string(kMostReadBytes) +
+                    " bytes, which no save of the game holds; it is left in the file unread");
+}
+
+// Reads the rows, at most kMostRows of them; a row that is not a value of ours is left out with a log
+// line that shows it whole, before the game can write over it. A row too long to read is left out as
+// well, and the reading goes on after it (the scan starts again at the next row).
+int LoadRows(sqlite3* db, const std::string& path, const Log* log, Opened& opened) {
+  const int readLimit = sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMostReadBytes);
+  struct RestoreLimit {
+    sqlite3* db;
+    int limit;
+    ~RestoreLimit() { sqlite3_limit(db, SQLITE_LIMIT_LENGTH, limit); }
+  } restore{db, readLimit};
+  Statement stmt(db, "SELECT key, type, ival, rval, sval FROM prefs LIMIT -1 OFFSET ?1");
+  if (!stmt) return sqlite3_errcode(db);
+  int seen = 0;
+  for (;;) {
+    sqlite3_bind_int(stmt.get(), 1, seen);
+    int rc;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+      if (++seen > kMostRows) {
+        opened.truncated = true;
+        LogError(log, "Save file " + path + " holds more than " + std::to_string(kMostRows) +
+                          " rows, more than the game ever writes; only the first " +
+                          std::to_string(kMostRows) + " are read");
+        return SQLITE_OK;
+      }
+      PrefValue value;
+      std::string why = ReadRow(stmt.get(), value);
+      if (why.empty()) {
+        opened.rows.emplace_back(ColumnBytes(stmt.get(), 0), std::move(value));
+        continue;
+      }
+      const bool named = sqlite3_column_type(stmt.get(), 0) == SQLITE_TEXT;
+      LogError(log, "Save file " + path + ": skipped " +
+                        (named ? "key " + ShownColumn(stmt.get(), 0) : "a row") + " (" +
+                        ShownRow(stmt.get()) + "): " + why);
+    }
+    sqlite3_reset(stmt.get());
+    if ((rc & 0xff) != SQLITE_TOOBIG) return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    LeaveOutTooLong(db, seen, path, log);
+    opened.tooLong = true;
+    if (++seen > kMostRows) return SQLITE_OK;
+  }
 }
 
 bool Exists(const std::string& path) {
@@ -287,6 +318,69 @@ std::string Uri(const std::string& path, Access access) {
   // Immutable reads the file alone, without the -shm it cannot create on a full disk.
   if (access == Access::Immutable) uri += "?immutable=1";
   return uri;
+}
+
+// Binds a value to the statement "INSERT OR REPLACE INTO prefs(key, type, ival, rval, sval) VALUES(?1, ...)"
+// and runs it.
+int PutRow(Statement& upsert, const std::string& key, const PrefValue& value) {
+  sqlite3_stmt* stmt = upsert.get();
+  sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  switch (value.type) {
+    case PrefType::Int:
+      sqlite3_bind_int(stmt, 2, kStoredInt);
+      sqlite3_bind_int(stmt, 3, value.i);
+      break;
+    case PrefType::Float:
+      sqlite3_bind_int(stmt, 2, kStoredFloat);
+      sqlite3_bind_double(stmt, 4, value.f);
+      break;
+    case PrefType::String:
+      sqlite3_bind_int(stmt, 2, kStoredString);
+      sqlite3_bind_text(stmt, 5, value.s.data(), static_cast<int>(value.s.size()), SQLITE_STATIC);
+      break;
+  }
+  return upsert.Run();
+}
+
+constexpr const char* kUpsert =
+    "INSERT OR REPLACE INTO prefs(key, type, ival, rval, sval) VALUES(?1, ?2, ?3, ?4, ?5)";
+
+// SQLite compares whole rows while it looks a key up, so every later write would read a row too long to
+// read, and fail. The table with that row (and every other row as the disk had it) is kept under a name
+// of its own, and the values read go into a new table of the save: the row left out is never written
+// over, and saving goes on.
+int KeepTheTooLongRowsApart(sqlite3* db, const Rows& rows, const std::string& path, const Log* log) {
+  std::string apart = "prefs_left_out";
+  for (int n = 2;; ++n) {
+    std::int64_t taken = 0;
+    const std::string query = "SELECT count(*) FROM sqlite_master WHERE name = '" + apart + "'";
+    if (const int rc = QueryInt(db, query.c_str(), taken); rc != SQLITE_OK) return rc;
+    if (taken == 0) break;
+    apart = "prefs_left_out_" + std::to_string(n);
+  }
+  int rc = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return rc;
+  const std::string rename = "ALTER TABLE prefs RENAME TO " + apart;
+  if ((rc = sqlite3_exec(db, rename.c_str(), nullptr, nullptr, nullptr)) == SQLITE_OK &&
+      (rc = sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr)) == SQLITE_OK) {
+    Statement upsert(db, kUpsert);
+    for (const auto& [key, value] : rows) {
+      if (!upsert || (rc = PutRow(upsert, key, value)) != SQLITE_DONE) break;
+      rc = SQLITE_OK;
+    }
+    if (!upsert) rc = sqlite3_errcode(db);
+  }
+  if (rc == SQLITE_OK) rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc;
+  }
+  LogError(
+      log,
+      "Save file " + path +
+          ": the values read were moved into a table of their own; the rows left out stay in the table " +
+          apart + " of the file");
+  return SQLITE_OK;
 }
 
 // Opens path as a save file: checks it whole, gives a new file its table (read-write only), and reads
@@ -371,6 +465,9 @@ Opened TryOpen(const std::string& path, const Log* log, Access access) {
   // Every commit reaches the disk before the flush counts as done: a power cut then costs at most the
   // changes since the last flush, a second of play. In WAL mode that is one sync a flush.
   sqlite3_exec(db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr);
+  if (opened.tooLong && (rc = KeepTheTooLongRowsApart(db, opened.rows, path, log)) != SQLITE_OK) {
+    return Fail(std::move(opened), "cannot keep a row too long to read apart from the saved values", rc);
+  }
   return opened;
 }
 
@@ -522,8 +619,7 @@ class SqlitePrefs final : public PrefsBackend {
     commit_ = Statement(raw, "COMMIT");
     rollback_ = Statement(raw, "ROLLBACK");
     deleteAll_ = Statement(raw, "DELETE FROM prefs");
-    upsert_ = Statement(
-        raw, "INSERT OR REPLACE INTO prefs(key, type, ival, rval, sval) VALUES(?1, ?2, ?3, ?4, ?5)");
+    upsert_ = Statement(raw, kUpsert);
   }
 
   void Detach() {
@@ -595,25 +691,7 @@ class SqlitePrefs final : public PrefsBackend {
     return true;
   }
 
-  int Upsert(const std::string& key, const PrefValue& value) {
-    sqlite3_stmt* stmt = upsert_.get();
-    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-    switch (value.type) {
-      case PrefType::Int:
-        sqlite3_bind_int(stmt, 2, kStoredInt);
-        sqlite3_bind_int(stmt, 3, value.i);
-        break;
-      case PrefType::Float:
-        sqlite3_bind_int(stmt, 2, kStoredFloat);
-        sqlite3_bind_double(stmt, 4, value.f);
-        break;
-      case PrefType::String:
-        sqlite3_bind_int(stmt, 2, kStoredString);
-        sqlite3_bind_text(stmt, 5, value.s.data(), static_cast<int>(value.s.size()), SQLITE_STATIC);
-        break;
-    }
-    return upsert_.Run();
-  }
+  int Upsert(const std::string& key, const PrefValue& value) { return PutRow(upsert_, key, value); }
 
   // Undoes the open transaction; the log hears of a failing device once, not on every retry.
   bool Refused(int rc) {
