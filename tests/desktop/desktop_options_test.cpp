@@ -166,6 +166,28 @@ TEST_F(EnvironmentTest, TheSaveLivesInTheUsersDataFolder) {
   std::filesystem::remove_all(dir);
 }
 
+// Without HOME and XDG_DATA_HOME the folder comes from the user's account; without that either, there is
+// none: never a folder in the system's shared temporary one.
+TEST(DesktopOptionsTest, TheDataFolderComesFromTheEnvironmentElseTheAccount) {
+  struct Case {
+    const char *xdg, *home, *account, *expected;
+  };
+  const Case cases[] = {
+      {"/x/data", "/home/ali", "/home/veli", "/x/data/hazine"},
+      {"relative", "/home/ali", "/home/veli", "/home/ali/.local/share/hazine"},
+      {nullptr, "/home/ali", nullptr, "/home/ali/.local/share/hazine"},
+      {nullptr, nullptr, "/home/veli", "/home/veli/.local/share/hazine"},
+      {"", "", "/home/veli", "/home/veli/.local/share/hazine"},
+      {nullptr, nullptr, nullptr, ""},
+      {"", "", "", ""},
+      {nullptr, nullptr, "relative/home", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(DataFolderFor(c.xdg, c.home, c.account), c.expected)
+        << (c.xdg ? c.xdg : "-") << " " << (c.home ? c.home : "-") << " " << (c.account ? c.account : "-");
+  }
+}
+
 TEST_F(EnvironmentTest, TheCultureFollowsTheLocaleUnlessNamed) {
   struct Case {
     const char *all, *numeric, *lang, *named, *expected;

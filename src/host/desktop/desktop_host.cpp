@@ -61,8 +61,10 @@ BackupFolder BesideTheSave(const std::string& storePath) {
 std::string DesktopApp::KeepSaveCode(const std::string& code) {
   AppServices::KeepSaveCode(code);
   bool copied = SDL_SetClipboardText(code.c_str()) == 0;
-  std::string error;
-  const std::string file = BesideTheSave(storePath).Keep(code, std::time(nullptr), error);
+  std::string error = "there is no data folder to keep it in";
+  // Without a data folder there is no save file and no place beside it: nothing goes to the working folder.
+  const std::string file =
+      storePath.empty() ? std::string() : BesideTheSave(storePath).Keep(code, std::time(nullptr), error);
   if (file.empty()) std::cerr << "hazine: the save code was not written to a file: " << error << '\n';
   std::string where = !file.empty() ? "Dosyası: " + Shown(file) : "Dosyaya yazılamadı.";
   return (copied ? "Kod panoya kopyalandı. " : "") + where;
@@ -70,7 +72,7 @@ std::string DesktopApp::KeepSaveCode(const std::string& code) {
 
 bool DesktopApp::NewestSaveCode(std::string& code, std::string& where) {
   std::string path;
-  if (!BesideTheSave(storePath).Newest(code, path)) return false;
+  if (storePath.empty() || !BesideTheSave(storePath).Newest(code, path)) return false;
   where = Shown(path);
   return true;
 }

@@ -1,6 +1,9 @@
 // Command-line options, the save file's folder and the culture.
 #include "host/desktop/desktop_options.hpp"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
@@ -130,19 +133,26 @@ bool DisplayAvailable(const char* display, const char* wayland, const char* driv
   return set(display) || set(wayland) || set(driver);
 }
 
+std::string DataFolderFor(const char* xdgDataHome, const char* home, const char* accountHome) {
+  namespace fs = std::filesystem;
+  auto absolute = [](const char* v) { return v != nullptr && *v == '/'; };
+  if (absolute(xdgDataHome)) return (fs::path(xdgDataHome) / "hazine").string();
+  if (home != nullptr && *home != '\0') return (fs::path(home) / ".local" / "share" / "hazine").string();
+  // No folder of the system's shared temporary one: another user could make it first (or a link in its
+  // place) and receive the save, and it goes at the next start of the machine.
+  if (absolute(accountHome)) return (fs::path(accountHome) / ".local" / "share" / "hazine").string();
+  return {};
+}
+
 std::string DefaultStorePath() {
   namespace fs = std::filesystem;
-  fs::path base;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
-    base = xdg;
-  else if (const char* home = std::getenv("HOME"); home && *home)
-    base = fs::path(home) / ".local" / "share";
-  else
-    base = fs::temp_directory_path();
-  fs::path dir = base / "hazine";
+  const passwd* account = getpwuid(getuid());
+  const std::string folder = DataFolderFor(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"),
+                                           account != nullptr ? account->pw_dir : nullptr);
+  if (folder.empty()) return {};
   std::error_code ec;
-  fs::create_directories(dir, ec);
-  return (dir / "save.db").string();
+  fs::create_directories(folder, ec);
+  return (fs::path(folder) / "save.db").string();
 }
 
 const Culture* ChooseCulture(const std::string& name) {

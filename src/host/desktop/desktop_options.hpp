@@ -29,7 +29,10 @@ std::string DesktopUsage(HelpLanguage language = HelpLanguage::English);
 // back to an invisible window and the game would run unseen.
 bool DisplayAvailable(const char* display, const char* wayland, const char* driver);
 
-// The save file: $XDG_DATA_HOME/hazine/save.db, else ~/.local/share/hazine/save.db (folders made).
+// The game's data folder: $XDG_DATA_HOME/hazine (an absolute XDG_DATA_HOME), else $HOME/.local/share/hazine,
+// else the same below the home folder of the user's account entry; "" when there is none of them.
+std::string DataFolderFor(const char* xdgDataHome, const char* home, const char* accountHome);
+// The save file: save.db in the data folder (folders made), "" when the user has no data folder.
 std::string DefaultStorePath();
 // The culture named on the command line, else the one of LC_ALL, LC_NUMERIC or LANG.
 const Culture* ChooseCulture(const std::string& name);

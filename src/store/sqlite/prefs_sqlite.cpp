@@ -749,6 +749,12 @@ std::unique_ptr<PrefsBackend> OpenWithoutWriting(const std::string& path, const 
 }  // namespace
 
 std::unique_ptr<PrefsBackend> OpenSqlitePrefs(const std::string& path, const Log* log) {
+  if (path.empty()) {
+    LogError(log,
+             "There is no folder for the save file (no XDG_DATA_HOME, no HOME and no home folder in the "
+             "user's account); this game will not be saved");
+    return std::make_unique<UnsavedPrefs>();
+  }
   // Set once for the process, unless someone chose a lower bound already.
   const sqlite3_int64 bound = sqlite3_hard_heap_limit64(-1);
   if (bound == 0 || bound > kMostStoreMemory) sqlite3_hard_heap_limit64(kMostStoreMemory);

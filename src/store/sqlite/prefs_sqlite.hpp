@@ -9,7 +9,8 @@
 namespace hz {
 
 // Opens (or creates) the save file at path. Never fails: an unusable file is renamed to
-// "<path>.broken-YYYYMMDD-HHMMSS" with a log line at error level, and a fresh file is started.
+// "<path>.broken-YYYYMMDD-HHMMSS" with a log line at error level, and a fresh file is started. An empty
+// path (the user has no data folder) gives a store that saves nothing, with a log line saying so.
 std::unique_ptr<PrefsBackend> OpenSqlitePrefs(const std::string& path, const Log* log);
 
 }  // namespace hz
