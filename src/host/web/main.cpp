@@ -40,6 +40,12 @@ EMSCRIPTEN_KEEPALIVE void hz_frame(double seconds) {
 EMSCRIPTEN_KEEPALIVE int hz_focus_kind() {
   return gHost ? gHost->FocusKind() : 0;
 }
+// The text stays valid until the next call.
+EMSCRIPTEN_KEEPALIVE const char* hz_focus_label() {
+  static std::string label;
+  label = gHost ? gHost->FocusLabel() : "";
+  return label.c_str();
+}
 EMSCRIPTEN_KEEPALIVE void hz_flush() {
   if (gHost) gHost->Flush();
 }

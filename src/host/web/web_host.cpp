@@ -10,6 +10,7 @@
 
 #include "host/common/browser_link.hpp"
 #include "platform/button.hpp"
+#include "platform/label.hpp"
 #include "scenes/game_scenes.hpp"
 
 namespace hz {
@@ -18,6 +19,7 @@ namespace {
 EM_JS(void, hz_js_open_url, (const char* url), { hazineWeb.openUrl(UTF8ToString(url)); });
 EM_JS(void, hz_js_keep_code, (const char* code), { hazineWeb.keepCode(UTF8ToString(code)); });
 EM_JS(void, hz_js_notice, (const char* text), { hazineWeb.notice(UTF8ToString(text)); });
+EM_JS(void, hz_js_announce, (const char* text), { hazineWeb.announce(UTF8ToString(text)); });
 EM_JS(void, hz_js_log, (const char* text), { console.log(UTF8ToString(text)); });
 // The string table of the draw commands: id -> text (names of pictures, runs of text).
 EM_JS(void, hz_js_string, (int id, const char* text), { hazineWeb.strings[id] = UTF8ToString(text); });
@@ -188,6 +190,11 @@ int WebHost::FocusKind() const {
   return field->contentType == InputField::ContentType::DecimalNumber ? 2 : 1;
 }
 
+std::string WebHost::FocusLabel() const {
+  InputField* field = engine_->ui.focused();
+  return field && field->placeholder ? WebAnnouncer::Plain(field->placeholder->text) : "";
+}
+
 void WebHost::Step(double seconds) {
   engine_->Frame(seconds);
   audio_.Play(engine_->sounds());
@@ -198,6 +205,8 @@ void WebHost::Frame(double seconds) {
   engine_->screen = canvas_;
   Step(seconds);
   Draw();
+  std::string said = announcer_.Follow(*engine_);
+  if (!said.empty()) hz_js_announce(said.c_str());
 }
 
 void WebHost::RunFrame(double seconds) {

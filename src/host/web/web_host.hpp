@@ -11,6 +11,7 @@
 #include "host/script/script_runner.hpp"
 #include "host/web/canvas_text.hpp"
 #include "host/web/local_storage_prefs.hpp"
+#include "host/web/web_announcer.hpp"
 #include "host/web/web_audio.hpp"
 #include "platform/draw_list.hpp"
 #include "platform/engine.hpp"
@@ -50,6 +51,8 @@ class WebHost : public ScriptHost {
   void RedrawAll() { redrawAll_ = true; }
   // What the page's text input should offer: 0 nothing focused, 1 text, 2 an amount (decimal keyboard).
   int FocusKind() const;
+  // The focused field's hint ("Adınız", "Miktar"), the hidden field's label for a screen reader.
+  std::string FocusLabel() const;
   // Lines of a hazine-sim script run here; what it prints comes back, errors as "error: ..." lines.
   std::string RunScript(const std::string& lines);
 
@@ -76,6 +79,7 @@ class WebHost : public ScriptHost {
   CanvasText text_;
   std::unique_ptr<DrawListBuilder> builder_;
   WebAudio audio_;
+  WebAnnouncer announcer_;
   DrawList list_, shown_;
   Vec2 canvas_{844, 390};
   std::vector<float> packed_;

@@ -8,7 +8,8 @@ const hazineWeb = (() => {
   const canvas = document.getElementById("game");
   const ctx = canvas.getContext("2d", { alpha: false });
   const typing = document.getElementById("typing");
-  const noticeBox = document.getElementById("notice");
+  const noticeBox = document.getElementById("noticeText");
+  const saidBox = document.getElementById("said");
   const loading = document.getElementById("loading");
   const fill = loading.querySelector(".fill");
   const what = loading.querySelector(".what");
@@ -66,6 +67,12 @@ const hazineWeb = (() => {
   web.notice = (text) => {
     noticeBox.textContent = text;
     noticeBox.style.display = text ? "block" : "none";
+  };
+  // What a screen reader reads out from the game (the live region around the notice): the exchange's
+  // quotes and trade results, the treasury after a purchase.
+  web.announce = (text) => {
+    saidBox.textContent = text;
+    web.announced = (web.announced || []).concat([text]).slice(-20);
   };
 
   // Only one tab of the game writes the save: the first holds a lock for as long as it is open.
@@ -473,6 +480,7 @@ const hazineWeb = (() => {
       return;
     }
     typing.setAttribute("inputmode", kind === 2 ? "decimal" : "text");
+    typing.setAttribute("aria-label", web.module.ccall("hz_focus_label", "string", [], []) || "Oyundaki yazı alanı");
     typing.setAttribute("autocapitalize", kind === 2 ? "off" : "words");
     typing.focus({ preventScroll: true });
   }
@@ -694,6 +702,7 @@ const hazineWeb = (() => {
     sound: () => ({ state: audio ? audio.state : "none", started: web.soundsStarted || 0, clips: clips.size,
       loops: [...voices.values()].filter((v) => v.node).map((v) => v.name) }),
     notice: () => noticeBox.style.display === "none" ? "" : noticeBox.textContent,
+    announced: () => (web.announced || []).slice(),
     heapBytes: () => (web.module && web.module.HEAP8 ? web.module.HEAP8.length : 0),
   };
   return web;
