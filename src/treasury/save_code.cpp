@@ -172,10 +172,18 @@ std::optional<PrefValue> ReadValue(Reader& in, Kind kind, const keys::KnownKey& 
   return std::nullopt;
 }
 
+// The letters of a pasted code: spaces and line breaks are dropped, and so is a comment from "#" to the
+// end of its line (a backup file's own line telling its place), so a whole backup file reads too.
 std::string StripSpaces(std::string_view code) {
   std::string kept;
-  for (char c : code)
-    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') kept += c;
+  bool comment = false;
+  for (char c : code) {
+    if (c == '\n' || c == '\r')
+      comment = false;
+    else if (c == '#')
+      comment = true;
+    if (!comment && c != ' ' && c != '\t' && c != '\n' && c != '\r') kept += c;
+  }
   return kept;
 }
 

@@ -17,7 +17,8 @@ namespace hz::savecode {
 //     2 a float in its four bytes (little-endian); 3 a text: a varint byte count, then its UTF-8;
 //   then the value of every saved key, in the table's order, as its two bits say;
 //   then the CRC-32 of the prefix and every byte before it, four bytes, most significant first.
-// The whole is base64url without padding; spaces and line breaks in a pasted code are ignored.
+// The whole is base64url without padding; spaces, line breaks and comment lines (from "#" to the end
+// of the line, as a backup file has one) in a pasted code are ignored.
 inline constexpr std::string_view kPrefix = "HZ1-";
 
 using Entries = std::vector<std::pair<std::string, PrefValue>>;

@@ -1,5 +1,6 @@
-// Backup files of save codes: named after the local time, never written over one another, the newest
-// found by its name among files of any other kind, and a folder that cannot be written says so.
+// Backup files of save codes: named after the local time, never written over one another nor through a
+// link, whole even when two copies of the game write at once, the newest found by the place each records
+// (not by the clock) among files of any other kind, and a folder that cannot be written says so.
 #include "host/common/backup_folder.hpp"
 
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -66,13 +68,14 @@ TEST_F(BackupFolderTest, KeepsEachCodeInAFileOfItsOwn) {
   ASSERT_FALSE(second.empty()) << error;
   EXPECT_EQ(fs::path(first).filename(), "hazine-kayit-20261224-181500.txt");
   EXPECT_EQ(fs::path(second).filename(), "hazine-kayit-20261224-181500-2.txt");
-  EXPECT_EQ(Read(first), "HZ1-BIR\n");
-  EXPECT_EQ(Read(second), "HZ1-IKI\n");
+  EXPECT_EQ(Read(first), "HZ1-BIR\n# Hazine kayıt yedeği, sıra 1\n");
+  EXPECT_EQ(Read(second), "HZ1-IKI\n# Hazine kayıt yedeği, sıra 2\n");
   for (const auto& entry : fs::directory_iterator(base / "yeni" / "klasor"))
     EXPECT_EQ(entry.path().extension(), ".txt") << entry.path();  // no temporary file is left
 }
 
-TEST_F(BackupFolderTest, TheNewestIsFoundByItsName) {
+// Files written before backups recorded their place: ordered by the time and serial of their names.
+TEST_F(BackupFolderTest, OlderFilesWithoutAPlaceAreOrderedByTheirNames) {
   Write("hazine-kayit-20261224-181500.txt", "HZ1-ESKI\n");
   Write("hazine-kayit-20261225-090000-9.txt", "HZ1-DOKUZ\n");
   Write("hazine-kayit-20261225-090000-10.txt", "HZ1-ON\n");
@@ -88,6 +91,64 @@ TEST_F(BackupFolderTest, TheNewestIsFoundByItsName) {
   ASSERT_TRUE(BackupFolder(base.string()).Newest(code, path));
   EXPECT_EQ(code, "HZ1-ON\n");
   EXPECT_EQ(fs::path(path).filename(), "hazine-kayit-20261225-090000-10.txt");
+}
+
+// A clock set back (or an autumn change of daylight saving time) makes a later backup's name older.
+TEST_F(BackupFolderTest, TheNewestIsTheLastWrittenWhateverTheClockSaid) {
+  BackupFolder folder(base.string());
+  Write("hazine-kayit-20300101-000000.txt", "HZ1-ESKI\n");  // an old file with a name far ahead
+  std::string error;
+  ASSERT_FALSE(folder.Keep("HZ1-ONCE", kWhen + 3600, error).empty()) << error;
+  ASSERT_FALSE(folder.Keep("HZ1-SONRA", kWhen, error).empty()) << error;
+  std::string code, path;
+  ASSERT_TRUE(folder.Newest(code, path));
+  EXPECT_EQ(code, "HZ1-SONRA\n");
+  EXPECT_EQ(fs::path(path).filename(), "hazine-kayit-20261224-181500.txt");
+}
+
+// A link planted where the backup goes, or at the old temporary name, is neither followed nor replaced,
+// and a file already at a name is left whole.
+TEST_F(BackupFolderTest, LinksAndFilesInTheWayAreLeftAlone) {
+  const fs::path victim = base / "kurban.txt";
+  Write("kurban.txt", "dokunma\n");
+  fs::create_symlink(victim, base / "hazine-kayit-20261224-181500.txt");
+  fs::create_symlink(victim, base / "hazine-kayit-20261224-181500-2.txt.tmp");
+  fs::create_symlink(base / "yok.txt", base / "hazine-kayit-20261224-181500-2.txt");  // dangling
+  Write("hazine-kayit-20261224-181500-3.txt", "HZ1-VARDI\n");
+  std::string error;
+  const std::string kept = BackupFolder(base.string()).Keep("HZ1-YENI", kWhen, error);
+  ASSERT_FALSE(kept.empty()) << error;
+  EXPECT_EQ(fs::path(kept).filename(), "hazine-kayit-20261224-181500-4.txt");
+  EXPECT_EQ(Read(victim), "dokunma\n");
+  EXPECT_FALSE(fs::exists(base / "yok.txt"));
+  EXPECT_EQ(Read(base / "hazine-kayit-20261224-181500-3.txt"), "HZ1-VARDI\n");
+  EXPECT_TRUE(fs::is_symlink(base / "hazine-kayit-20261224-181500.txt"));
+}
+
+// Two copies of the game exporting within the same second: each backup whole, in a file of its own.
+TEST_F(BackupFolderTest, TwoWritersAtOnceEachKeepAWholeFile) {
+  constexpr int kRounds = 100;
+  for (int round = 0; round < kRounds; ++round) {
+    const fs::path folderPath = base / std::to_string(round);
+    std::string errors[2], paths[2];
+    std::thread writers[2];
+    const std::string codes[2] = {"HZ1-" + std::string(3000, 'A'), "HZ1-" + std::string(3000, 'B')};
+    for (int w = 0; w < 2; ++w)
+      writers[w] = std::thread(
+          [&, w] { paths[w] = BackupFolder(folderPath.string()).Keep(codes[w], kWhen, errors[w]); });
+    for (auto& t : writers) t.join();
+    ASSERT_FALSE(paths[0].empty()) << errors[0];
+    ASSERT_FALSE(paths[1].empty()) << errors[1];
+    ASSERT_NE(paths[0], paths[1]);
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(folderPath)) {
+      ++files;
+      const std::string text = Read(entry.path());
+      EXPECT_TRUE(text.rfind(codes[0] + "\n#", 0) == 0 || text.rfind(codes[1] + "\n#", 0) == 0)
+          << entry.path();
+    }
+    EXPECT_EQ(files, 2);
+  }
 }
 
 TEST_F(BackupFolderTest, AnEmptyOrMissingFolderHasNoBackup) {

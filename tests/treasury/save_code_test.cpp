@@ -173,6 +173,10 @@ TEST(SaveCode, SpacesAndLineBreaksOfAPastedCodeDoNotCount) {
   savecode::Reading reading = savecode::Read("  " + spread + "\r\n");
   ASSERT_EQ(reading.refusal, Refusal::None);
   ExpectSame(reading.entries, all);
+  // A whole backup file pasted: its comment line telling the backup's place does not count either.
+  reading = savecode::Read(code + "\n# Hazine kayıt yedeği, sıra 12\n");
+  ASSERT_EQ(reading.refusal, Refusal::None);
+  ExpectSame(reading.entries, all);
 }
 
 // The layout is fixed for version 1: a store of these keys has always had this code (worked out by
