@@ -5,7 +5,8 @@
 # Builds the default preset, then runs each benchmark several times pinned to one core (HAZINE_BENCH_CPU,
 # else the last core): the store, the office's logic (fixed egg counts, a real save file), a game day of
 # an office left alone for a hundred days, a soak for the memory figures, and the desktop window in a
-# real Xvfb window with the renderer the game picks itself. Each figure is printed with the median, the
+# real Xvfb window with the renderer the game picks itself, and the page in headless Chromium (a phone,
+# and a slow phone). Each figure is printed with the median, the
 # worst and the best of its runs against its target (judged on the median) or its anchor, and the table
 # ends with how many targets were met. Other work on the machine slows every figure: the load average is
 # printed with the table.
@@ -69,6 +70,14 @@ if [ -x "$bin/bench/desktop_bench" ] && command -v xvfb-run >/dev/null; then
   desktop=$(sed -n 's/^Hazine desktop figures (\(.*\))$/\1/p' "$out/desktop-1.txt")
 else
   echo "(no desktop figures: the window is not built or xvfb-run is missing)" >&2
+fi
+
+# The page in headless Chromium, when it is built (scripts/web.sh) and Chromium is there: not pinned,
+# since the browser spreads its work over processes of its own.
+if [ -f build/web/site/index.html ] && command -v chromium >/dev/null && [ -d tests/web/node_modules ]; then
+  run web node bench/web/web_bench.mjs $([ $quick = 1 ] && echo --quick)
+else
+  echo "(no page figures: build the page with scripts/web.sh and run npm ci in tests/web)" >&2
 fi
 
 model=$(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2- | sed 's/^ *//')

@@ -1,12 +1,14 @@
 // The page's figures in headless Chromium (its software canvas), as a phone of 844 x 390 CSS pixels at
-// device pixel ratio 2: the office frame (engine, draw list and its execution on the canvas), the first
-// frame after navigation, the compressed size of every file the page downloads, and the heap after an
-// hour of scripted play. Prints "NAME = VALUE UNIT (target ...)" lines as bench/run.sh reads them.
+// device pixel ratio 2: the office frame (engine, draw list and its execution on the canvas, one engine
+// frame per animation frame) beside a page that only clears its canvas, the first frame after
+// navigation, the compressed size of every file the page downloads, the heap after an hour of scripted
+// play; and a slow phone (pixel ratio 3, the processor slowed six times): the first frame from the
+// offline copy, frame rates idle, tapping and in the market, and the time from a touch to its frame. Prints "NAME = VALUE UNIT (target ...)" lines as bench/run.sh reads them.
 // usage: node bench/web/web_bench.mjs [--quick]
 import { readdirSync, readFileSync, statSync } from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";
-import { serve, launch, phone, open, run, touch, SITE } from "../../tests/web/harness.mjs";
+import { serve, launch, phone, open, started, run, touch, where, SITE } from "../../tests/web/harness.mjs";
 
 const quick = process.argv.includes("--quick");
 const figure = (name, value, unit, target) => console.log(`${name} = ${value} ${unit} (${target})`);
@@ -34,6 +36,80 @@ function downloadSize() {
   return { raw, gz, br };
 }
 
+// Animation frames the page gets in the given seconds, per second.
+const fps = (page, seconds) => page.evaluate(async (s) => {
+  let n = 0;
+  const t0 = performance.now();
+  await new Promise((resolve) => {
+    const f = (now) => { ++n; if (now - t0 < s * 1000) requestAnimationFrame(f); else resolve(); };
+    requestAnimationFrame(f);
+  });
+  return n / ((performance.now() - t0) / 1000);
+}, seconds);
+
+// A slow phone: 844 x 390 at a pixel ratio of 3, the processor slowed six times. The first frame when
+// the files come from the service worker's cache, then the frame rate of the idle office, of the open
+// market and of a player tapping five times a second, and the time from a touch to the frame that
+// shows it (the animation frame after the one that drew the tap's change).
+async function slowPhone() {
+  const context = await phone(browser, { deviceScaleFactor: 3 });
+  const page = await open(context, site.url);
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    if (!navigator.serviceWorker.controller)
+      await new Promise((resolve) => navigator.serviceWorker.addEventListener("controllerchange", resolve));
+  });
+  const cdp = await context.newCDPSession(page);
+  await cdp.send("Emulation.setCPUThrottlingRate", { rate: 6 });
+  const cached = [];
+  for (let i = 0; i < (quick ? 1 : 3); ++i) {
+    await page.reload();
+    await started(page);
+    cached.push(await page.evaluate(() => window.hazine.firstFrameAt()));
+  }
+  figure("web slow phone first frame from cache", percentile(cached, 0.5).toFixed(0), "ms",
+    `target <= 1500 ms, 6x slower processor, median of ${cached.length}`);
+  await page.waitForFunction(() => window.hazine.picturesDecoded() > 0, null, { timeout: 60000 });
+  await touch(page, "YeniOyun");
+  await page.waitForTimeout(1000);
+  await run(page, 'set AnaMenu.name.text "Ali"');
+  await touch(page, "Basla");
+  await page.waitForTimeout(2000);
+  const seconds = quick ? 2 : 5;
+  figure("web slow phone idle office", (await fps(page, seconds)).toFixed(1), "fps", "target >= 55 fps");
+
+  await page.evaluate(() => {
+    window.benchLatencies = [];
+    document.getElementById("game").addEventListener("pointerdown", (e) => {
+      const at = e.timeStamp, drawsBefore = window.hazine.frameTimes().length;
+      let drawn = false;
+      const f = (now) => {
+        if (drawn) return window.benchLatencies.push(now - at);
+        drawn = window.hazine.frameTimes().length > drawsBefore;
+        requestAnimationFrame(f);
+      };
+      requestAnimationFrame(f);
+    }, true);
+  });
+  const free = await where(page, "free");
+  const tapping = fps(page, seconds);
+  for (let t = 0; t < seconds * 5; ++t) {
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchStart", touchPoints: [{ x: free.x, y: free.y }] });
+    await cdp.send("Input.dispatchTouchEvent", { type: "touchEnd", touchPoints: [] });
+    await page.waitForTimeout(200);
+  }
+  figure("web slow phone tapping 5/s", (await tapping).toFixed(1), "fps", "target >= 50 fps");
+  const latencies = await page.evaluate(() => window.benchLatencies);
+  figure("web slow phone touch to visible p95", percentile(latencies, 0.95).toFixed(0), "ms",
+    `target <= 100 ms, median ${percentile(latencies, 0.5).toFixed(0)} ms of ${latencies.length} touches`);
+
+  await run(page, "call UIManager.TabletUp", "call UIManager.MarketMenuButton");
+  await page.waitForTimeout(1500);
+  figure("web slow phone open market", (await fps(page, seconds)).toFixed(1), "fps", "target >= 55 fps");
+  if (page.errors.length) throw new Error("page errors: " + page.errors.join("; "));
+  await context.close();
+}
+
 const site = await serve();
 const browser = await launch();
 try {
@@ -52,12 +128,16 @@ try {
   figure("web first frame", percentile(firsts, 0.5).toFixed(0), "ms", "target <= 1500 ms, median of " + firsts.length);
 
   // The office as a player sees it: tablet down, the walkers and the clock moving, a tap now and then.
+  // The page's own loop is held, so each animation frame runs exactly one engine frame, the one timed.
   const context = await phone(browser);
   const page = await open(context, site.url);
   await touch(page, "YeniOyun");
   await page.waitForTimeout(700);
+  await run(page, 'set AnaMenu.name.text "Ali"');
   await touch(page, "Basla");
   await page.waitForTimeout(1500);
+  await page.evaluate(() => window.hazine.hold(true));
+  await page.waitForTimeout(100);
   const frames = quick ? 120 : 900;
   const times = await page.evaluate(async (n) => {
     const m = window.Module, out = { frame: [], draw: [] };
@@ -65,6 +145,7 @@ try {
     // frame now, so the time counted is the whole frame's.
     const probe = document.getElementById("game").getContext("2d");
     for (let i = 0; i < n; ++i) {
+      await new Promise((r) => requestAnimationFrame(r));
       if (i % 30 === 0) window.hazine.run(["tap free"]);
       const before = window.hazine.frameTimes().length;
       const t0 = performance.now();
@@ -73,16 +154,41 @@ try {
       out.frame.push(performance.now() - t0);
       const drawn = window.hazine.frameTimes();
       if (drawn.length > before) out.draw.push(drawn[drawn.length - 1]);
-      await new Promise((r) => requestAnimationFrame(r));
     }
     return out;
   }, frames);
-  figure("web office frame median", percentile(times.frame, 0.5).toFixed(2), "ms", "target <= 4 ms at 844x390x2");
+  await page.evaluate(() => window.hazine.hold(false));
+  // The floor: a page that only clears a canvas of the same size each animation frame, timed alike.
+  const floorPage = await context.newPage();
+  await floorPage.setContent("<canvas></canvas>");
+  const floor = await floorPage.evaluate(async ([n, w, h]) => {
+    const canvas = document.querySelector("canvas");
+    canvas.width = w;
+    canvas.height = h;
+    const ctx = canvas.getContext("2d", { alpha: false });
+    const out = [];
+    for (let i = 0; i < n; ++i) {
+      await new Promise((r) => requestAnimationFrame(r));
+      const t0 = performance.now();
+      ctx.fillStyle = i % 2 ? "#1b2a3a" : "#1c2b3b";
+      ctx.fillRect(0, 0, w, h);
+      ctx.getImageData(0, 0, 1, 1);
+      out.push(performance.now() - t0);
+    }
+    return out;
+  }, [frames, ...(await page.evaluate(() => [document.getElementById("game").width, document.getElementById("game").height]))]);
+  await floorPage.close();
+  const median = percentile(times.frame, 0.5), floorMedian = percentile(floor, 0.5);
+  figure("web office frame median", median.toFixed(2), "ms", "target <= 4 ms at 844x390x2, one engine frame per animation frame");
   figure("web office frame p99", percentile(times.frame, 0.99).toFixed(2), "ms", "target <= 8 ms");
+  figure("web floor frame median", floorMedian.toFixed(2), "ms", "anchor, a page that only clears its canvas");
+  figure("web office frame / floor", (median / Math.max(floorMedian, 0.001)).toFixed(2), "x", "target <= 1.5 x");
   const worst = [...times.frame].sort((a, b) => b - a).slice(0, 12).map((t) => t.toFixed(1)).join(" ");
   console.log(`(slowest office frames, ms: ${worst})`);
   figure("web office canvas commands median", percentile(times.draw, 0.5).toFixed(2), "ms",
     `anchor, ${times.draw.length} of ${times.frame.length} frames drawn`);
+
+  await slowPhone();
 
   // An hour of play: a tap every ten seconds, the exchange and the market opened now and then.
   const minutes = quick ? 2 : 60;
