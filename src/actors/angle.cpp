@@ -15,7 +15,7 @@ float Angle::TiltAt(float t) const {
 }
 
 void Angle::Update() {
-  gameObject->rotationZ = TiltAt(engine().time.Time());
+  gameObject->SetRotationZ(TiltAt(engine().time.Time()));
 }
 
 void Angle::Bind(Binder& b) {

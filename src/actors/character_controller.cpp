@@ -42,7 +42,7 @@ void Yuru(Component& walker, Animator* animator, const YuruyusAyari& ayar, TaskH
     position = MoveTowards(position, targetOf(ayar.selectedX), ayar.speed * engine.time.fixedDeltaTime);
     body.SetWorldPosition(position);
   }
-  body.localScale = position.x > ayar.selectedX ? Vec3{-1, 1, 1} : Vec3{1, 1, 1};
+  body.SetLocalScale(position.x > ayar.selectedX ? Vec3{-1, 1, 1} : Vec3{1, 1, 1});
 }
 
 void CharacterController::Start() {

@@ -44,7 +44,7 @@ void TextContour::Start() {
   // keep the default order 0, below a text lifted to the front.
   for (int i = 0; i < kKopyalar; ++i) {
     SceneObject* kopya = scene().CreateObject("outline", gameObject);
-    kopya->localScale = {1, 1, 1};
+    kopya->SetLocalScale({1, 1, 1});
     auto* yazi = kopya->AddComponent(std::make_unique<WorldText>());
     yazi->sortingLayer = meshRenderer->sortingLayer;
   }

@@ -14,7 +14,11 @@ void UnderHud::LateUpdate() {
   float limit = cam->ScreenToWorldPoint({0, bandBottom, 0}).y - halfHeight;
   float over = gameObject->WorldPosition().y - limit;
   // The clip writes the height again every frame, so the correction never piles up.
-  if (over > 0) gameObject->localPosition.y -= over;
+  if (over > 0) {
+    Vec3 p = gameObject->localPosition;
+    p.y -= over;
+    gameObject->SetLocalPosition(p);
+  }
 }
 
 void UnderHud::Bind(Binder& b) {

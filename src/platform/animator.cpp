@@ -181,24 +181,29 @@ void Animator::Apply(const AnimClip& clip, float time) {
     SceneObject* target = TargetOf(track);
     if (!target) continue;
     float v = Sample(track, time);
+    Vec3 at = target->localPosition, scale = target->localScale;
     switch (track.propertyKind) {
       case AnimProperty::X:
-        target->localPosition.x = v;
+        at.x = v;
+        target->SetLocalPosition(at);
         break;
       case AnimProperty::Y:
-        target->localPosition.y = v;
+        at.y = v;
+        target->SetLocalPosition(at);
         break;
       case AnimProperty::Scale:
-        target->localScale = {v, v, 1};
+        target->SetLocalScale({v, v, 1});
         break;
       case AnimProperty::ScaleX:
-        target->localScale.x = v;
+        scale.x = v;
+        target->SetLocalScale(scale);
         break;
       case AnimProperty::ScaleY:
-        target->localScale.y = v;
+        scale.y = v;
+        target->SetLocalScale(scale);
         break;
       case AnimProperty::Rotation:
-        target->rotationZ = v;
+        target->SetRotationZ(v);
         break;
       case AnimProperty::Alpha:
         SetAlpha(track, target, v);

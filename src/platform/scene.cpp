@@ -10,6 +10,7 @@
 #include "platform/engine.hpp"
 #include "platform/light2d.hpp"
 #include "platform/particle_system.hpp"
+#include "platform/rect_transform.hpp"
 #include "platform/renderer.hpp"
 #include "platform/sound_player.hpp"
 
@@ -101,18 +102,34 @@ void Scene::AddHooksOf(size_t firstObject) const {
         hooks_.animators.push_back(c.get());
         static_cast<Animator*>(c.get())->inAnimationList = true;
       }
-      if (type == typeid(Collider2D)) hooks_.colliders.push_back(c.get());
+      if (type == typeid(Collider2D)) {
+        hooks_.colliders.push_back(c.get());
+        if (!colliderIndexDirty_) colliderIndex_.Add(static_cast<Collider2D*>(c.get()), OrderOf(c.get()));
+      }
       if (type == typeid(SpriteRenderer) || type == typeid(WorldText) || type == typeid(ParticleSystem))
         hooks_.renderers.push_back(c.get());
       if (type == typeid(SoundPlayer)) hooks_.soundPlayers.push_back(c.get());
       if (type == typeid(Camera)) hooks_.cameras.push_back(c.get());
       if (type == typeid(Light2D)) hooks_.lights.push_back(c.get());
+      if (type == typeid(Canvas)) hooks_.canvases.push_back(c.get());
     }
   }
 }
 
+// A component's place in the scene's order: its object's, then its own on the object.
+std::uint64_t Scene::OrderOf(const Component* component) const {
+  const SceneObject* o = component->gameObject;
+  std::uint64_t index = 0;
+  for (const auto& c : o->components()) {
+    if (c.get() == component) break;
+    ++index;
+  }
+  return o->sceneOrder_ << 16 | index;
+}
+
 void Scene::RebuildHooks() const {
   hooks_ = {};
+  colliderIndexDirty_ = true;
   AddHooksOf(0);
   hooksDirty_ = false;
 }
@@ -124,16 +141,31 @@ void Scene::ObjectsAdded(size_t firstObject) {
   if (!hooksDirty_) AddHooksOf(firstObject);
 }
 
-// One pass over each list for a whole batch of destroyed objects: a frame that collects a few thousand
-// coins or eggs costs as much as the lists are long, not that times the batch.
-void Scene::ObjectsRemoved() {
+namespace {
+
+// Takes the destroyed entries out of a list kept in scene order, looking only from the first entry at
+// or after the oldest object destroyed: what goes is mostly the newest (a tap's coins and texts), so a
+// frame pays for the end of the list, not for the eggs that lie before it.
+template <class T, class OrderOf, class ObjectOf>
+void RemoveDestroyedFrom(std::vector<T>& list, std::uint64_t oldest, OrderOf orderOf, ObjectOf objectOf) {
+  auto from = std::lower_bound(list.begin(), list.end(), oldest,
+                               [&](const T& entry, std::uint64_t order) { return orderOf(entry) < order; });
+  list.erase(std::remove_if(from, list.end(), [&](const T& entry) { return objectOf(entry)->destroyed; }),
+             list.end());
+}
+
+}  // namespace
+
+// One pass over the end of each list for a whole batch of destroyed objects.
+void Scene::ObjectsRemoved(std::uint64_t oldest) {
   ++structureVersion_;
   if (hooksDirty_) return;
-  auto gone = [](Component* c) { return c->gameObject->destroyed; };
-  for (auto* list :
-       {&hooks_.update, &hooks_.fixedUpdate, &hooks_.lateUpdate, &hooks_.animators, &hooks_.colliders,
-        &hooks_.held, &hooks_.renderers, &hooks_.soundPlayers, &hooks_.cameras, &hooks_.lights})
-    list->erase(std::remove_if(list->begin(), list->end(), gone), list->end());
+  for (auto* list : {&hooks_.update, &hooks_.fixedUpdate, &hooks_.lateUpdate, &hooks_.animators,
+                     &hooks_.colliders, &hooks_.held, &hooks_.renderers, &hooks_.soundPlayers,
+                     &hooks_.cameras, &hooks_.lights, &hooks_.canvases})
+    RemoveDestroyedFrom(
+        *list, oldest, [](const Component* c) { return c->gameObject->sceneOrder_; },
+        [](const Component* c) { return c->gameObject; });
 }
 
 void Scene::Register(SceneObject* object) {
@@ -324,6 +356,11 @@ const std::vector<Component*>& Scene::lights() const {
   return hooks_.lights;
 }
 
+const std::vector<Component*>& Scene::canvases() const {
+  if (hooksDirty_) RebuildHooks();
+  return hooks_.canvases;
+}
+
 Camera* Scene::MainCamera() const {
   if (hooksDirty_) RebuildHooks();
   // An object's camera is its first one; the main camera is the shown one tagged so, else the first
@@ -343,14 +380,23 @@ Camera* Scene::MainCamera() const {
 
 Collider2D* Scene::OverlapPoint(Vec2 world) const {
   if (hooksDirty_) RebuildHooks();
-  for (auto it = hooks_.colliders.rbegin(); it != hooks_.colliders.rend(); ++it) {
-    auto* collider = static_cast<Collider2D*>(*it);
-    if (!collider->MayContain(world)) continue;
-    if (!collider->enabled || collider->gameObject->destroyed || !collider->gameObject->ActiveInHierarchy())
-      continue;
-    if (collider->OverlapPoint(world)) return collider;
+  if (colliderIndexDirty_) {
+    std::vector<ColliderIndex::Ordered> ordered;
+    ordered.reserve(hooks_.colliders.size());
+    for (auto* c : hooks_.colliders) ordered.push_back({static_cast<Collider2D*>(c), OrderOf(c)});
+    colliderIndex_.Rebuild(ordered);
+    colliderIndexDirty_ = false;
   }
-  return nullptr;
+  return colliderIndex_.Query(world);
+}
+
+void Scene::ObjectMoved(SceneObject* object) {
+  // Colliders below a parent are tested one by one at every query; only the others have a place.
+  if (!colliderIndexDirty_ && !object->parent()) colliderIndex_.Moved(*object);
+}
+
+void Scene::ObjectReparented(SceneObject* object) {
+  if (!colliderIndexDirty_) colliderIndex_.Moved(*object);
 }
 
 SceneObject* Scene::CloneTree(const SceneObject& source, SceneObject* parent,
@@ -360,9 +406,9 @@ SceneObject* Scene::CloneTree(const SceneObject& source, SceneObject* parent,
   copy->sceneOrder_ = nextOrder_++;
   objects_.push_back(copy);
   copy->tag = source.tag;
-  copy->localPosition = source.localPosition;
-  copy->localScale = source.localScale;
-  copy->rotationZ = source.rotationZ;
+  copy->localPosition_ = source.localPosition;
+  copy->localScale_ = source.localScale;
+  copy->rotationZ_ = source.rotationZ;
   copy->SetActive(source.activeSelf());
   for (const auto& c : source.components()) copy->AdoptComponent(c->Clone());
   map.emplace_back(&source, copy);
@@ -414,9 +460,9 @@ SceneObject* Scene::Instantiate(Prefab& prefab, Vec3 position, float rotationZ, 
   std::vector<std::pair<const SceneObject*, SceneObject*>> map;
   const size_t firstNew = objects_.size();
   SceneObject* root = CloneTree(*prefab.root, parent, map);
-  root->localPosition = position;
+  root->localPosition_ = position;
   if (parent) root->SetWorldPosition(position);
-  root->rotationZ = rotationZ;
+  root->rotationZ_ = rotationZ;
   if (prefab.needsRemap != 0) prefab.needsRemap = RemapReferences(map) ? 1 : 0;
   ObjectsAdded(firstNew);
   Register(root);
@@ -457,8 +503,10 @@ void Scene::MarkDestroyed(SceneObject* object, std::vector<SceneObject*>& marked
 void Scene::RemoveMarked(const std::vector<SceneObject*>& marked) {
   scheduler_.StopOwnedByDestroyed();
   bool rootGone = false;
+  std::uint64_t oldest = ~0ull;
   std::vector<SceneObject*> parents;  // kept objects that lose children
   for (auto* o : marked) {
+    oldest = std::min(oldest, o->sceneOrder_);
     SceneObject* parent = o->parent_;
     if (!parent) {
       rootGone = true;
@@ -476,12 +524,17 @@ void Scene::RemoveMarked(const std::vector<SceneObject*>& marked) {
     o->parent_ = nullptr;
     o->children_.clear();
   }
-  // As SetParent would have said for each of them.
-  ++SceneObject::hierarchyVersion_;
-  ++SceneObject::parentVersion_;
-  if (rootGone) roots_.erase(std::remove_if(roots_.begin(), roots_.end(), destroyed), roots_.end());
-  objects_.erase(std::remove_if(objects_.begin(), objects_.end(), destroyed), objects_.end());
-  ObjectsRemoved();
+  // As SetParent would have said, when a kept object lost children (what else stays is shown as it was).
+  if (!parents.empty()) {
+    ++SceneObject::hierarchyVersion_;
+    ++SceneObject::parentVersion_;
+  }
+  auto order = [](const SceneObject* o) { return o->sceneOrder_; };
+  auto itself = [](const SceneObject* o) { return o; };
+  if (rootGone) RemoveDestroyedFrom(roots_, oldest, order, itself);
+  RemoveDestroyedFrom(objects_, oldest, order, itself);
+  if (!colliderIndexDirty_) colliderIndex_.RemoveDestroyed(marked);
+  ObjectsRemoved(oldest);
 }
 
 void Scene::ProcessDestroys(double scaledTime) {
@@ -509,14 +562,14 @@ void Scene::ProcessDestroys(double scaledTime) {
   auto componentGone = [](Component* c) { return c->gameObject->destroyed; };
   notAwoken_.erase(std::remove_if(notAwoken_.begin(), notAwoken_.end(), componentGone), notAwoken_.end());
   notStarted_.erase(std::remove_if(notStarted_.begin(), notStarted_.end(), componentGone), notStarted_.end());
-  for (size_t i = 0; i < storage_.size();) {
-    if (storage_[i]->destroyed) {
+  // Each by its own place in the storage, the last one moving into it.
+  for (auto* o : marked) {
+    const size_t i = o->storageIndex_;
+    if (i != storage_.size() - 1) {
       storage_[i] = std::move(storage_.back());
       storage_[i]->storageIndex_ = i;
-      storage_.pop_back();
-    } else {
-      ++i;
     }
+    storage_.pop_back();
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/collider_index.hpp"
 #include "platform/scene_object.hpp"
 #include "platform/task.hpp"
 
@@ -67,18 +68,22 @@ class Scene {
   const std::vector<Component*>& worldRenderers() const;  // SpriteRenderer, WorldText, ParticleSystem
   const std::vector<Component*>& soundPlayers() const;    // SoundPlayer
   const std::vector<Component*>& lights() const;          // Light2D
+  const std::vector<Component*>& canvases() const;        // Canvas
 
   Camera* MainCamera() const;
   // The collider under a world point, topmost (last in scene order) first.
   Collider2D* OverlapPoint(Vec2 world) const;
   size_t ObjectCount() const { return objects_.size(); }
+  // An object's own transform changed, or it moved to another parent (SceneObject tells).
+  void ObjectMoved(SceneObject* object);
+  void ObjectReparented(SceneObject* object);
   // Counts additions and removals of objects, so a cached answer about the scene knows when it is old.
   std::uint64_t structureVersion() const { return structureVersion_; }
 
  private:
   struct HookLists {
     std::vector<Component*> awake, start, update, fixedUpdate, lateUpdate, animators, colliders, held;
-    std::vector<Component*> renderers, soundPlayers, cameras, lights;
+    std::vector<Component*> renderers, soundPlayers, cameras, lights, canvases;
   };
   SceneObject* NewObject(std::string name, SceneObject* parent, bool prototype);
   SceneObject* CloneTree(const SceneObject& source, SceneObject* parent,
@@ -88,10 +93,11 @@ class Scene {
   void RebuildHooks() const;
   void AddHooksOf(size_t firstObject) const;
   void ObjectsAdded(size_t firstObject);
-  void ObjectsRemoved();
+  void ObjectsRemoved(std::uint64_t oldest);
   void MarkDestroyed(SceneObject* object, std::vector<SceneObject*>& marked);
   void RemoveMarked(const std::vector<SceneObject*>& marked);
   void PointerHeldHooks();
+  std::uint64_t OrderOf(const Component* component) const;
   void InsertAnimator(Animator* animator);
 
   Engine& engine_;
@@ -106,6 +112,8 @@ class Scene {
   std::vector<std::pair<double, SceneObject*>> destroyLater_;
   mutable HookLists hooks_;
   mutable bool hooksDirty_ = true;
+  mutable ColliderIndex colliderIndex_;
+  mutable bool colliderIndexDirty_ = true;  // built anew from the hook list at the next query
   std::uint64_t structureVersion_ = 0;
   std::vector<Component*> notAwoken_, notStarted_;
   std::uint64_t nextOrder_ = 0;  // scene order of the next playing object

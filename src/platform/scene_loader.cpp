@@ -262,23 +262,30 @@ class Loader : public RefResolver {
     try {
       o->tag = entry.value("tag", std::string{});
       o->SetActive(entry.value("active", true));
-      if (entry.contains("position") && !ReadVec(entry["position"], o->localPosition, 0)) {
+      Vec3 position = o->localPosition, scale = o->localScale;
+      if (entry.contains("position") && !ReadVec(entry["position"], position, 0)) {
         error = where + ": position is [x, y] or [x, y, z]";
         return false;
       }
+      o->SetLocalPosition(position);
       if (entry.contains("scale")) {
         const auto& s = entry["scale"];
         float both = 1;
         if (JsonNumber(s, both))
-          o->localScale = {both, both, 1};
-        else if (!ReadVec(s, o->localScale, 1)) {
+          scale = {both, both, 1};
+        else if (!ReadVec(s, scale, 1)) {
           error = where + ": scale is a number or [x, y]";
           return false;
         }
+        o->SetLocalScale(scale);
       }
-      if (entry.contains("rotation") && !JsonNumber(entry["rotation"], o->rotationZ)) {
-        error = where + ": rotation is a number of degrees";
-        return false;
+      if (entry.contains("rotation")) {
+        float degrees = 0;
+        if (!JsonNumber(entry["rotation"], degrees)) {
+          error = where + ": rotation is a number of degrees";
+          return false;
+        }
+        o->SetRotationZ(degrees);
       }
       if (entry.contains("rect")) {
         if (!entry["rect"].is_object()) {

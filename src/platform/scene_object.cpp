@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/scene.hpp"
+
 namespace hz {
 
 Affine Affine::Then(const Affine& m) const {
@@ -61,6 +63,31 @@ void SceneObject::SetParent(SceneObject* parent) {
   }
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  if (scene_ && !prototype) scene_->ObjectReparented(this);
+}
+
+// Animations write their values on every frame: only a change counts as a move.
+void SceneObject::SetLocalPosition(Vec3 position) {
+  if (position == localPosition_) return;
+  localPosition_ = position;
+  Moved();
+}
+
+void SceneObject::SetLocalScale(Vec3 scale) {
+  if (scale == localScale_) return;
+  localScale_ = scale;
+  Moved();
+}
+
+void SceneObject::SetRotationZ(float degrees) {
+  if (degrees == rotationZ_) return;
+  rotationZ_ = degrees;
+  Moved();
+}
+
+void SceneObject::Moved() {
+  ++transformVersion_;
+  if (scene_ && !prototype && !destroyed) scene_->ObjectMoved(this);
 }
 
 SceneObject* SceneObject::FindChild(std::string_view childName) const {
@@ -113,7 +140,7 @@ Vec3 SceneObject::WorldPosition() const {
 }
 
 void SceneObject::SetWorldPosition(Vec3 world) {
-  localPosition = parent_ ? parent_->LocalToWorld().Inverse().Apply(world) : world;
+  SetLocalPosition(parent_ ? parent_->LocalToWorld().Inverse().Apply(world) : world);
 }
 
 void SceneObject::AdoptComponent(std::unique_ptr<Component> component) {

@@ -47,9 +47,16 @@ class SceneObject {
 
   std::string name;
   std::string tag;
-  Vec3 localPosition;
-  Vec3 localScale{1, 1, 1};
-  float rotationZ = 0;  // degrees
+  // The local transform, read as fields and changed through the setters, so the scene learns what
+  // moved: its index of colliders follows a moved collider, and what did not move costs nothing.
+  const Vec3& localPosition = localPosition_;
+  const Vec3& localScale = localScale_;
+  const float& rotationZ = rotationZ_;  // degrees
+  void SetLocalPosition(Vec3 position);
+  void SetLocalScale(Vec3 scale);
+  void SetRotationZ(float degrees);
+  // Rises whenever this object's own transform changes.
+  std::uint64_t transformVersion() const { return transformVersion_; }
 
   bool activeSelf() const { return activeSelf_; }
   // Shown itself and all its parents, and not destroyed. Every frame asks this of every object many
@@ -116,6 +123,11 @@ class SceneObject {
  private:
   friend class Scene;
   Scene* scene_;
+  Vec3 localPosition_;
+  Vec3 localScale_{1, 1, 1};
+  float rotationZ_ = 0;
+  std::uint64_t transformVersion_ = 0;
+  void Moved();
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;

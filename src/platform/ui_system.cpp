@@ -169,10 +169,13 @@ void UiSystem::Walk(const std::function<void(const UiNode&)>& visit) const {
 void UiSystem::Walk(const std::function<void(const UiNode&)>& visit, bool hitsOnly) const {
   Scene* scene = engine_.scene();
   if (!scene) return;
+  // The canvases at the top of the scene, from the scene's list of canvases rather than its roots:
+  // an office left open holds thousands of eggs at the top, and every tap walks the widgets.
   std::vector<std::pair<int, SceneObject*>> canvases;
-  for (auto* root : scene->roots()) {
-    if (!root->ActiveInHierarchy()) continue;
-    if (auto* canvas = PartsOf(*root).canvas) canvases.emplace_back(canvas->sortingOrder, root);
+  for (auto* c : scene->canvases()) {
+    SceneObject* root = c->gameObject;
+    if (root->parent() || PartsOf(*root).canvas != c || !root->ActiveInHierarchy()) continue;
+    canvases.emplace_back(static_cast<Canvas*>(c)->sortingOrder, root);
   }
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });

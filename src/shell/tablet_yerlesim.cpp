@@ -82,9 +82,9 @@ void TabletYerlesim::Yerlestir(Vec2 canvasSize, float unitsPerPixel) {
   float c = fit / ts.y;
   Vec2 canvasPivot{own->pivot.x * canvasSize.x, own->pivot.y * canvasSize.y};
   Vec2 target = room.Center();
-  gameObject->localScale = {c, c, 1};
-  gameObject->localPosition = {target.x - canvasPivot.x - c * (centre.x - canvasPivot.x),
-                               target.y - canvasPivot.y - c * (centre.y - canvasPivot.y), 0};
+  gameObject->SetLocalScale({c, c, 1});
+  gameObject->SetLocalPosition({target.x - canvasPivot.x - c * (centre.x - canvasPivot.x),
+                                target.y - canvasPivot.y - c * (centre.y - canvasPivot.y), 0});
 }
 
 void TabletYerlesim::Bind(Binder& b) {

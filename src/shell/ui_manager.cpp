@@ -79,7 +79,7 @@ void UIManager::CalcAspect() {
   auto shown = numtext::ParseDecimal(t, culture);
   bool wide = shown && *shown == 2.0;
   engine().log.Info(wide ? "18:9" : "16:9");
-  if (Tablet) Tablet->localScale = wide ? Vec3{0.8f, 0.8f, 1} : Vec3{1, 1, 1};
+  if (Tablet) Tablet->SetLocalScale(wide ? Vec3{0.8f, 0.8f, 1} : Vec3{1, 1, 1});
 }
 
 void UIManager::TabletUp() {
@@ -171,8 +171,8 @@ void UIManager::ChangeRoom() {
   const Vec3 scale = mainRoom ? Vec3{1, 1, 1} : Vec3{1, -1, 1};
   PlayState(CamAnimator, mainRoom ? "RoomUp" : "RoomDown");
   if (label) label->text = mainRoom ? "ALT\nKAT" : "UST\nKAT";
-  if (button) button->localScale = scale;
-  if (firstChild) firstChild->localScale = scale;
+  if (button) button->SetLocalScale(scale);
+  if (firstChild) firstChild->SetLocalScale(scale);
   PlaySound(KatButon);
 }
 

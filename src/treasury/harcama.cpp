@@ -33,7 +33,9 @@ void Harcama::Update() {
   if (!yazi || kalan_ <= 0) return;
   kalan_ = std::max(0.0f, kalan_ - engine().time.unscaledDeltaTime);
   float t = 1 - kalan_ / sure;
-  yazi->gameObject->localPosition.y = baslangicY_ + dusus * t;
+  Vec3 at = yazi->gameObject->localPosition;
+  at.y = baslangicY_ + dusus * t;
+  yazi->gameObject->SetLocalPosition(at);
   yazi->color.a = t < 0.6f ? 1 : 1 - (t - 0.6f) / 0.4f;
   if (kalan_ <= 0) yazi->gameObject->SetActive(false);
 }

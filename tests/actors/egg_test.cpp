@@ -109,7 +109,7 @@ TEST_F(EggTest, APressBesideTheEggsOrOnAnotherColliderCollectsNothing) {
   Lay(2, 1000);
   // A box of another tag lying over the first egg takes the press.
   SceneObject* box = scene->CreateObject("Kutu");
-  box->localPosition = {-2, 1, 0};
+  box->SetLocalPosition({-2, 1, 0});
   box->AddComponent(std::make_unique<Collider2D>());
   Frame();
   for (Vec3 at : {Vec3{-2, 1, 0}, Vec3{0, 1, 0}}) {

@@ -65,7 +65,7 @@ TEST_F(WalkerTest, AWalkerFacesItsTargetAndStepsTowardsIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.from);
     SceneObject* body = minister->gameObject;
-    body->localPosition.x = c.from;
+    body->SetLocalPosition({c.from, body->localPosition.y, body->localPosition.z});
     minister->selectedX = c.target;
     minister->speed = 1;
     minister->minDistanceToNextPoint = 1;
@@ -80,7 +80,7 @@ TEST_F(WalkerTest, AWalkerFacesItsTargetAndStepsTowardsIt) {
 
 TEST_F(WalkerTest, OnArrivalItRestsOneToThreeSecondsFacingATargetAUnitAway) {
   SceneObject* body = minister->gameObject;
-  body->localPosition.x = 3;
+  body->SetLocalPosition({3, body->localPosition.y, body->localPosition.z});
   minister->selectedX = 0;
   minister->speed = 1;
   minister->minDistanceToNextPoint = 1;

@@ -248,7 +248,7 @@ TEST_F(DrawListTest, CameraPivotsAndMirrorsPlacePictures) {
   EXPECT_TRUE(walker->flipX);
   EXPECT_FALSE(Find("a/front")->flipX);
   // The camera moving down one unit moves the world up on the screen.
-  f.Find("Cam")->localPosition.y = -1;
+  f.Find("Cam")->SetLocalPosition({f.Find("Cam")->localPosition.x, -1, f.Find("Cam")->localPosition.z});
   builder.Build(f.engine, list);
   ExpectRect(Find("a/front")->rect, 800, 250, 200, 100);
 }

@@ -243,9 +243,9 @@ TEST(EngineTest, ColliderPointTestsMatchTheExactShape) {
     EngineFixture f;
     ASSERT_TRUE(f.Load(R"({"objects": [{"name": "E"}]})"));
     SceneObject* e = f.Find("E");
-    e->localPosition = {1.25f, -0.5f, 0};
-    e->localScale = c.scale;
-    e->rotationZ = c.turn;
+    e->SetLocalPosition({1.25f, -0.5f, 0});
+    e->SetLocalScale(c.scale);
+    e->SetRotationZ(c.turn);
     auto* collider = e->AddComponent(std::make_unique<Collider2D>());
     collider->circle = c.circle;
     collider->offset = c.offset;

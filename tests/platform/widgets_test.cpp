@@ -54,7 +54,7 @@ TEST_F(WidgetsTest, LayoutPlacesRectanglesInScreenPixels) {
   }
   // A parent's scale applies about its pivot to everything below it.
   f.engine.screen = {1600, 800};
-  f.Find("UI/Panel")->localScale = {0.5f, 0.5f, 1};
+  f.Find("UI/Panel")->SetLocalScale({0.5f, 0.5f, 1});
   ASSERT_TRUE(f.engine.ui.ScreenRect(f.Find("UI/Panel/Ok"), r));
   EXPECT_FLOAT_EQ(r.x, 175);
   EXPECT_FLOAT_EQ(r.w, 50);
@@ -316,7 +316,7 @@ TEST(AnimatorTest, AnEndedClipPlaysAgain) {
   f.Frames(60);
   EXPECT_EQ(f.Find("Egg")->localPosition.x, 2.0f);
   EXPECT_FALSE(animator->playing());
-  f.Find("Egg")->localPosition.x = 7;
+  f.Find("Egg")->SetLocalPosition({7, f.Find("Egg")->localPosition.y, f.Find("Egg")->localPosition.z});
   f.Frames(10);
   EXPECT_EQ(f.Find("Egg")->localPosition.x, 7.0f);  // an ended clip no longer sets anything
   animator->Play("Cik");
@@ -365,7 +365,7 @@ TEST(AnimatorTest, ATrackFollowsTheChildThatBearsItsName) {
   f.Frames(2);
   EXPECT_EQ(second->localPosition.x, 3.0f);
   second->SetParent(f.Find("Q"));
-  second->localPosition.x = 0;
+  second->SetLocalPosition({0, second->localPosition.y, second->localPosition.z});
   f.Frames(2);
   EXPECT_EQ(second->localPosition.x, 0.0f);
 }

@@ -163,6 +163,19 @@ class PathResolver {
 
   static InspectValue Vector(Vec3 v) { return InspectValue::Vector({v.x, v.y, v.z}); }
 
+  // A transform value read as it is and written through the object's setter, so the scene learns
+  // that the object moved.
+  template <class T, class Set>
+  Slot* Through(const T& value, Set set) {
+    return Computed([&value] { return MakeSlot(const_cast<T*>(&value))->Get(); },
+                    [set](std::string_view text) {
+                      T v{};
+                      if (!MakeSlot(&v)->SetText(text)) return false;
+                      set(v);
+                      return true;
+                    });
+  }
+
   Slot* ObjectProperty(SceneObject* o, const std::string& name) {
     if (name == "active") return Computed([o] { return InspectValue::Bool(o->ActiveInHierarchy()); });
     if (name == "activeSelf")
@@ -173,10 +186,10 @@ class PathResolver {
                         o->SetActive(v);
                         return true;
                       });
-    if (name == "scale") return Keep(MakeSlot(&o->localScale));
-    if (name == "localPosition") return Keep(MakeSlot(&o->localPosition));
+    if (name == "scale") return Through(o->localScale, [o](Vec3 v) { o->SetLocalScale(v); });
+    if (name == "localPosition") return Through(o->localPosition, [o](Vec3 v) { o->SetLocalPosition(v); });
     if (name == "position") return Computed([o] { return Vector(o->WorldPosition()); });
-    if (name == "rotation") return Keep(MakeSlot(&o->rotationZ));
+    if (name == "rotation") return Through(o->rotationZ, [o](float v) { o->SetRotationZ(v); });
     if (name == "childCount")
       return Computed([o] { return InspectValue::Int(static_cast<int>(o->children().size())); });
     if (name == "name") return Computed([o] { return InspectValue::Text(o->name); });
