@@ -20,6 +20,7 @@
 
 #include "host/common/browser_link.hpp"
 #include "host/desktop/font_lookup.hpp"
+#include "host/desktop/renderer_choice.hpp"
 #include "host/posix/stop_signal.hpp"
 #include "platform/button.hpp"
 #include "scenes/game_scenes.hpp"
@@ -89,23 +90,44 @@ void DesktopApp::Reap() {
 
 namespace {
 
-// The game's window draws with SDL's software renderer: it draws only what changed, straight into the
-// window's pixels, and sends only those parts to the window system. SDL's first choice would be OpenGL,
-// which on a machine without a graphics processor runs on the processor too (llvmpipe), at several
-// times the processor time and memory, and would have to redraw or copy the whole frame every time.
-// A player who wants another renderer names it in SDL_RENDER_DRIVER (for example "opengl").
-SDL_Renderer* CreateWindowRenderer(SDL_Window* window) {
-  const char* chosen = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-  if (chosen && *chosen) {
-    if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE)) return r;
+// What OpenGL calls itself on this display, asked through a small hidden window: "" when it cannot be
+// asked. Only where a graphics device exists, so a machine without one never loads OpenGL at all.
+std::string AskOpenGlRenderer() {
+  SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+  if (!probe) return "";
+  std::string name;
+  if (SDL_GLContext context = SDL_GL_CreateContext(probe)) {
+    using GetString = const unsigned char* (*)(unsigned);
+    constexpr unsigned kGlRenderer = 0x1F01;
+    if (auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString")))
+      if (const unsigned char* text = get(kGlRenderer)) name = reinterpret_cast<const char*>(text);
+    SDL_GL_DeleteContext(context);
   }
-  for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+  SDL_DestroyWindow(probe);
+  return name;
+}
+
+// The renderer that the choice names (renderer_choice.hpp): the software one by its driver index, an
+// accelerated one as SDL prefers it, a named one by SDL_RENDER_DRIVER; the software renderer whenever
+// the one chosen cannot be made.
+SDL_Renderer* CreateWindowRenderer(SDL_Window* window, bool verbose) {
+  const char* requested = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const bool device = HasGraphicsDevice();
+  const std::string gl = (!requested || !*requested) && device ? AskOpenGlRenderer() : std::string();
+  const RendererChoice choice = ChooseRenderer(requested ? requested : "", device, gl);
+  SDL_Renderer* r = nullptr;
+  if (!choice.software)
+    r = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  for (int i = 0; !r && i < SDL_GetNumRenderDrivers(); ++i) {
     SDL_RendererInfo info{};
     if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::string_view(info.name) == "software")
-      if (SDL_Renderer* r = SDL_CreateRenderer(window, i, SDL_RENDERER_SOFTWARE)) return r;
+      r = SDL_CreateRenderer(window, i, SDL_RENDERER_SOFTWARE);
   }
-  if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_TARGETTEXTURE)) return r;
-  return SDL_CreateRenderer(window, -1, 0);
+  if (!r) r = SDL_CreateRenderer(window, -1, 0);
+  SDL_RendererInfo info{};
+  if (verbose && r && SDL_GetRendererInfo(r, &info) == 0)
+    std::cerr << "hazine: renderer " << info.name << ": " << choice.why << '\n';
+  return r;
 }
 
 }  // namespace
@@ -175,7 +197,7 @@ bool DesktopHost::Init(std::string& error) {
     return false;
   }
   SDL_SetWindowMinimumSize(window_, 480, 240);
-  renderer_ = CreateWindowRenderer(window_);
+  renderer_ = CreateWindowRenderer(window_, options_.verbose);
   if (!renderer_) {
     error = std::string("no renderer: ") + SDL_GetError();
     return false;
