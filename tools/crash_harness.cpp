@@ -197,7 +197,7 @@ class PlayerHost final : public hz::ScriptHost {
     if (!prefs_->Sealed()) playSeconds_ += seconds;
     auto ms = static_cast<std::int32_t>(std::lround(playSeconds_ * 1000)) + playMs_;
     prefs_->SetInt(kPlayKey, ms);
-    engine_->Frame(seconds);
+    engine_->ExactFrame(seconds);
     // The game deleted its save: the progress it keeps starts again from nothing.
     if (deleted_) {
       deleted_ = false;

@@ -1,6 +1,10 @@
 // The frame loop and the engine's services.
 #include "platform/engine.hpp"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "platform/camera.hpp"
 #include "platform/collider2d.hpp"
 #include "platform/scene_object.hpp"
@@ -47,18 +51,44 @@ bool Engine::LoadScene(int index, std::string* error) {
 }
 
 void Engine::Frame(double unscaledSeconds) {
+  // Negative or not-a-number seconds (a clock that went back) count as none.
+  double seconds = unscaledSeconds > 0 ? std::min(unscaledSeconds, kLongestFrame) : 0;
+  FrameOf(seconds, kMostFixedSteps);
+}
+
+void Engine::ExactFrame(double unscaledSeconds) {
+  FrameOf(unscaledSeconds, std::numeric_limits<int>::max());
+}
+
+void Engine::FrameOf(double unscaledSeconds, int mostFixedSteps) {
   ++time.frameCount;
   time.unscaledDeltaTime = static_cast<float>(unscaledSeconds);
   time.unscaledTime += unscaledSeconds;
   time.deltaTime = static_cast<float>(unscaledSeconds) * time.timeScale;
   time.time += static_cast<double>(time.deltaTime);
-  RunFrame();
+  RunFrame(mostFixedSteps);
   sounds_.muted = muted;
   // A stand-in video counts down on real time, after the frame, as a video player beside the game would.
   ads.Tick(unscaledSeconds);
 }
 
-void Engine::RunFrame() {
+// As many physics ticks as scaled time allows, up to mostSteps; time scale 0 runs none.
+void Engine::RunFixedSteps(Scene& s, int mostSteps) {
+  time.fixedAccumulator += static_cast<double>(time.deltaTime);
+  int steps = 0;
+  while (time.fixedDeltaTime > 0 && time.fixedAccumulator >= time.fixedDeltaTime - 1e-7) {
+    if (steps == mostSteps) {
+      // The ticks beyond the cap are dropped: only the part of a step that is not yet due is kept.
+      time.fixedAccumulator = std::fmod(time.fixedAccumulator, static_cast<double>(time.fixedDeltaTime));
+      break;
+    }
+    time.fixedAccumulator -= time.fixedDeltaTime;
+    s.FixedUpdateAll();
+    ++steps;
+  }
+}
+
+void Engine::RunFrame(int mostFixedSteps) {
   AdCard::TakeInput(input, ads, screen);
   input.BeginFrame();
   if (!scene_) {
@@ -71,12 +101,7 @@ void Engine::RunFrame() {
   ui.ProcessPointer();
   s.StartPending();
 
-  // As many physics ticks as scaled time allows; time scale 0 runs none.
-  time.fixedAccumulator += static_cast<double>(time.deltaTime);
-  while (time.fixedDeltaTime > 0 && time.fixedAccumulator >= time.fixedDeltaTime - 1e-7) {
-    time.fixedAccumulator -= time.fixedDeltaTime;
-    s.FixedUpdateAll();
-  }
+  RunFixedSteps(s, mostFixedSteps);
 
   s.UpdateAll();
   s.scheduler().ResumeDue();

@@ -75,10 +75,19 @@ class Engine {
   void RequestLoadScene(int index) { pendingScene_ = index; }
   Scene* scene() const { return scene_.get(); }
 
-  // One frame of unscaled seconds, in the engine's order: input (the ad card's first), physics ticks,
-  // frame ticks, timed tasks, animation, late frame ticks, destruction, then the end-of-frame work
-  // (store, scene load) and the ad service's clock.
+  // How a frame that a host measured is paid back, the same for the window and the page: a frame longer
+  // than kLongestFrame (a dragged window, a suspended laptop, a hidden tab) counts as kLongestFrame, so
+  // the game never leaps ahead; and at most kMostFixedSteps physics ticks run in one frame, the steps
+  // beyond them dropped rather than owed to the next frames. At the 50 Hz physics step the clamp allows
+  // 12 ticks, so the cap bites only when the step or the time scale is changed.
+  static constexpr double kLongestFrame = 0.25;
+  static constexpr int kMostFixedSteps = 16;
+
+  // One frame of the real seconds a host measured since the last, under the policy above.
   void Frame(double unscaledSeconds);
+  // One frame of exactly these seconds with every physics tick that is due: a script's frames (`fps N`,
+  // `wait`), which must play the same whatever their length.
+  void ExactFrame(double unscaledSeconds);
 
   Camera* MainCamera() const;
   Collider2D* OverlapPoint(Vec2 world) const;
@@ -104,7 +113,9 @@ class Engine {
   double realTime() const { return time.unscaledTime; }
 
  private:
-  void RunFrame();
+  void FrameOf(double unscaledSeconds, int mostFixedSteps);
+  void RunFrame(int mostFixedSteps);
+  void RunFixedSteps(Scene& scene, int mostSteps);
   void EndOfFrame();
   // The collider under the pointer, sampled once a frame: the treasury, every egg and the ad sign all
   // ask the same question in the same frame, between physics ticks, and get the same answer.

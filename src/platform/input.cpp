@@ -23,20 +23,20 @@ void Input::QueueTouchMove(int id, Vec2 s) {
 void Input::QueueTouchUp(int id) {
   queue_.push_back({Event::Kind::TouchUp, {}, id});
 }
-void Input::QueueKey(std::string name) {
-  queuedTyping_.push_back({{}, name});
-  queuedKeys_.push_back(std::move(name));
+void Input::QueueKey(Key key) {
+  queuedTyping_.push_back({{}, key});
+  queuedKeys_.push_back(key);
 }
 void Input::QueueText(std::string utf8) {
   if (utf8.empty()) return;
   queuedText_ += utf8;
-  if (!queuedTyping_.empty() && queuedTyping_.back().key.empty())
+  if (!queuedTyping_.empty() && !queuedTyping_.back().key)
     queuedTyping_.back().text += utf8;
   else
     queuedTyping_.push_back({std::move(utf8), {}});
 }
 
-bool Input::GetKeyDown(std::string_view key) const {
+bool Input::GetKeyDown(Key key) const {
   return std::find(keysDown_.begin(), keysDown_.end(), key) != keysDown_.end();
 }
 

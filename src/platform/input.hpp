@@ -2,10 +2,12 @@
 // Hosts queue what happened; the engine applies it at the start of the next frame, so a press is seen
 // by every component of that frame alike.
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/key.hpp"
 #include "platform/vec.hpp"
 
 namespace hz {
@@ -25,7 +27,7 @@ class Input {
   void QueueTouchDown(int fingerId, Vec2 screen);
   void QueueTouchMove(int fingerId, Vec2 screen);
   void QueueTouchUp(int fingerId);
-  void QueueKey(std::string name);   // "Tab", "Escape", "Backspace", "Return", ...
+  void QueueKey(Key key);
   void QueueText(std::string utf8);  // typed text for the focused input field
   void BeginFrame();                 // the engine applies the queue
   // Takes the queued presses (mouse and touch), keys and typed text away before the frame sees them,
@@ -39,7 +41,7 @@ class Input {
   bool GetMouseButton() const { return held_ || pressed_; }
   bool GetMouseButtonDown() const { return pressed_; }
   bool GetMouseButtonUp() const { return released_; }
-  bool GetKeyDown(std::string_view key) const;
+  bool GetKeyDown(Key key) const;
   bool AnyKeyDown() const { return !keysDown_.empty(); }
   int touchCount() const { return static_cast<int>(touches_.size()); }
   const Touch& GetTouch(int index) const { return touches_[static_cast<size_t>(index)]; }
@@ -48,9 +50,10 @@ class Input {
   Vec2 PointerPosition(int fingerId) const;
   const std::string& typedText() const { return typed_; }
   // Typed text and keys of this frame in the order they happened, so a field applies "ab", Backspace,
-  // "c" as the player meant it and every Backspace counts. An entry holds either text or a key name.
+  // "c" as the player meant it and every Backspace counts. An entry holds either text or a key.
   struct Typing {
-    std::string text, key;
+    std::string text;
+    std::optional<Key> key;
   };
   const std::vector<Typing>& typing() const { return typing_; }
   // When on, touches also act as presses of the primary pointer button.
@@ -63,7 +66,7 @@ class Input {
     int fingerId = 0;
   };
   std::vector<Event> queue_;
-  std::vector<std::string> queuedKeys_, keysDown_;
+  std::vector<Key> queuedKeys_, keysDown_;
   std::string queuedText_, typed_;
   std::vector<Typing> queuedTyping_, typing_;
   std::vector<Touch> touches_;

@@ -337,13 +337,13 @@ void UiSystem::ProcessPointer() {
     }
     std::string text = focused_->text();
     for (const Input::Typing& typing : in.typing()) {
-      if (typing.key.empty())
+      if (!typing.key)
         text = focused_->Typed(text, typing.text, *engine_.culture);
-      else if (typing.key == "Backspace")
+      else if (*typing.key == Key::Backspace)
         utf8::PopBack(text);
     }
     if (text != focused_->text()) focused_->SetTextFromPlayer(text);
-    if (in.GetKeyDown("Return")) {
+    if (in.GetKeyDown(Key::Return)) {
       InvokeEvents(focused_->onEndEdit);
       focused_ = nullptr;
     }

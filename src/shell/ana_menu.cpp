@@ -17,10 +17,10 @@ constexpr int kOfis = 1;  // the office scene
 
 void AnaMenu::Update() {
   const Input& input = engine().input;
-  if (input.GetKeyDown("Escape") && Onay::CloseOpen(scene())) return;
+  if (input.GetKeyDown(Key::Escape) && Onay::CloseOpen(scene())) return;
   // Enter on the name panel is the "Başla" button.
   bool naming = isimPaneli && isimPaneli->ActiveInHierarchy() && !(yeniOyunOnay && yeniOyunOnay->open());
-  if (input.GetKeyDown("Return") && naming) StartNewGame2();
+  if (input.GetKeyDown(Key::Return) && naming) StartNewGame2();
 }
 
 bool AnaMenu::KayitliOyunVar() const {

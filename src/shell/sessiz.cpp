@@ -14,7 +14,7 @@ void Sessiz::Start() {
 
 void Sessiz::Update() {
   // While a name is typed, M is a letter.
-  if (engine().input.GetKeyDown("M") && !engine().ui.focused()) SesAcKapa();
+  if (engine().input.GetKeyDown(Key::M) && !engine().ui.focused()) SesAcKapa();
 }
 
 void Sessiz::SesAcKapa() {

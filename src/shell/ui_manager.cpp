@@ -45,13 +45,13 @@ void UIManager::Start() {
 
 void UIManager::Update() {
   const Input& input = engine().input;
-  if (input.GetKeyDown("Tab")) {
+  if (input.GetKeyDown(Key::Tab)) {
     if (Tablet && Tablet->ActiveInHierarchy() && tabletOn)
       TabletDown();
     else
       TabletUp();
   }
-  if (input.GetKeyDown("Escape")) EscapeKey();
+  if (input.GetKeyDown(Key::Escape)) EscapeKey();
 }
 
 // Escape closes one layer at a time: an open question first, then the settings that Escape brought

@@ -64,14 +64,14 @@ TEST_F(AdCardTest, ThePressOnTheSkipButtonSkipsAndNoPressReachesTheGame) {
       f.engine.input.QueueTouchDown(3, at);
     else
       f.engine.input.QueuePointerDown(at);
-    f.engine.input.QueueKey("Tab");
+    f.engine.input.QueueKey(Key::Tab);
     f.engine.input.QueueText("7");
     f.Frames(1);
     EXPECT_EQ(f.ads.skips, c.onSkip ? 1 : 0) << c.what;
     EXPECT_FALSE(f.engine.input.GetMouseButtonDown()) << c.what;
     EXPECT_FALSE(f.engine.input.GetMouseButton()) << c.what;
     EXPECT_EQ(f.engine.input.touchCount(), 0) << c.what;
-    EXPECT_FALSE(f.engine.input.GetKeyDown("Tab")) << c.what;
+    EXPECT_FALSE(f.engine.input.GetKeyDown(Key::Tab)) << c.what;
     EXPECT_EQ(f.engine.input.typedText(), "") << c.what;
     if (c.touch)
       f.engine.input.QueueTouchUp(3);
@@ -83,10 +83,10 @@ TEST_F(AdCardTest, ThePressOnTheSkipButtonSkipsAndNoPressReachesTheGame) {
 
 TEST_F(AdCardTest, WithoutAVideoInTheWindowInputGoesToTheGame) {
   f.engine.input.QueuePointerDown(SkipCentre());
-  f.engine.input.QueueKey("Tab");
+  f.engine.input.QueueKey(Key::Tab);
   f.Frames(1);
   EXPECT_TRUE(f.engine.input.GetMouseButtonDown());
-  EXPECT_TRUE(f.engine.input.GetKeyDown("Tab"));
+  EXPECT_TRUE(f.engine.input.GetKeyDown(Key::Tab));
   EXPECT_EQ(f.ads.skips, 0);
 }
 

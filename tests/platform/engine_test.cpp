@@ -1,5 +1,6 @@
 // The engine's frame order, timed tasks, time scale, templates and destruction.
 #include <algorithm>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,60 @@ TEST(EngineTest, PhysicsTicksFollowScaledTime) {
   f.engine.time.timeScale = 2;
   f.Frames(60);
   EXPECT_EQ(recorder->physicsTicks, 150);
+}
+
+// A host's frame: a stall counts as a quarter of a second at most, whatever its length, and runs the
+// physics ticks of that quarter; a clock that went back counts as no time at all.
+TEST(EngineTest, AHostsLongFrameCountsAsAQuarterSecondAtMost) {
+  struct Case {
+    double seconds;
+    double counted;
+    int ticks;
+  };
+  const Case cases[] = {
+      {0.1, 0.1, 5}, {0.25, 0.25, 12}, {0.3, 0.25, 12}, {3600, 0.25, 12}, {-1, 0, 0}, {std::nan(""), 0, 0},
+  };
+  for (const Case& c : cases) {
+    EngineFixture f;
+    ASSERT_TRUE(f.Load(
+        R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "label": "a", "waitSeconds": 1}]}]})"));
+    auto* recorder = f.Find("A")->GetComponent<Recorder>();
+    f.engine.Frame(c.seconds);
+    EXPECT_NEAR(f.engine.time.time, c.counted, 1e-6) << c.seconds;
+    EXPECT_NEAR(f.engine.time.unscaledTime, c.counted, 1e-6) << c.seconds;
+    EXPECT_EQ(recorder->physicsTicks, c.ticks) << c.seconds;
+    EXPECT_EQ(IndexOf(f.journal, "a:task"), -1) << c.seconds << ": a 1 s wait is not over";
+  }
+}
+
+// A script's frame is exactly as long as it says, with every physics tick that is due.
+TEST(EngineTest, AnExactFrameIsNeverClamped) {
+  EngineFixture f;
+  ASSERT_TRUE(f.Load(
+      R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "label": "a", "waitSeconds": 1}]}]})"));
+  auto* recorder = f.Find("A")->GetComponent<Recorder>();
+  f.engine.ExactFrame(3600);
+  EXPECT_EQ(f.engine.time.time, 3600);
+  EXPECT_EQ(recorder->physicsTicks, 180000);
+  EXPECT_NE(IndexOf(f.journal, "a:task"), -1);
+}
+
+// At most 16 physics ticks run in a host's frame; those beyond are dropped, not owed to the next frame.
+TEST(EngineTest, AHostsFrameRunsAtMostSixteenPhysicsTicks) {
+  EngineFixture f;
+  ASSERT_TRUE(f.Load(R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "label": "a"}]}]})"));
+  auto* recorder = f.Find("A")->GetComponent<Recorder>();
+  f.engine.time.fixedDeltaTime = 0.001f;
+  f.engine.Frame(0.1);
+  EXPECT_EQ(recorder->physicsTicks, 16);
+  // The part of a step that was not yet due is kept, so the next short frame runs one or two.
+  f.engine.Frame(0.001);
+  EXPECT_GE(recorder->physicsTicks, 17);
+  EXPECT_LE(recorder->physicsTicks, 18) << "the dropped ticks are not caught up";
+  EXPECT_NEAR(f.engine.time.time, 0.101, 1e-6) << "the frame's time is not cut by the cap";
+  const int before = recorder->physicsTicks;
+  f.engine.ExactFrame(0.1);
+  EXPECT_NEAR(recorder->physicsTicks - before, 100, 1) << "a script's frame has no cap";
 }
 
 TEST(EngineTest, HiddenObjectsGetNoTicksUntilShown) {

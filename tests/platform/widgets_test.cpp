@@ -87,7 +87,7 @@ TEST_F(WidgetsTest, ThePressAnswerHoldsOnlyWhileNothingChanged) {
 
   auto* group = panel->GetComponent<CanvasGroup>();
   group->blocksRaycasts = false;
-  f.engine.input.QueueKey("Tab");
+  f.engine.input.QueueKey(Key::Tab);
   f.engine.input.QueuePointerDown(onPanel);
   f.Frames(1);
   EXPECT_FALSE(f.engine.ui.IsOverWidgetSincePress(onPanel));
@@ -215,7 +215,7 @@ TEST(InputFieldTest, TypingWithinOneFrameKeepsItsOrder) {
     ASSERT_EQ(f.engine.ui.focused(), field);
     for (const std::string& t : c.typed) {
       if (t == kBackspace)
-        f.engine.input.QueueKey("Backspace");
+        f.engine.input.QueueKey(Key::Backspace);
       else
         f.engine.input.QueueText(t);
     }
@@ -254,7 +254,7 @@ TEST(InputFieldTest, AFocusedFieldDestroyedIsLetGo) {
   f.Frames(1);
   EXPECT_EQ(f.engine.ui.focused(), nullptr);
   f.engine.input.QueueText("x");
-  f.engine.input.QueueKey("Return");
+  f.engine.input.QueueKey(Key::Return);
   f.Frames(1);
   EXPECT_EQ(f.engine.ui.focused(), nullptr);
 }

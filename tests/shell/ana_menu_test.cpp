@@ -174,7 +174,7 @@ TEST_F(AnaMenuTest, TypingIntoTheFieldThroughTheKeyboard) {
   ASSERT_EQ(host.engine().ui.focused(), menu->name);
   host.engine().input.QueueText("Ayse\x02 Hanim");
   Frames(1);
-  host.engine().input.QueueKey("Backspace");
+  host.engine().input.QueueKey(Key::Backspace);
   Frames(1);
   EXPECT_EQ(menu->name->text(), "Ayse Hani");
   EXPECT_TRUE(menu->name->placeholder->enabled == false);
@@ -199,7 +199,7 @@ TEST_F(AnaMenuTest, NewGameOverASavedGameAsksFirst) {
   Click("Canvas/YeniOyunSoru/Kutu/Vazgec");
   EXPECT_FALSE(Find("Canvas/YeniOyunSoru")->ActiveInHierarchy());
   Click("Canvas/Gidis/Icerik/YeniOyun");
-  host.engine().input.QueueKey("Escape");
+  host.engine().input.QueueKey(Key::Escape);
   Frames(1);
   EXPECT_FALSE(Find("Canvas/YeniOyunSoru")->ActiveInHierarchy());
   EXPECT_EQ(menu->Gidis->state(), "Bekle");
@@ -212,13 +212,13 @@ TEST_F(AnaMenuTest, NewGameOverASavedGameAsksFirst) {
 
 TEST_F(AnaMenuTest, EnterOnTheNamePanelBeginsTheGame) {
   // Enter means nothing on the first panel.
-  host.engine().input.QueueKey("Return");
+  host.engine().input.QueueKey(Key::Return);
   Frames(1);
   EXPECT_EQ(host.engine().scene()->index(), 0);
   Click("Canvas/Gidis/Icerik/YeniOyun");
   Frames(61);
   menu->name->SetTextFromPlayer("Nur Hanım");
-  host.engine().input.QueueKey("Return");
+  host.engine().input.QueueKey(Key::Return);
   Frames(1);
   EXPECT_EQ(Office()->name->text, "Nur Hanım");
 }

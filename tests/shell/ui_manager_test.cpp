@@ -52,8 +52,8 @@ class UIManagerTest : public ::testing::Test {
     o->GetComponent<Button>()->Click();
   }
   bool Flag(const std::string& field) { return BindingsOf(*ui).Field(*ui, field)->Get().b; }
-  void Key(const std::string& name) {
-    host.engine().input.QueueKey(name);
+  void Press(Key key) {
+    host.engine().input.QueueKey(key);
     host.RunFrame(1.0 / 60);
   }
   CanvasGroup& Market() { return *ui->MarketMenu->GetComponent<CanvasGroup>(); }
@@ -99,12 +99,12 @@ TEST_F(UIManagerTest, SceneStartsWithTheTabletDownOnTheHomeScreenInTheMainRoom) 
 }
 
 TEST_F(UIManagerTest, TwoTabPressesRaiseThenDropTheTablet) {
-  Key("Tab");
+  Press(Key::Tab);
   EXPECT_EQ(TabletState(), "TabletUp");
   EXPECT_TRUE(Flag("tabletOn"));
   EXPECT_EQ(ui->TabletOn->plays(), 1);
   EXPECT_EQ(ui->TabletOff->plays(), 0);
-  Key("Tab");
+  Press(Key::Tab);
   EXPECT_EQ(TabletState(), "TabletDown");
   EXPECT_FALSE(Flag("tabletOn"));
   EXPECT_EQ(ui->TabletOn->plays(), 1);
@@ -114,7 +114,7 @@ TEST_F(UIManagerTest, TwoTabPressesRaiseThenDropTheTablet) {
 TEST_F(UIManagerTest, TabOnASwitchedOffTabletRaisesItAgain) {
   Call("TabletUp");
   ui->Tablet->parent()->SetActive(false);  // hidden through its canvas
-  Key("Tab");
+  Press(Key::Tab);
   EXPECT_TRUE(Flag("tabletOn"));
   EXPECT_EQ(ui->TabletOn->plays(), 2);
   EXPECT_EQ(ui->TabletOff->plays(), 0);
@@ -172,7 +172,7 @@ TEST_F(UIManagerTest, HomeButtonClosesEveryApp) {
 
 TEST_F(UIManagerTest, EscapeFromTheMarketBringsTheTabletUpOnTheSettings) {
   Call("MarketMenuButton");
-  Key("Escape");
+  Press(Key::Escape);
   EXPECT_EQ(TabletState(), "TabletUp");
   EXPECT_TRUE(Flag("tabletOn"));
   EXPECT_EQ(Market().alpha, 0);
@@ -192,21 +192,21 @@ TEST_F(UIManagerTest, EscapeFromTheMarketBringsTheTabletUpOnTheSettings) {
 TEST_F(UIManagerTest, EscapeClosesOneLayerAtATime) {
   SceneObject* question = host.engine().scene()->FindByPath("Overlay/SifirlaSoru");
   ASSERT_NE(question, nullptr);
-  Key("Escape");
+  Press(Key::Escape);
   EXPECT_TRUE(ui->AyarlarMenu->activeSelf());
   // The reset's question lies over the settings: the first Escape closes the question only.
   host.engine().scene()->FindByPath("Managers/SifirlaOnay")->GetComponent<Onay>()->Sor();
-  Key("Escape");
+  Press(Key::Escape);
   EXPECT_FALSE(question->activeSelf());
   EXPECT_TRUE(ui->AyarlarMenu->activeSelf());
   EXPECT_TRUE(Flag("tabletOn"));
   // The next closes the settings and drops the tablet; the one after brings them up again.
-  Key("Escape");
+  Press(Key::Escape);
   EXPECT_FALSE(ui->AyarlarMenu->activeSelf());
   EXPECT_FALSE(Flag("tabletOn"));
   EXPECT_EQ(TabletState(), "TabletDown");
   ExpectHomeScreen();
-  Key("Escape");
+  Press(Key::Escape);
   EXPECT_TRUE(ui->AyarlarMenu->activeSelf());
   EXPECT_TRUE(Flag("tabletOn"));
   EXPECT_EQ(host.engine().scene()->index(), 1);
@@ -218,7 +218,7 @@ TEST_F(UIManagerTest, EscapeAnswersTheOfferQuestionNoAndClosesTheCongratulation)
     SceneObject* panel = scene.FindByPath(path);
     ASSERT_NE(panel, nullptr) << path;
     panel->SetActive(true);
-    Key("Escape");
+    Press(Key::Escape);
     EXPECT_FALSE(panel->activeSelf()) << path;
     // The key went to the panel: the settings stay closed.
     EXPECT_FALSE(ui->AyarlarMenu->activeSelf()) << path;
@@ -235,13 +235,13 @@ TEST_F(UIManagerTest, EscapeClosesFeysboksWarningAndKeepsTheAppOpen) {
   feysbok->hakSayisi = 0;
   feysbok->IliskiHandle(0);
   ASSERT_TRUE(feysbok->uyariPanel->activeSelf());
-  Key("Escape");
+  Press(Key::Escape);
   EXPECT_FALSE(feysbok->uyariPanel->activeSelf());
   EXPECT_TRUE(ui->FeysbokMenu->activeSelf());
   EXPECT_FALSE(ui->AyarlarMenu->activeSelf());
   EXPECT_TRUE(Flag("tabletOn"));
   // The next Escape is the usual one: the settings come up.
-  Key("Escape");
+  Press(Key::Escape);
   EXPECT_TRUE(ui->AyarlarMenu->activeSelf());
 }
 
@@ -257,14 +257,14 @@ TEST_F(UIManagerTest, EscapeClosesTheSavePanelAfterItsQuestion) {
   scene.FindByPath("Managers/KayitOnay")->GetComponent<Onay>()->Sor();
   ASSERT_TRUE(aktar->panel->activeSelf());
   // The question lies over the panel, the panel over the settings: one layer a key.
-  Key("Escape");
+  Press(Key::Escape);
   EXPECT_FALSE(question->activeSelf());
   EXPECT_TRUE(aktar->panel->activeSelf());
-  Key("Escape");
+  Press(Key::Escape);
   EXPECT_FALSE(aktar->panel->activeSelf());
   EXPECT_TRUE(ui->AyarlarMenu->activeSelf());
   EXPECT_TRUE(Flag("tabletOn"));
-  Key("Escape");
+  Press(Key::Escape);
   EXPECT_FALSE(ui->AyarlarMenu->activeSelf());
   EXPECT_FALSE(Flag("tabletOn"));
 }
@@ -293,7 +293,7 @@ TEST_F(UIManagerTest, MKeyMutesAndUnmutesAndIsSaved) {
                      ->GetComponent<Label>();
   EXPECT_FALSE(host.engine().muted);
   EXPECT_EQ(durum->text, "Ses açık (M)");
-  Key("M");
+  Press(Key::M);
   EXPECT_TRUE(host.engine().muted);
   EXPECT_EQ(durum->text, "Ses kapalı (M)");
   EXPECT_EQ(host.prefs().GetInt("sessiz", 0), 1);
@@ -301,7 +301,7 @@ TEST_F(UIManagerTest, MKeyMutesAndUnmutesAndIsSaved) {
   EXPECT_EQ(ui->TapMoney->volume(), 1);
   Load();
   EXPECT_TRUE(host.engine().muted);
-  Key("M");
+  Press(Key::M);
   EXPECT_FALSE(host.engine().muted);
   EXPECT_EQ(host.prefs().GetInt("sessiz", 1), 0);
 }

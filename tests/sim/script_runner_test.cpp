@@ -84,6 +84,8 @@ TEST(ScriptRunnerTest, BadScriptsStopWithStatusTwoAndTheLine) {
       {"screen 1600 1e39", "error: line 1: malformed height"},
       {"culture xx-YY", "error: line 1: unknown culture"},
       {"load 7", "error: line 1: load failed"},
+      {"key F5", "error: line 1: unknown key 'F5' (keys: Tab, Escape, Return,"},
+      {"key tab", "error: line 1: unknown key 'tab'"},
   };
   for (const auto& c : cases) {
     Result r = RunScript(c.script + "\nget Tap.mainMoney\n");
@@ -223,6 +225,24 @@ TEST(ScriptRunnerTest, AStoppingHostEndsTheScriptAtTheNextFrame) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(host.frames, 3);
+}
+
+// Every key name of the language reaches the game as its key (the mute switch's M as the control).
+TEST(ScriptRunnerTest, KeyNamesReachTheGameAsTheirKeys) {
+  for (const char* name : {"Tab", "Escape", "Return", "Backspace", "Delete", "Space", "Left", "Right", "Up",
+                           "Down", "Home", "End", "M", "Ctrl+A"}) {
+    Result r = RunScript(std::string("key ") + name + "\n");
+    EXPECT_EQ(r.status, 0) << name << ": " << r.err;
+  }
+  Result r = RunScript("load 1\nexpect Sessiz.muted false\nkey M\nframes 1\nexpect Sessiz.muted true\n");
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+}
+
+// A script's frames last what its frame rate says, however long: the window's stall clamp is not theirs.
+TEST(ScriptRunnerTest, FramesOfAScriptAreNeverClamped) {
+  Result r = RunScript("load 1\nfps 1\nframes 3\nget Time.time\nwait 2\nget Time.time\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "Time.time = 3\nTime.time = 5\n");
 }
 
 // `press` and `release` on adjacent lines fall in one frame: a quick click on the offer sign is a press on

@@ -303,6 +303,29 @@ Vec2 DesktopHost::ToPixels(float x, float y) const {
           y * engine_->screen.y / static_cast<float>(std::max(1, wh))};
 }
 
+namespace {
+
+// The game's key for an SDL key press; nothing for a key the game does not read.
+std::optional<Key> GameKey(const SDL_KeyboardEvent& key) {
+  switch (key.keysym.sym) {
+    case SDLK_TAB:
+      return Key::Tab;
+    case SDLK_ESCAPE:
+      return Key::Escape;
+    case SDLK_BACKSPACE:
+      return Key::Backspace;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return Key::Return;
+    case SDLK_m:
+      return Key::M;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
 void DesktopHost::HandleKey(const SDL_KeyboardEvent& key) {
   SDL_Keycode k = key.keysym.sym;
   if (k == SDLK_F11 && !key.repeat) {
@@ -310,12 +333,7 @@ void DesktopHost::HandleKey(const SDL_KeyboardEvent& key) {
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     return;
   }
-  const char* name = k == SDLK_TAB                              ? "Tab"
-                     : k == SDLK_ESCAPE                         ? "Escape"
-                     : k == SDLK_BACKSPACE                      ? "Backspace"
-                     : (k == SDLK_RETURN || k == SDLK_KP_ENTER) ? "Return"
-                     : k == SDLK_m                              ? "M"
-                                                                : nullptr;
+  std::optional<Key> game = GameKey(key);
   // Ctrl+V pastes into the focused field (a save code to import, a name).
   if (k == SDLK_v && (key.keysym.mod & KMOD_CTRL) && engine_->ui.focused()) {
     if (char* text = SDL_GetClipboardText()) {
@@ -330,7 +348,7 @@ void DesktopHost::HandleKey(const SDL_KeyboardEvent& key) {
     return;
   }
   // Holding Backspace keeps deleting; the other keys act once per press.
-  if (name && (!key.repeat || k == SDLK_BACKSPACE)) engine_->input.QueueKey(name);
+  if (game && (!key.repeat || k == SDLK_BACKSPACE)) engine_->input.QueueKey(*game);
 }
 
 void DesktopHost::HandleText(const char* text) {
@@ -419,6 +437,10 @@ void DesktopHost::PollEvents(bool scripted) {
 
 void DesktopHost::Step(double seconds) {
   engine_->Frame(seconds);
+  AfterFrame();
+}
+
+void DesktopHost::AfterFrame() {
   // A stop signal that came meanwhile saves the store and ends the process here.
   StopIfSignalled(*prefs_);
   audio_.Play(engine_->sounds());
@@ -468,7 +490,8 @@ bool DesktopHost::Finish() {
 
 void DesktopHost::RunFrame(double seconds) {
   PollEvents(true);
-  Step(seconds);
+  engine_->ExactFrame(seconds);
+  AfterFrame();
   Draw();
   SaveIfDue();
 }

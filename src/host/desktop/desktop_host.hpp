@@ -48,7 +48,8 @@ class DesktopHost : public ScriptHost {
 
   // Update: window events into the engine's input (a scripted run takes only quitting from the window).
   void PollEvents(bool scripted);
-  // One engine frame of the given real seconds, then its sound list.
+  // One engine frame of the real seconds since the last (the engine's frame policy pays back a stall),
+  // then its sound list.
   void Step(double seconds);
   // Draw: builds the frame's list and has it executed; false when nothing on the screen changed.
   bool Draw();
@@ -95,6 +96,7 @@ class DesktopHost : public ScriptHost {
  private:
   // Opens the save, before the window: a second copy of the game on it must not flash a game at the player.
   void OpenStore();
+  void AfterFrame();
   void UpdateScreenSize();
   void HandleKey(const SDL_KeyboardEvent& key);
   void HandleText(const char* text);

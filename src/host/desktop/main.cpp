@@ -54,8 +54,8 @@ int main(int argc, char** argv) {
     host.PollEvents(false);
     double seconds = static_cast<double>(start - last) / static_cast<double>(SDL_GetPerformanceFrequency());
     last = start;
-    // A long stall (a dragged window, a suspended laptop) counts as one ordinary frame.
-    host.Step(seconds > 0.25 ? 1.0 / host.refreshRate() : seconds);
+    // The engine's frame policy pays back a long stall (a dragged window, a suspended laptop).
+    host.Step(seconds);
     // Draw
     host.Draw();
     host.WaitForNextFrame(start);

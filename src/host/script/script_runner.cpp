@@ -8,6 +8,7 @@
 #include <ostream>
 #include "platform/float_text.hpp"
 
+#include "host/script/key_names.hpp"
 #include "host/script/save_code_commands.hpp"
 #include "platform/animator.hpp"
 #include "platform/camera.hpp"
@@ -306,10 +307,12 @@ void ScriptRunner::AddLanguage() {
       {"tap", "X Y | free | object NAME",
        "press, a frame, release, a frame: at a point, over nothing, on an object",
        member(&ScriptRunner::TapCommand)},
-      {"key", "NAME", "key NAME (Tab, Escape, Backspace, Return) goes down next frame",
+      {"key", "NAME", "key NAME (Tab, Escape, Backspace, Return, ...) goes down next frame",
        [this](ScriptCall& call) {
          call.Need(1);
-         host_.engine().input.QueueKey(call[1]);
+         std::optional<Key> key = KeyNamed(call[1]);
+         if (!key) ScriptError("unknown key '" + call[1] + "' (keys: " + KeyNames() + ")");
+         host_.engine().input.QueueKey(*key);
        }},
       {"call", "TARGET.OP [ARG...]", "run a bound operation as its button would",
        member(&ScriptRunner::CallCommand)},

@@ -54,7 +54,7 @@ SimHost::SimHost(const std::string& storePath) {
 }
 
 void SimHost::RunFrame(double seconds) {
-  engine_->Frame(seconds);
+  engine_->ExactFrame(seconds);
   StopIfSignalled(*prefs_);
 }
 

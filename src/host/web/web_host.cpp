@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "host/common/browser_link.hpp"
+#include "host/script/key_names.hpp"
 #include "platform/button.hpp"
 #include "platform/label.hpp"
 #include "scenes/game_scenes.hpp"
@@ -176,7 +177,7 @@ void WebHost::Pointer(int kind, int finger, float x, float y) {
 }
 
 void WebHost::Key(const std::string& name) {
-  engine_->input.QueueKey(name);
+  if (std::optional<hz::Key> key = KeyNamed(name)) engine_->input.QueueKey(*key);
 }
 
 void WebHost::Text(const std::string& utf8) {
@@ -195,22 +196,20 @@ std::string WebHost::FocusLabel() const {
   return field && field->placeholder ? WebAnnouncer::Plain(field->placeholder->text) : "";
 }
 
-void WebHost::Step(double seconds) {
-  engine_->Frame(seconds);
-  audio_.Play(engine_->sounds());
-}
-
 void WebHost::Frame(double seconds) {
   if (scripted_) return;
   engine_->screen = canvas_;
-  Step(seconds);
+  // The engine's frame policy pays back a long stall (a hidden tab, a slow phone).
+  engine_->Frame(seconds);
+  audio_.Play(engine_->sounds());
   Draw();
   std::string said = announcer_.Follow(*engine_);
   if (!said.empty()) hz_js_announce(said.c_str());
 }
 
 void WebHost::RunFrame(double seconds) {
-  Step(seconds);
+  engine_->ExactFrame(seconds);
+  audio_.Play(engine_->sounds());
   Draw();
 }
 

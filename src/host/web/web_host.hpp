@@ -65,7 +65,6 @@ class WebHost : public ScriptHost {
   void AddCommands(ScriptRunner& runner) override;
 
  private:
-  void Step(double seconds);
   void ListenToLog();
   void Draw();
   int StringId(const std::string& text);

@@ -517,7 +517,8 @@ const hazineWeb = (() => {
       looping = false;
       return;
     }
-    const seconds = last ? Math.min(0.1, (now - last) / 1000) : 1 / 60;
+    // The engine pays back a long stall itself, as it does in the window.
+    const seconds = last ? (now - last) / 1000 : 1 / 60;
     last = now;
     if (web.redrawPending) {
       web.redrawPending = false;

@@ -1,5 +1,6 @@
-// The window's input as a player gives it: SDL events queued between two frames reach the game the way
-// the engine's own tests queue them (a quick click whose press and release fall in one frame).
+// The window as a player drives it: SDL events queued between two frames reach the game the way the
+// engine's own tests queue them (a quick click whose press and release fall in one frame), and a stalled
+// frame is paid back by the engine's frame policy while a script's frames keep their length.
 // Runs in SDL's dummy video driver.
 #include <gtest/gtest.h>
 
@@ -90,6 +91,15 @@ TEST_F(WindowInputTest, AClickWithinOneFrameOnTheOfferSignAsksInsteadOfTapping) 
   Click({sign.x, sign.y});
   Frames(1);
   EXPECT_TRUE(ads->ReklamSorCanvas->activeSelf());
+}
+
+TEST_F(WindowInputTest, AStalledFrameCountsAQuarterSecondButAScriptsFrameItsWholeLength) {
+  ASSERT_TRUE(host->engine().LoadScene(1));
+  const double start = host->engine().time.time;
+  host->Step(30);  // a laptop woken after half a minute
+  EXPECT_NEAR(host->engine().time.time - start, 0.25, 1e-6);
+  host->RunFrame(2);  // a script's `fps 1`-like frame
+  EXPECT_NEAR(host->engine().time.time - start, 2.25, 1e-6);
 }
 
 }  // namespace
