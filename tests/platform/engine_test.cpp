@@ -37,15 +37,20 @@ TEST(EngineTest, FrameRunsPhysicsThenTicksThenTasksThenLateTicks) {
   EXPECT_EQ(f.journal, want);
 }
 
-TEST(EngineTest, OneSecondWaitAtSixtyFramesLastsSixtyFrames) {
-  EngineFixture f;
-  ASSERT_TRUE(f.Load(
-      R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "label": "a", "waitSeconds": 1}]}]})"));
-  f.journal.clear();
-  f.Frames(59);
-  EXPECT_EQ(IndexOf(f.journal, "a:task"), -1);
-  f.Frames(1);
-  EXPECT_NE(IndexOf(f.journal, "a:task"), -1);
+// N frames of 1/N s add up to a little more or less than a second in binary; the wait must still end on
+// the N-th frame, never one later.
+TEST(EngineTest, OneSecondWaitLastsOneSecondOfFramesAtEveryRate) {
+  for (int fps : {30, 50, 60, 144}) {
+    SCOPED_TRACE(fps);
+    EngineFixture f;
+    ASSERT_TRUE(f.Load(
+        R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "label": "a", "waitSeconds": 1}]}]})"));
+    f.journal.clear();
+    f.Frames(fps - 1, fps);
+    EXPECT_EQ(IndexOf(f.journal, "a:task"), -1);
+    f.Frames(1, fps);
+    EXPECT_NE(IndexOf(f.journal, "a:task"), -1);
+  }
 }
 
 TEST(EngineTest, TimeScaleZeroFreezesWaitsAndPhysics) {
