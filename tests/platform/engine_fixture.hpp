@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/engine.hpp"
 #include "platform/scene_loader.hpp"
@@ -72,24 +72,13 @@ class Recorder : public ComponentOf<Recorder> {
   TaskHandle handle;
 };
 
+// The engine with the test components, loading scene 1 from inline scene data. The scene data is
+// parsed in engine_fixture.cpp, so the tests that use the fixture do not each compile the JSON parser.
 class EngineFixture {
  public:
-  EngineFixture() : engine(prefs, ads, app, *Culture::Find("en-US")) {
-    RegisterEngineComponents(registry);
-    registry.Register<Recorder>();
-    engine.SetSceneBuilder([this](Engine& e, int index, std::string& error) -> std::unique_ptr<Scene> {
-      auto scene = std::make_unique<Scene>(e, index, "test");
-      if (!LoadSceneJson(*scene, sceneData, "", registry, error)) return nullptr;
-      for (auto* o : scene->objects())
-        if (auto* r = o->GetComponent<Recorder>()) r->journal = &journal;
-      return scene;
-    });
-  }
-  bool Load(const std::string& json, std::string* error = nullptr) {
-    sceneData = nlohmann::json::parse(json);
-    journal.clear();
-    return engine.LoadScene(1, error);
-  }
+  EngineFixture();
+  ~EngineFixture();
+  bool Load(const std::string& json, std::string* error = nullptr);
   void Frames(int n, double fps = 60) {
     for (int i = 0; i < n; ++i) engine.Frame(1.0 / fps);
   }
@@ -100,7 +89,7 @@ class EngineFixture {
   AppServices app;
   Engine engine;
   ComponentRegistry registry;
-  nlohmann::json sceneData;
+  std::unique_ptr<nlohmann::json> sceneData;
   std::vector<std::string> journal;
 };
 

@@ -11,20 +11,16 @@
 
 #include "platform/culture.hpp"
 #include "platform/number_text.hpp"
+#include "support/cultures.hpp"
 
 namespace hz {
 namespace {
 
-const Culture& EnUs() {
-  return *Culture::Find("en-US");
-}
-const Culture& TrTr() {
-  return *Culture::Find("tr-TR");
-}
-
-constexpr const char* kNbsp = "\xC2\xA0";
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
-const float kInf = std::numeric_limits<float>::infinity();
+using testing::EnUs;
+using testing::kInf;
+using testing::kNaN;
+using testing::kNbsp;
+using testing::TrTr;
 const float kMaxFloat = std::numeric_limits<float>::max();
 const std::string kLira = " \xE2\x82\xBA";
 
