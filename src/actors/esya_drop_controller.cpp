@@ -19,6 +19,7 @@ void EsyaDropController::KameraSalla() {
 }
 
 void EsyaDropController::Bind(Binder& b) {
+  b.Track("kameraParent", &kameraParent);
   b.Field("manager_UI", &manager_UI);
   b.Op("KameraSalla", this, &EsyaDropController::KameraSalla);
 }

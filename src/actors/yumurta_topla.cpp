@@ -27,6 +27,7 @@ void YumurtaTopla::PointerHeldOnMe() {
 }
 
 void YumurtaTopla::Bind(Binder& b) {
+  b.Track("tap", &tap);
   b.Field("verilcekPara", &verilcekPara);
 }
 

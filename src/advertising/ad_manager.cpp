@@ -158,6 +158,8 @@ void AdManager::OdulYazisiGuncelle(const std::string& yazi) {
 }
 
 void AdManager::Bind(Binder& b) {
+  b.Track("tap", &tap);
+  b.Track("borsa", &borsa);
   b.Property("playStoreID", this, [](const AdManager& self) { return InspectValue::Text(self.playStoreID); });
   b.Field("DansMusic", &DansMusic);
   b.Field("isTestAd", &isTestAd);

@@ -27,6 +27,7 @@ void FiyatRengi::Update() {
 }
 
 void FiyatRengi::Bind(Binder& b) {
+  b.Track("tap", &tap_);
   b.Field("kart", &kart);
   b.Field("uygun", &uygun);
   b.Field("pahali", &pahali);

@@ -267,6 +267,8 @@ bool MarketUrun::Configure(const nlohmann::json& entry, std::string& error) {
 }
 
 void MarketUrun::Bind(Binder& b) {
+  b.Track("tapManager", &tapManager);
+  b.Track("uiManager", &uiManager);
   b.Field("type", &type);
   b.Field("baslangicPara", &baslangicPara);
   b.Field("baslangicYuklenmeSuresi", &baslangicYuklenmeSuresi);

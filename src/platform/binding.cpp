@@ -397,6 +397,28 @@ SlotPtr MakeComputedSlot(std::function<InspectValue()> get, std::function<bool(s
   return std::make_unique<ComputedSlot>(std::move(get), std::move(set));
 }
 
+bool Destroyed(const SceneObject* object) {
+  return object && object->destroyed;
+}
+
+bool Destroyed(const Component* component) {
+  return component && Destroyed(component->gameObject);
+}
+
+const SceneObject* Binder::ObjectOf(const Component* component) {
+  return component->gameObject;
+}
+
+const SceneObject* Binder::ForgetDestroyedTargets(EventList& events) {
+  const SceneObject* first = nullptr;
+  for (auto& call : events) {
+    if (!Destroyed(call.target)) continue;
+    if (!first) first = call.target;
+    call.target = nullptr;  // InvokeEvents passes over a call without a target
+  }
+  return first;
+}
+
 size_t Binder::OffsetOf(const void* member, size_t size, const std::string& name) const {
   const char* base = reinterpret_cast<const char*>(probe_);
   const char* at = static_cast<const char*>(member);

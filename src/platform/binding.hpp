@@ -117,6 +117,21 @@ struct BoundField {
   bool mayRefer = false;  // holds references to objects (a template's copy moves them to its own parts)
 };
 
+// Whether a reference points into what the scene has destroyed: an object marked destroyed, or a
+// component of one. The scene asks before it frees them, so the answer reads live memory.
+bool Destroyed(const SceneObject* object);
+bool Destroyed(const Component* component);
+
+// A reference member of a component type that the scene empties when its target is destroyed: every
+// bound reference field, and the private ones a component looks up itself (Binder::Track).
+struct HeldReference {
+  std::string name;
+  size_t offset = 0;
+  // Empties what in the member points to a destroyed object or to a component of one; gives the first
+  // object it let go of, or nullptr when everything it held lives on.
+  const SceneObject* (*forget)(void* member) = nullptr;
+};
+
 // The bindings of one component type, built once from its Bind function and shared by every instance:
 // a press, a scene entry or a script `get` looks a name up here instead of binding the instance anew.
 class Bindings {
@@ -125,6 +140,7 @@ class Bindings {
   const BoundOp* FindOp(std::string_view name) const;
   const std::vector<BoundField>& fields() const { return fields_; }
   const std::vector<BoundOp>& ops() const { return ops_; }
+  const std::vector<HeldReference>& references() const { return references_; }
   // The slot of a field of the component, or nullptr when its type binds no such name.
   SlotPtr Field(Component& self, std::string_view name) const;
 
@@ -136,6 +152,7 @@ class Bindings {
   friend class Binder;
   std::vector<BoundField> fields_;
   std::vector<BoundOp> ops_;
+  std::vector<HeldReference> references_;
 };
 
 // The bindings of the component's type.
@@ -163,9 +180,17 @@ class Binder {
   template <class T>
   void Field(std::string name, T* member) {
     size_t offset = OffsetOf(member, sizeof(T), name);
+    if constexpr (MayRefer<T>()) table_.references_.push_back({name, offset, &ForgetDestroyed<T>});
     table_.fields_.push_back({std::move(name),
                               [offset](Component& self) { return MakeSlot(At<T>(self, offset)); },
                               MayRefer<T>()});
+  }
+  // A private reference that the component finds itself (by tag, when it starts): not a field of the
+  // scene data, but emptied like one when its target is destroyed.
+  template <class T>
+  void Track(std::string name, T* member) {
+    static_assert(MayRefer<T>(), "only references are tracked");
+    table_.references_.push_back({name, OffsetOf(member, sizeof(T), name), &ForgetDestroyed<T>});
   }
   // A value computed on demand (the text of a button's first label, the state of an animator):
   // get(const C&) -> InspectValue, set(C&, std::string_view) -> bool.
@@ -241,6 +266,30 @@ class Binder {
     else
       return false;
   }
+
+  template <class T>
+  static const SceneObject* ForgetDestroyed(void* member) {
+    T& held = *static_cast<T*>(member);
+    if constexpr (std::is_same_v<T, Prefab*>) {
+      return nullptr;  // templates live as long as the scene
+    } else if constexpr (std::is_same_v<T, EventList>) {
+      return ForgetDestroyedTargets(held);
+    } else if constexpr (std::is_pointer_v<T>) {
+      if (!Destroyed(held)) return nullptr;
+      const SceneObject* gone = ObjectOf(held);
+      held = nullptr;
+      return gone;
+    } else {
+      const SceneObject* first = nullptr;
+      for (auto& element : held)
+        if (const SceneObject* gone = ForgetDestroyed<std::remove_cvref_t<decltype(element)>>(&element))
+          first = first ? first : gone;
+      return first;
+    }
+  }
+  static const SceneObject* ObjectOf(const SceneObject* object) { return object; }
+  static const SceneObject* ObjectOf(const Component* component);
+  static const SceneObject* ForgetDestroyedTargets(EventList& events);
 
   template <class C, class... A, class F, size_t... I>
   static bool CallWith(C* self, F fn, const std::vector<std::string>& args, std::string& error,

@@ -45,6 +45,7 @@ SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
 }
 
 SceneObject* Scene::CreatePrototype(std::string name, SceneObject* parent) {
+  templateReferrersDirty_ = true;
   return NewObject(std::move(name), parent, true);
 }
 
@@ -95,6 +96,7 @@ void Scene::AddHooksOf(size_t firstObject) const {
       if (mask & Component::kFixedUpdate) hooks_.fixedUpdate.push_back(c.get());
       if (mask & Component::kLateUpdate) hooks_.lateUpdate.push_back(c.get());
       if (mask & Component::kPointerHeldOnMe) hooks_.held.push_back(c.get());
+      if (!BindingsOf(*c).references().empty()) hooks_.referrers.push_back(c.get());
       // The exact type: nothing derives from these, and a failing dynamic_cast costs far more.
       const Component& component = *c;
       const std::type_info& type = typeid(component);
@@ -162,7 +164,7 @@ void Scene::ObjectsRemoved(std::uint64_t oldest) {
   if (hooksDirty_) return;
   for (auto* list : {&hooks_.update, &hooks_.fixedUpdate, &hooks_.lateUpdate, &hooks_.animators,
                      &hooks_.colliders, &hooks_.held, &hooks_.renderers, &hooks_.soundPlayers,
-                     &hooks_.cameras, &hooks_.lights, &hooks_.canvases})
+                     &hooks_.cameras, &hooks_.lights, &hooks_.canvases, &hooks_.referrers})
     RemoveDestroyedFrom(
         *list, oldest, [](const Component* c) { return c->gameObject->sceneOrder_; },
         [](const Component* c) { return c->gameObject; });
@@ -556,6 +558,7 @@ void Scene::ProcessDestroys(double scaledTime) {
   for (auto* o : now) MarkDestroyed(o, marked);
   if (marked.empty()) return;
   RemoveMarked(marked);
+  ForgetDestroyedReferences();
   // Forget destroyed objects everywhere before their memory goes.
   auto gone = [](const auto& entry) { return entry.second->destroyed; };
   destroyLater_.erase(std::remove_if(destroyLater_.begin(), destroyLater_.end(), gone), destroyLater_.end());
@@ -570,6 +573,37 @@ void Scene::ProcessDestroys(double scaledTime) {
       storage_[i]->storageIndex_ = i;
     }
     storage_.pop_back();
+  }
+}
+
+// Before their memory goes, every reference to the destroyed objects or to their components becomes
+// empty: those that the scene's components hold, and those of templates, whose copies would inherit
+// them. A component then meets an empty reference and skips the work that needs it; nothing reads a
+// freed object.
+void Scene::ForgetDestroyedReferences() {
+  if (hooksDirty_) RebuildHooks();
+  if (templateReferrersDirty_) {
+    templateReferrers_.clear();
+    for (const auto& o : storage_)
+      if (o->prototype)
+        for (const auto& c : o->components())
+          if (!BindingsOf(*c).references().empty()) templateReferrers_.push_back(c.get());
+    templateReferrersDirty_ = false;
+  }
+  for (auto* c : hooks_.referrers) ForgetDestroyedIn(*c);
+  for (auto* c : templateReferrers_) ForgetDestroyedIn(*c);
+}
+
+void Scene::ForgetDestroyedIn(Component& holder) {
+  for (const HeldReference& reference : BindingsOf(holder).references()) {
+    const SceneObject* gone = reference.forget(reinterpret_cast<char*>(&holder) + reference.offset);
+    if (!gone) continue;
+    // Said once, when it happens: the scene data (or the game) let a reference outlive its object.
+    std::string owner = holder.gameObject->name;
+    for (const SceneObject* o = holder.gameObject->parent(); o; o = o->parent())
+      owner = o->name + "/" + owner;
+    engine_.log.Warning(std::string(holder.TypeName()) + "." + reference.name + " on " + owner + ": " +
+                        gone->name + " was destroyed, the reference is now empty");
   }
 }
 

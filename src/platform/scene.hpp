@@ -84,6 +84,7 @@ class Scene {
   struct HookLists {
     std::vector<Component*> awake, start, update, fixedUpdate, lateUpdate, animators, colliders, held;
     std::vector<Component*> renderers, soundPlayers, cameras, lights, canvases;
+    std::vector<Component*> referrers;  // components of a type that holds references
   };
   SceneObject* NewObject(std::string name, SceneObject* parent, bool prototype);
   SceneObject* CloneTree(const SceneObject& source, SceneObject* parent,
@@ -96,6 +97,8 @@ class Scene {
   void ObjectsRemoved(std::uint64_t oldest);
   void MarkDestroyed(SceneObject* object, std::vector<SceneObject*>& marked);
   void RemoveMarked(const std::vector<SceneObject*>& marked);
+  void ForgetDestroyedReferences();
+  void ForgetDestroyedIn(Component& holder);
   void PointerHeldHooks();
   std::uint64_t OrderOf(const Component* component) const;
   void InsertAnimator(Animator* animator);
@@ -116,6 +119,9 @@ class Scene {
   mutable bool colliderIndexDirty_ = true;  // built anew from the hook list at the next query
   std::uint64_t structureVersion_ = 0;
   std::vector<Component*> notAwoken_, notStarted_;
+  // Template components that hold references (to objects of the scene, which their copies inherit).
+  std::vector<Component*> templateReferrers_;
+  bool templateReferrersDirty_ = false;
   std::uint64_t nextOrder_ = 0;  // scene order of the next playing object
   bool advancing_ = false;       // the animation pass runs
   std::vector<Animator*> wokenWhileAdvancing_;

@@ -202,6 +202,7 @@ void Tap::DisplayMoney(const std::string& curMoney) {
 }
 
 void Tap::Bind(Binder& b) {
+  b.Track("cam", &cam);
   b.Field("mainMoney", &mainMoney);
   b.Field("addedMoney", &addedMoney);
   b.Field("Dolars", &Dolars);
