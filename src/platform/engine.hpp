@@ -15,6 +15,7 @@
 #include "platform/prefs.hpp"
 #include "platform/random.hpp"
 #include "platform/scene.hpp"
+#include "platform/scene_cache.hpp"
 #include "platform/sound_list.hpp"
 #include "platform/ui_system.hpp"
 
@@ -67,6 +68,8 @@ class Engine {
   // The sounds of the last frame, for the host to execute (see sound_list.hpp).
   const SoundList& sounds() const { return sounds_; }
   AdCard adCard;  // covers the game while the ad service plays a video in the window; the game sets its look
+  // The scene files this engine has read, kept parsed; a host may give it a reader of its system.
+  SceneCache sceneCache;
 
   void SetSceneBuilder(SceneBuilder builder) { builder_ = std::move(builder); }
   // Ends the current scene and loads scene index now: every load hook, then every start hook.

@@ -13,11 +13,13 @@
 #include "platform/camera.hpp"
 #include "platform/canvas_group.hpp"
 #include "platform/collider2d.hpp"
+#include "platform/engine.hpp"
 #include "platform/label.hpp"
 #include "platform/light2d.hpp"
 #include "platform/particle_system.hpp"
 #include "platform/rect_transform.hpp"
 #include "platform/renderer.hpp"
+#include "platform/scene_cache.hpp"
 #include "platform/sound_player.hpp"
 
 namespace hz {
@@ -79,41 +81,6 @@ bool ShallowEnough(const json& data, const std::string& where, std::string& erro
   return false;
 }
 
-// The parsed scene files, kept for the next load of the same scene (a trip to the menu and back, or the
-// office rebuilt for every input of a fuzzer): parsing is most of what a load costs. A file that
-// changed on the disk (its time or size) is read again.
-struct ParsedScene {
-  std::filesystem::file_time_type time;
-  std::uintmax_t size = 0;
-  std::shared_ptr<const json> doc;
-};
-
-std::shared_ptr<const json> ParsedFile(const std::string& path, std::string& error) {
-  static std::map<std::string, ParsedScene> parsed;
-  std::error_code timeError, sizeError;
-  const auto time = std::filesystem::last_write_time(path, timeError);
-  const auto size = std::filesystem::file_size(path, sizeError);
-  const bool known = !timeError && !sizeError;
-  if (auto it = parsed.find(path);
-      known && it != parsed.end() && it->second.time == time && it->second.size == size)
-    return it->second.doc;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    error = path + ": cannot be read";
-    return nullptr;
-  }
-  auto doc = std::make_shared<json>();
-  try {
-    *doc = json::parse(in);
-  } catch (const std::exception& e) {
-    error = path + ": " + e.what();
-    return nullptr;
-  }
-  if (!ShallowEnough(*doc, path, error)) return nullptr;
-  if (known) parsed[path] = {time, size, doc};
-  return doc;
-}
-
 // A value for an error line: short, whatever the data holds.
 std::string Shown(const json& value) {
   std::string text = value.dump(-1, ' ', false, json::error_handler_t::replace);
@@ -122,11 +89,36 @@ std::string Shown(const json& value) {
 }
 
 // The member array of a scene entry, by reference (value() would copy it, and the loader keeps
-// pointers into the documents until every field is set).
-const json& Items(const json& j, const char* key) {
+// pointers into the documents until every field is set). A member that is there but no list is refused.
+const json* Items(const json& j, const char* key, const std::string& where, std::string& error) {
   static const json empty = json::array();
   auto it = j.find(key);
-  return it != j.end() && it->is_array() ? *it : empty;
+  if (it == j.end()) return &empty;
+  if (it->is_array()) return &*it;
+  error = where + ": " + key + " is a list, not " + Shown(*it);
+  return nullptr;
+}
+
+// A part's name as its file lists it, relative to that file's folder: a path that stays inside the
+// scene's folder, with every link resolved (a link that leads out of it is refused like "../").
+bool PartPath(const std::filesystem::path& sceneFolder, const std::string& dir, const std::string& name,
+              std::string& path, std::string& why) {
+  namespace fs = std::filesystem;
+  const fs::path listed(name);
+  if (name.empty() || listed.is_absolute() || listed.has_root_name()) {
+    why = "is not a path inside the scene's folder";
+    return false;
+  }
+  const fs::path joined = (fs::path(dir) / listed).lexically_normal();
+  std::error_code ec;
+  const fs::path resolved = fs::weakly_canonical(joined, ec);
+  const fs::path inside = ec ? fs::path() : resolved.lexically_relative(sceneFolder);
+  if (inside.empty() || *inside.begin() == "..") {
+    why = "leaves the scene's folder";
+    return false;
+  }
+  path = joined.string();
+  return true;
 }
 
 struct PendingFields {
@@ -138,7 +130,12 @@ struct PendingFields {
 
 class Loader : public RefResolver {
  public:
-  Loader(Scene& scene, const ComponentRegistry& registry) : scene_(scene), registry_(registry) {}
+  Loader(Scene& scene, const ComponentRegistry& registry, const std::string& sceneFolder)
+      : scene_(scene), registry_(registry) {
+    std::error_code ec;
+    sceneFolder_ = std::filesystem::weakly_canonical(sceneFolder.empty() ? "." : sceneFolder, ec);
+    if (ec) sceneFolder_ = std::filesystem::path(sceneFolder).lexically_normal();
+  }
 
   SceneObject* FindObject(std::string_view path) override {
     if (path.rfind("./", 0) == 0 || path.rfind("../", 0) == 0 || path == ".") {
@@ -171,9 +168,15 @@ class Loader : public RefResolver {
       error = path + ": more than " + std::to_string(kMostFiles) + " part files";
       return false;
     }
-    std::shared_ptr<const json> data = ParsedFile(path, error);
-    if (!data) return false;
-    docs_.push_back(std::move(data));
+    SceneCache::File file = scene_.engine().sceneCache.Parsed(path, ShallowEnough, error);
+    if (!file.doc) return false;
+    sceneBytes_ += file.bytes;
+    if (sceneBytes_ > SceneCache::kMostSceneBytes) {
+      error = path + ": the scene's files hold more than the " + std::to_string(SceneCache::kMostSceneBytes) +
+              " bytes allowed together";
+      return false;
+    }
+    docs_.push_back(std::move(file.doc));
     auto dir = path.substr(0, path.find_last_of('/') + 1);
     opening_.emplace_back(identity, path);
     const bool loaded = LoadDoc(*docs_.back(), dir, path, error, /*depthChecked=*/true);
@@ -189,16 +192,25 @@ class Loader : public RefResolver {
       return false;
     }
     if (!depthChecked && !ShallowEnough(data, where, error)) return false;
-    for (const auto& t : Items(data, "templates"))
+    const json* templates = Items(data, "templates", where, error);
+    const json* objects = Items(data, "objects", where, error);
+    const json* parts = Items(data, "parts", where, error);
+    if (!templates || !objects || !parts) return false;
+    for (const auto& t : *templates)
       if (!BuildTemplate(t, where, error)) return false;
-    for (const auto& o : Items(data, "objects"))
+    for (const auto& o : *objects)
       if (!BuildObject(o, nullptr, false, where + ": objects", error)) return false;
-    for (const auto& part : Items(data, "parts")) {
+    for (const auto& part : *parts) {
       if (!part.is_string()) {
         error = where + ": parts lists file names";
         return false;
       }
-      if (!LoadFile(dir + part.get<std::string>(), error)) return false;
+      std::string path, why;
+      if (!PartPath(sceneFolder_, dir, part.get<std::string>(), path, why)) {
+        error = where + ": part " + Shown(part) + " " + why;
+        return false;
+      }
+      if (!LoadFile(path, error)) return false;
     }
     return true;
   }
@@ -260,6 +272,14 @@ class Loader : public RefResolver {
   bool FillObject(SceneObject* o, const json& entry, bool prototype, const std::string& where,
                   std::string& error) {
     try {
+      if (entry.contains("tag") && !entry["tag"].is_string()) {
+        error = where + ": tag is a text, not " + Shown(entry["tag"]);
+        return false;
+      }
+      if (entry.contains("active") && !entry["active"].is_boolean()) {
+        error = where + ": active is true or false, not " + Shown(entry["active"]);
+        return false;
+      }
       o->tag = entry.value("tag", std::string{});
       o->SetActive(entry.value("active", true));
       Vec3 position = o->localPosition, scale = o->localScale;
@@ -296,12 +316,19 @@ class Loader : public RefResolver {
         pending_.push_back({rt.get(), o, &entry["rect"], where + ": rect"});
         o->AdoptComponent(std::move(rt));
       }
-      for (const auto& c : Items(entry, "components")) {
+      const json* components = Items(entry, "components", where, error);
+      const json* children = Items(entry, "children", where, error);
+      if (!components || !children) return false;
+      for (const auto& c : *components) {
         if (!c.is_object()) {
           error = where + ": a component entry is an object with a type";
           return false;
         }
-        std::string type = c.value("type", std::string{});
+        if (!c.contains("type") || !c["type"].is_string()) {
+          error = where + ": a component entry names its type in \"type\"";
+          return false;
+        }
+        std::string type = c["type"].get<std::string>();
         auto component = registry_.Create(type);
         if (!component) {
           error = where + ": unknown component type '" + type + "'";
@@ -310,7 +337,7 @@ class Loader : public RefResolver {
         pending_.push_back({component.get(), o, &c, where + ": " + type});
         o->AdoptComponent(std::move(component));
       }
-      for (const auto& child : Items(entry, "children"))
+      for (const auto& child : *children)
         if (!BuildObject(child, o, prototype, where, error)) return false;
     } catch (const std::exception& e) {
       error = where + ": " + e.what();
@@ -359,6 +386,8 @@ class Loader : public RefResolver {
   // The part files being loaded, outermost first (their resolved path, and the path as listed).
   std::vector<std::pair<std::string, std::string>> opening_;
   int filesLoaded_ = 0;
+  std::filesystem::path sceneFolder_;  // every part lies inside it
+  std::uintmax_t sceneBytes_ = 0;
 };
 
 // Every refusal of bad data is an error line with its place; this also catches what a component's own
@@ -377,13 +406,13 @@ bool Guarded(const std::string& where, std::string& error, Steps steps) {
 
 bool LoadSceneFile(Scene& scene, const std::string& path, const ComponentRegistry& registry,
                    std::string& error) {
-  Loader loader(scene, registry);
+  Loader loader(scene, registry, std::filesystem::path(path).parent_path().string());
   return Guarded(path, error, [&] { return loader.LoadFile(path, error) && loader.ApplyAll(error); });
 }
 
 bool LoadSceneJson(Scene& scene, const json& data, const std::string& baseDir,
                    const ComponentRegistry& registry, std::string& error) {
-  Loader loader(scene, registry);
+  Loader loader(scene, registry, baseDir);
   return Guarded("scene", error,
                  [&] { return loader.LoadDoc(data, baseDir, "scene", error) && loader.ApplyAll(error); });
 }

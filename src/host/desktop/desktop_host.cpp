@@ -21,6 +21,7 @@
 #include "host/common/browser_link.hpp"
 #include "host/desktop/font_lookup.hpp"
 #include "host/desktop/renderer_choice.hpp"
+#include "host/posix/regular_file.hpp"
 #include "host/posix/stop_signal.hpp"
 #include "platform/button.hpp"
 #include "scenes/game_scenes.hpp"
@@ -237,6 +238,7 @@ bool DesktopHost::Init(std::string& error) {
   const Culture* culture = ChooseCulture(options_.culture);
   ads_.autoPlay = !scripted;  // a script decides about advertisements itself
   engine_ = std::make_unique<Engine>(*prefs_, ads_, app_, *culture);
+  engine_->sceneCache.SetReader(ReadRegularFile);
   engine_->log.SetSink([verbose](LogLevel level, std::string_view text) {
     if (level == LogLevel::Warning)
       std::cerr << "hazine: warning: " << text << '\n';

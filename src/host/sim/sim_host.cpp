@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "host/common/backup_folder.hpp"
+#include "host/posix/regular_file.hpp"
 #include "host/posix/stop_signal.hpp"
 #include "scenes/game_scenes.hpp"
 #ifndef __EMSCRIPTEN__
@@ -51,6 +52,7 @@ SimHost::SimHost(const std::string& storePath) {
   }
   engine_ = std::make_unique<Engine>(*prefs_, ads_, app_, *Culture::Find("en-US"));
   engine_->SetSceneBuilder(BuildGameScene);
+  engine_->sceneCache.SetReader(ReadRegularFile);
 }
 
 void SimHost::RunFrame(double seconds) {
