@@ -170,8 +170,8 @@ SceneObject* Animator::TargetOf(const AnimTrack& track) const {
   AnimTrack::Found& f = track.found;
   const Scene* scene = gameObject->scene();
   const std::uint64_t structure = scene ? scene->structureVersion() : 0;
-  if (f.from != gameObject || f.structure != structure || f.parents != SceneObject::ParentVersion()) {
-    f = {gameObject, gameObject->FindDescendant(track.target), structure, SceneObject::ParentVersion()};
+  if (f.from != gameObject || f.structure != structure || f.parents != gameObject->ParentVersion()) {
+    f = {gameObject, gameObject->FindDescendant(track.target), structure, gameObject->ParentVersion()};
   }
   return f.target;
 }

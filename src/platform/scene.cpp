@@ -25,7 +25,7 @@ Scene::~Scene() {
 }
 
 SceneObject* Scene::NewObject(std::string name, SceneObject* parent, bool prototype) {
-  auto object = std::make_unique<SceneObject>(std::move(name), this);
+  auto object = std::make_unique<SceneObject>(std::move(name), this, versions_);
   SceneObject* raw = object.get();
   raw->prototype = prototype;
   raw->storageIndex_ = storage_.size();
@@ -47,6 +47,18 @@ SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
 SceneObject* Scene::CreatePrototype(std::string name, SceneObject* parent) {
   templateReferrersDirty_ = true;
   return NewObject(std::move(name), parent, true);
+}
+
+bool Scene::SetParent(SceneObject* object, SceneObject* parent) {
+  if (!object || object->parent_ == parent) return object != nullptr;
+  for (const SceneObject* o = parent; o; o = o->parent_)
+    if (o == object) return false;  // a loop of parents would have no root
+  const bool playing = !object->prototype && !object->destroyed;
+  if (playing && !object->parent_)
+    roots_.erase(std::remove(roots_.begin(), roots_.end(), object), roots_.end());
+  object->SetParent(parent);
+  if (playing && !parent) roots_.push_back(object);
+  return true;
 }
 
 Prefab* Scene::AddPrefab(std::string name, SceneObject* root) {
@@ -528,8 +540,8 @@ void Scene::RemoveMarked(const std::vector<SceneObject*>& marked) {
   }
   // As SetParent would have said, when a kept object lost children (what else stays is shown as it was).
   if (!parents.empty()) {
-    ++SceneObject::hierarchyVersion_;
-    ++SceneObject::parentVersion_;
+    ++versions_.hierarchy;
+    ++versions_.parent;
   }
   auto order = [](const SceneObject* o) { return o->sceneOrder_; };
   auto itself = [](const SceneObject* o) { return o; };

@@ -46,6 +46,9 @@ class Scene {
   // A copy of the template's objects at a world position, turned about z; its load hooks run at once
   // and its start hooks before its first frame tick.
   SceneObject* Instantiate(Prefab& prefab, Vec3 position, float rotationZ, SceneObject* parent = nullptr);
+  // Moves an object below another (nullptr: to the scene's roots), keeping its local transform; false
+  // (and nothing moved) when the new parent is the object itself or lies below it.
+  bool SetParent(SceneObject* object, SceneObject* parent);
   // Destroys the object (and its children) at the end of this frame, or that many seconds of scaled
   // game time later.
   void Destroy(SceneObject* object, float delaySeconds = 0);
@@ -79,6 +82,8 @@ class Scene {
   void ObjectReparented(SceneObject* object);
   // Counts additions and removals of objects, so a cached answer about the scene knows when it is old.
   std::uint64_t structureVersion() const { return structureVersion_; }
+  // Counts shows, hides and new parents of the scene's objects (see HierarchyVersions).
+  const HierarchyVersions& versions() const { return versions_; }
 
  private:
   struct HookLists {
@@ -107,6 +112,7 @@ class Scene {
   int index_;
   std::string name_;
   Scheduler scheduler_;
+  HierarchyVersions versions_;  // before the objects, which count in it until they go
   std::vector<std::unique_ptr<SceneObject>> storage_;
   std::vector<SceneObject*> objects_;  // playing objects in scene order
   std::vector<SceneObject*> roots_;

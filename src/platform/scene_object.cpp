@@ -39,24 +39,24 @@ void SceneObject::RefreshActive() const {
   if (!activeSelf_) {
     activeChain_ = false;
   } else if (parent_) {
-    if (parent_->activeVersion_ != hierarchyVersion_) parent_->RefreshActive();
+    if (parent_->activeVersion_ != versions_->hierarchy) parent_->RefreshActive();
     activeChain_ = parent_->activeChain_;
   } else {
     activeChain_ = true;
   }
-  activeVersion_ = hierarchyVersion_;
+  activeVersion_ = versions_->hierarchy;
 }
 
 void SceneObject::SetActive(bool active) {
   // Animations set the shown state on every frame; only a change makes the kept answers old.
   if (active == activeSelf_) return;
   activeSelf_ = active;
-  ++hierarchyVersion_;
+  ++versions_->hierarchy;
 }
 
 void SceneObject::SetParent(SceneObject* parent) {
-  ++hierarchyVersion_;
-  ++parentVersion_;
+  ++versions_->hierarchy;
+  ++versions_->parent;
   if (parent_) {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());

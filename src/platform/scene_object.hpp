@@ -41,9 +41,18 @@ struct Affine {
   Affine Inverse() const;
 };
 
+// How often the objects of one scene were shown, hidden or given another parent, so an answer kept by
+// an object (or by the widget system, or an animation track) knows when it is old. Each scene counts its
+// own: two scenes, or two engines, never make each other's answers old or keep an old one.
+struct HierarchyVersions {
+  std::uint64_t hierarchy = 1;  // rises whenever an object is shown, hidden or moved to another parent
+  std::uint64_t parent = 1;     // rises whenever an object is moved to another parent
+};
+
 class SceneObject {
  public:
-  SceneObject(std::string name, Scene* scene) : name(std::move(name)), scene_(scene) {}
+  SceneObject(std::string name, Scene* scene, HierarchyVersions& versions)
+      : name(std::move(name)), scene_(scene), versions_(&versions) {}
 
   std::string name;
   std::string tag;
@@ -62,18 +71,17 @@ class SceneObject {
   // Shown itself and all its parents, and not destroyed. Every frame asks this of every object many
   // times, so the answer is kept until any object anywhere is shown, hidden or moved to a new parent.
   bool ActiveInHierarchy() const {
-    if (activeVersion_ != hierarchyVersion_) RefreshActive();
+    if (activeVersion_ != versions_->hierarchy) RefreshActive();
     return activeChain_ && !destroyed;
   }
   void SetActive(bool active);
-  // Rises whenever any object is shown, hidden or moved to another parent.
-  static std::uint64_t HierarchyVersion() { return hierarchyVersion_; }
-  // Rises whenever any object is moved to another parent.
-  static std::uint64_t ParentVersion() { return parentVersion_; }
+  // Rises whenever any object of its scene is shown, hidden or moved to another parent.
+  std::uint64_t HierarchyVersion() const { return versions_->hierarchy; }
+  // Rises whenever any object of its scene is moved to another parent.
+  std::uint64_t ParentVersion() const { return versions_->parent; }
 
   SceneObject* parent() const { return parent_; }
   const std::vector<SceneObject*>& children() const { return children_; }
-  void SetParent(SceneObject* parent);                  // keeps the local transform
   SceneObject* FindChild(std::string_view name) const;  // a direct child by name
   SceneObject* FindDescendant(std::string_view path);   // "A/B/C" below this object
 
@@ -122,6 +130,8 @@ class SceneObject {
 
  private:
   friend class Scene;
+  // Through Scene::SetParent, which keeps the scene's roots; keeps the local transform.
+  void SetParent(SceneObject* parent);
   Scene* scene_;
   Vec3 localPosition_;
   Vec3 localScale_{1, 1, 1};
@@ -137,12 +147,9 @@ class SceneObject {
   size_t storageIndex_ = 0;
   std::uint64_t sceneOrder_ = 0;  // rises with the place in the scene's order
   mutable WidgetParts widgetParts_;
-  // Changes whenever any object's shown state or parent changes; a kept answer of an older version is
-  // worked out again.
-  static inline std::uint64_t hierarchyVersion_ = 1;
-  static inline std::uint64_t parentVersion_ = 1;
-  mutable std::uint64_t activeVersion_ = 0;
-  mutable bool activeChain_ = true;  // shown itself and every parent
+  HierarchyVersions* versions_;              // its scene's
+  mutable std::uint64_t activeVersion_ = 0;  // the scene's hierarchy version when activeChain_ was found
+  mutable bool activeChain_ = true;          // shown itself and every parent
   mutable float turnAngle_ = 0, turnCos_ = 1, turnSin_ = 0;
 };
 

@@ -227,7 +227,7 @@ bool UiSystem::IsOverWidgetSincePress(Vec2 screen) const {
   const Scene* scene = engine_.scene();
   const PressHit& h = pressHit_;
   if (scene && h.frame == engine_.time.frameCount && h.point == screen &&
-      h.hierarchy == SceneObject::HierarchyVersion() && h.structure == scene->structureVersion() &&
+      h.hierarchy == scene->versions().hierarchy && h.structure == scene->structureVersion() &&
       !engine_.input.AnyKeyDown())
     return h.over;
   return IsOverWidget(screen);
@@ -236,8 +236,7 @@ bool UiSystem::IsOverWidgetSincePress(Vec2 screen) const {
 void UiSystem::KeepPressHit(Vec2 screen, bool over) {
   const Scene* scene = engine_.scene();
   if (!scene) return;
-  pressHit_ = {engine_.time.frameCount, SceneObject::HierarchyVersion(), scene->structureVersion(), screen,
-               over};
+  pressHit_ = {engine_.time.frameCount, scene->versions().hierarchy, scene->structureVersion(), screen, over};
 }
 
 std::vector<Rect> UiSystem::HitRects() const {

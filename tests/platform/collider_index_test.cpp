@@ -79,7 +79,7 @@ TEST(ColliderIndexTest, APointQueryAnswersAsTestingEveryColliderInSceneOrder) {
           o->SetLocalScale({grow(random), random() % 2 ? grow(random) : -grow(random), 1});
           break;
         case 3:
-          o->SetParent(o->parent() ? nullptr : holder);  // into the moving holder and out again
+          scene.SetParent(o, o->parent() ? nullptr : holder);  // into the moving holder and out again
           break;
         case 4:
           o->SetActive(!o->activeSelf());

@@ -268,7 +268,7 @@ TEST(EngineTest, ShownInTheHierarchyFollowsEveryChange) {
   EXPECT_FALSE(c->ActiveInHierarchy());
   a->SetActive(true);
   EXPECT_TRUE(c->ActiveInHierarchy());
-  c->SetParent(d);  // below a hidden object
+  EXPECT_TRUE(f.engine.scene()->SetParent(c, d));  // below a hidden object
   EXPECT_FALSE(c->ActiveInHierarchy());
   d->SetActive(true);
   EXPECT_TRUE(c->ActiveInHierarchy());
@@ -328,6 +328,66 @@ TEST(EngineTest, ColliderPointTestsMatchTheExactShape) {
       }
     EXPECT_GT(inside, 0);
   }
+}
+
+}  // namespace
+}  // namespace hz::testing
+
+namespace hz::testing {
+namespace {
+
+// Two engines side by side (tests, an editor beside the game, the page's reload): what one scene's
+// objects do is counted in that scene alone, and each keeps its own right answers.
+TEST(EngineTest, TwoEnginesSideBySideCountTheirOwnShowsAndParents) {
+  const char* scene = R"({"objects": [{"name": "Panel", "children": [{"name": "Row"}]}, {"name": "Other"}]})";
+  EngineFixture a, b;
+  ASSERT_TRUE(a.Load(scene));
+  ASSERT_TRUE(b.Load(scene));
+  SceneObject* rowA = a.Find("Panel/Row");
+  SceneObject* rowB = b.Find("Panel/Row");
+  ASSERT_TRUE(rowA->ActiveInHierarchy() && rowB->ActiveInHierarchy());
+  const HierarchyVersions before = b.engine.scene()->versions();
+  a.Find("Panel")->SetActive(false);
+  a.engine.scene()->SetParent(a.Find("Other"), a.Find("Panel"));
+  EXPECT_FALSE(rowA->ActiveInHierarchy());
+  EXPECT_FALSE(a.Find("Panel/Other")->ActiveInHierarchy());
+  EXPECT_TRUE(rowB->ActiveInHierarchy());
+  EXPECT_EQ(b.engine.scene()->versions().hierarchy, before.hierarchy);
+  EXPECT_EQ(b.engine.scene()->versions().parent, before.parent);
+  EXPECT_GT(a.engine.scene()->versions().parent, before.parent);
+  b.Find("Panel")->SetActive(false);
+  EXPECT_FALSE(rowB->ActiveInHierarchy());
+  a.Find("Panel")->SetActive(true);
+  EXPECT_TRUE(rowA->ActiveInHierarchy());
+  EXPECT_FALSE(rowB->ActiveInHierarchy());
+}
+
+// Reparenting goes through the scene, which keeps its roots: what is found by path is where it is.
+TEST(EngineTest, ReparentingThroughTheSceneKeepsItsRootsAndRefusesALoop) {
+  EngineFixture f;
+  ASSERT_TRUE(
+      f.Load(R"({"objects": [{"name": "Panel", "children": [{"name": "Row"}]}, {"name": "Other"}]})"));
+  Scene& scene = *f.engine.scene();
+  SceneObject* row = f.Find("Panel/Row");
+  SceneObject* panel = f.Find("Panel");
+  auto isRoot = [&](const SceneObject* o) {
+    return std::count(scene.roots().begin(), scene.roots().end(), o);
+  };
+  EXPECT_TRUE(scene.SetParent(row, nullptr));
+  EXPECT_EQ(f.Find("Row"), row);
+  EXPECT_EQ(isRoot(row), 1);
+  EXPECT_EQ(f.Find("Panel/Row"), nullptr);
+  EXPECT_TRUE(scene.SetParent(panel, f.Find("Other")));
+  EXPECT_EQ(isRoot(panel), 0);
+  EXPECT_EQ(f.Find("Other/Panel"), panel);
+  EXPECT_TRUE(scene.SetParent(row, panel));
+  EXPECT_EQ(isRoot(row), 0);
+  EXPECT_EQ(f.Find("Other/Panel/Row"), row);
+  // Other below its own grandchild would leave the three without a root.
+  EXPECT_FALSE(scene.SetParent(f.Find("Other"), row));
+  EXPECT_FALSE(scene.SetParent(row, row));
+  EXPECT_EQ(f.Find("Other/Panel/Row"), row);
+  EXPECT_EQ(scene.roots().size(), 1u);
 }
 
 }  // namespace

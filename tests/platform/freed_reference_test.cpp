@@ -2,6 +2,7 @@
 // its components (fields set by the scene, lists, button events, templates, references a component
 // looked up itself) becomes empty, is said once in the log, and the component carries on without it.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -301,7 +302,11 @@ TEST(FreedOfficeReference, TheOfficePlaysOnWithoutAnyObjectThatItsComponentsRefe
                                          "call ShopManager.LevelUp",
                                          "tap free",
                                          "wait 3"};
+  // Sanitized runs (HAZINE_QUICK_SWEEPS) take every fourth object; the native run takes them all.
+  const size_t step = std::getenv("HAZINE_QUICK_SWEEPS") ? 4 : 1;
+  size_t index = 0;
   for (const auto& path : paths) {
+    if (index++ % step != 0) continue;
     host.prefs().DeleteAll();
     host.prefs().SetFloat("para", 1e9f);
     ASSERT_TRUE(host.engine().LoadScene(kOfficeScene));

@@ -364,7 +364,7 @@ TEST(AnimatorTest, ATrackFollowsTheChildThatBearsItsName) {
   SceneObject* second = scene.CreateObject("C", f.Find("P"));
   f.Frames(2);
   EXPECT_EQ(second->localPosition.x, 3.0f);
-  second->SetParent(f.Find("Q"));
+  scene.SetParent(second, f.Find("Q"));
   second->SetLocalPosition({0, second->localPosition.y, second->localPosition.z});
   f.Frames(2);
   EXPECT_EQ(second->localPosition.x, 0.0f);
