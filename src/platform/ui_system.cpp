@@ -2,6 +2,7 @@
 #include "platform/ui_system.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <typeinfo>
 
 #include "platform/button.hpp"
@@ -202,20 +203,63 @@ SceneObject* UiSystem::HitTest(Vec2 screen) const {
   return HitTest(screen, nullptr);
 }
 
+Rect UiSystem::TouchArea(const Rect& r) const {
+  float w = std::max(r.w, minTouch_), h = std::max(r.h, minTouch_);
+  return {r.x - (w - r.w) / 2, r.y - (h - r.h) / 2, w, h};
+}
+
+namespace {
+
+bool CatchesHits(const UiNode& node) {
+  if (!node.blocks) return false;
+  for (Graphic* graphic : PartsOf(*node.object).graphics)
+    if (graphic->enabled && graphic->raycastTarget) return true;
+  return false;
+}
+
+bool TakesPresses(const UiNode& node) {
+  if (!node.interactable) return false;
+  for (const SceneObject* o = node.object; o; o = o->parent())
+    if (InteractiveOf(*o)) return true;
+  return false;
+}
+
+float DistanceTo(const Rect& r, Vec2 p) {
+  float dx = std::max({r.x - p.x, 0.0f, p.x - (r.x + r.w)});
+  float dy = std::max({r.y - p.y, 0.0f, p.y - (r.y + r.h)});
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+}  // namespace
+
 SceneObject* UiSystem::HitTest(Vec2 screen, bool* interactable) const {
   SceneObject* hit = nullptr;
+  bool hitTakesPresses = false;
+  // The nearest widget that takes presses whose touch area holds the point, drawn above the exact hit.
+  SceneObject* near = nullptr;
+  float nearDistance = 0;
   Walk(
       [&](const UiNode& node) {
-        if (!node.blocks || !node.screenRect.Contains(screen)) return;
-        for (Graphic* graphic : PartsOf(*node.object).graphics) {
-          if (graphic->enabled && graphic->raycastTarget) {
-            hit = node.object;
-            if (interactable) *interactable = node.interactable;
-            return;
-          }
+        if (!CatchesHits(node)) return;
+        if (node.screenRect.Contains(screen)) {
+          hit = node.object;
+          hitTakesPresses = TakesPresses(node);
+          if (interactable) *interactable = node.interactable;
+          near = nullptr;
+          return;
+        }
+        if (minTouch_ <= 0 || !TouchArea(node.screenRect).Contains(screen) || !TakesPresses(node)) return;
+        float d = DistanceTo(node.screenRect, screen);
+        if (!near || d <= nearDistance) {
+          near = node.object;
+          nearDistance = d;
         }
       },
       true);
+  if (near && !hitTakesPresses) {
+    if (interactable) *interactable = true;
+    return near;
+  }
   if (!hit && openDropdown_) {
     for (const auto& r : DropdownOptionRects())
       if (r.Contains(screen)) return openDropdown_->gameObject;
@@ -243,18 +287,24 @@ std::vector<Rect> UiSystem::HitRects() const {
   std::vector<Rect> rects;
   Walk(
       [&](const UiNode& node) {
-        if (!node.blocks) return;
-        for (Graphic* graphic : PartsOf(*node.object).graphics) {
-          if (graphic->enabled && graphic->raycastTarget) {
-            rects.push_back(node.screenRect);
-            return;
-          }
-        }
+        if (!CatchesHits(node)) return;
+        rects.push_back(minTouch_ > 0 && TakesPresses(node) ? TouchArea(node.screenRect) : node.screenRect);
       },
       true);
   if (openDropdown_)
     for (const auto& r : DropdownOptionRects()) rects.push_back(r);
   return rects;
+}
+
+std::vector<UiSystem::Pressable> UiSystem::Pressables() const {
+  std::vector<Pressable> found;
+  Walk(
+      [&](const UiNode& node) {
+        if (CatchesHits(node) && node.interactable && InteractiveOf(*node.object))
+          found.push_back({node.object, node.screenRect, TouchArea(node.screenRect)});
+      },
+      true);
+  return found;
 }
 
 Component* UiSystem::InteractiveAt(Vec2 screen) const {

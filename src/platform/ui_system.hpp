@@ -51,6 +51,15 @@ class UiSystem {
   float CanvasScale() const;
   float CanvasScale(Vec2 reference) const;
 
+  // The smallest touch area of a pressable widget, in screen pixels (0: each widget's own rectangle).
+  // A host on a small touch screen sets it so a thumb reaches a control drawn smaller than a finger:
+  // a press outside every widget that takes presses but within this area around one, and over nothing
+  // drawn above it, goes to the nearest such widget.
+  void SetMinimumTouchSize(float pixels) { minTouch_ = pixels; }
+  float minimumTouchSize() const { return minTouch_; }
+  // The area in which a widget drawn at rect takes presses.
+  Rect TouchArea(const Rect& rect) const;
+
   // The topmost shown widget that catches pointer hits at the point, or nullptr.
   SceneObject* HitTest(Vec2 screen) const;
   // The same, also telling whether the canvas groups above the hit widget let it interact.
@@ -63,6 +72,13 @@ class UiSystem {
   // Every screen rectangle that HitTest would hit, from one walk of the widgets: a point is over a
   // widget exactly when one of them holds it (for testing many points at once).
   std::vector<Rect> HitRects() const;
+  // Every shown widget that takes presses now and is drawn where a press can reach it, with the
+  // rectangle it is drawn in and its touch area (for the touch layout's tests).
+  struct Pressable {
+    SceneObject* object;
+    Rect drawn, touch;
+  };
+  std::vector<Pressable> Pressables() const;
 
   // Called by the engine at the start of every frame, after input.
   void ProcessPointer();
@@ -95,6 +111,7 @@ class UiSystem {
   Slider* dragging_ = nullptr;
   InputField* focused_ = nullptr;
   Dropdown* openDropdown_ = nullptr;
+  float minTouch_ = 0;
 };
 
 }  // namespace hz

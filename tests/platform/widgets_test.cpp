@@ -122,6 +122,76 @@ TEST_F(WidgetsTest, ClickNeedsPressAndReleaseOverTheSameButton) {
   EXPECT_EQ(counter->plays(), 1);
 }
 
+// On a small touch screen a control drawn smaller than a finger still takes a press within its touch
+// area: the nearest such control wins, a press on a control itself stays there, and nothing is reached
+// through a panel drawn above it.
+TEST(TouchAreaTest, SmallControlsTakePressesWithinTheirTouchArea) {
+  constexpr const char* kSmall = R"({"objects": [
+    {"name": "UI", "components": [{"type": "Canvas"}], "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+     "children": [
+       {"name": "Panel", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [600, 400]}, "position": [0, 0],
+        "components": [{"type": "Image"}],
+        "children": [
+          {"name": "A", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [20, 10]}, "position": [100, 100],
+           "components": [{"type": "Image"}, {"type": "Button", "onClick": [{"target": "@UI/A", "component": "SoundPlayer", "op": "Play"}]}]},
+          {"name": "B", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [20, 10]}, "position": [150, 100],
+           "components": [{"type": "Image"}, {"type": "Button", "onClick": [{"target": "@UI/B", "component": "SoundPlayer", "op": "Play"}]}]},
+          {"name": "Under", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [20, 10]}, "position": [300, 100],
+           "components": [{"type": "Image"}, {"type": "Button", "onClick": [{"target": "@UI/Under", "component": "SoundPlayer", "op": "Play"}]}]},
+          {"name": "Cover", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [100, 150]}, "position": [250, 0],
+           "components": [{"type": "Image"}]}
+        ]},
+     {"name": "A", "components": [{"type": "SoundPlayer"}]},
+     {"name": "B", "components": [{"type": "SoundPlayer"}]},
+     {"name": "Under", "components": [{"type": "SoundPlayer"}]}
+   ]}]})";
+  struct Case {
+    float touch;  // the smallest touch area, screen pixels
+    Vec2 at;
+    const char* clicked;  // nullptr: none
+  };
+  const Case cases[] = {
+      {0, {110, 105}, "A"},       // on the control itself
+      {0, {110, 120}, nullptr},   // 15 px below it, without a touch area
+      {44, {110, 120}, "A"},      // within its 44 x 44 area
+      {44, {110, 128}, nullptr},  // beyond it (the area reaches 22 px from the centre)
+      {44, {128, 105}, "A"},      // between A and B: A is nearer
+      {44, {142, 105}, "B"},      // B is nearer
+      {44, {160, 105}, "B"},      // on B itself
+      {44, {310, 115}, nullptr},  // Under's area, but the cover is drawn above it
+      {44, {310, 105}, nullptr},  // on Under, under the cover
+  };
+  for (const auto& c : cases) {
+    EngineFixture f;
+    f.engine.screen = {1600, 800};
+    ASSERT_TRUE(f.Load(kSmall));
+    f.engine.ui.SetMinimumTouchSize(c.touch);
+    f.engine.input.QueuePointerDown(c.at);
+    f.Frames(1);
+    f.engine.input.QueuePointerUp();
+    f.Frames(1);
+    std::string clicked;
+    for (const char* name : {"A", "B", "Under"})
+      if (f.Find(std::string("UI/") + name)->GetComponent<SoundPlayer>()->plays() > 0) clicked += name;
+    EXPECT_EQ(clicked, c.clicked ? c.clicked : "") << c.touch << " px at " << c.at.x << ", " << c.at.y;
+    // The rectangles that tell where a press is over a widget hold the touch areas too.
+    bool inRects = false;
+    for (const Rect& r : f.engine.ui.HitRects()) inRects = inRects || r.Contains(c.at);
+    EXPECT_TRUE(inRects) << "the panel holds every point of the cases";
+  }
+  EngineFixture f;
+  f.engine.screen = {1600, 800};
+  ASSERT_TRUE(f.Load(kSmall));
+  f.engine.ui.SetMinimumTouchSize(44);
+  Rect area = f.engine.ui.TouchArea({100, 100, 20, 10});
+  EXPECT_FLOAT_EQ(area.x, 88);
+  EXPECT_FLOAT_EQ(area.y, 83);
+  EXPECT_FLOAT_EQ(area.w, 44);
+  EXPECT_FLOAT_EQ(area.h, 44);
+  area = f.engine.ui.TouchArea({0, 0, 100, 60});
+  EXPECT_FLOAT_EQ(area.w, 100) << "a control larger than the area keeps its own rectangle";
+}
+
 // A field focused by a press takes typed text as its content type allows: an amount keeps digits and
 // one separator, turning either separator key into the culture's decimal separator, up to its limit; a
 // plain field keeps what is typed.

@@ -17,8 +17,9 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void hz_start(const char* language, int readOnly) {
   gHost = std::make_unique<hz::WebHost>(language, readOnly != 0);
 }
-EMSCRIPTEN_KEEPALIVE void hz_resize(double width, double height) {
-  if (gHost) gHost->Resize(static_cast<float>(width), static_cast<float>(height));
+EMSCRIPTEN_KEEPALIVE void hz_resize(double width, double height, double pixelsPerCss) {
+  if (gHost)
+    gHost->Resize(static_cast<float>(width), static_cast<float>(height), static_cast<float>(pixelsPerCss));
 }
 EMSCRIPTEN_KEEPALIVE void hz_pointer(int kind, int finger, double x, double y) {
   if (gHost) gHost->Pointer(kind, finger, static_cast<float>(x), static_cast<float>(y));

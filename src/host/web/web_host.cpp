@@ -12,6 +12,7 @@
 #include "host/script/key_names.hpp"
 #include "platform/button.hpp"
 #include "platform/label.hpp"
+#include "platform/scene_object.hpp"
 #include "scenes/game_scenes.hpp"
 
 namespace hz {
@@ -156,8 +157,11 @@ void WebHost::ListenToLog() {
   });
 }
 
-void WebHost::Resize(float width, float height) {
+void WebHost::Resize(float width, float height, float pixelsPerCss) {
   canvas_ = {std::max(1.0f, width), std::max(1.0f, height)};
+  float perCss = pixelsPerCss > 0 ? pixelsPerCss : 1;
+  bool phone = std::min(canvas_.x, canvas_.y) / perCss < 500;
+  engine_->ui.SetMinimumTouchSize(phone ? 44 * perCss : 0);
   redrawAll_ = true;  // a resized canvas is empty
   engine_->screen = canvas_;
 }
@@ -280,6 +284,21 @@ void WebHost::Draw() {
 }
 
 void WebHost::AddCommands(ScriptRunner& runner) {
+  runner.AddCommand(
+      {"controls", "",
+       "print every pressable control shown: its path, drawn rectangle and touch area (canvas pixels)",
+       [](ScriptCall& call) {
+         auto f = ScriptRunner::FormatFloat;
+         for (const auto& p : call.runner.host().engine().ui.Pressables()) {
+           std::string path;
+           for (const SceneObject* o = p.object; o; o = o->parent())
+             path = o->name + (path.empty() ? "" : "/") + path;
+           call.runner.out() << "control " << ScriptRunner::Quote(path) << ' ' << f(p.drawn.x) << ' '
+                             << f(p.drawn.y) << ' ' << f(p.drawn.w) << ' ' << f(p.drawn.h) << ' '
+                             << f(p.touch.x) << ' ' << f(p.touch.y) << ' ' << f(p.touch.w) << ' '
+                             << f(p.touch.h) << '\n';
+         }
+       }});
   runner.AddCommand({"point", "NAME | free",
                      "print the screen point (canvas pixels) that `tap object NAME` or `tap free` would tap",
                      [](ScriptCall& call) {

@@ -37,8 +37,10 @@ class WebHost : public ScriptHost {
   WebHost(const std::string& language, bool readOnly);
   ~WebHost() override;
 
-  // The canvas in device pixels.
-  void Resize(float width, float height);
+  // The canvas in device pixels, and how many of them make a CSS pixel. On a screen whose shorter side
+  // is under 500 CSS pixels (a phone), every pressable control takes presses over at least 44 x 44 CSS
+  // pixels, a thumb's width.
+  void Resize(float width, float height, float pixelsPerCss);
   // kind 0 down, 1 move, 2 up; finger < 0 is the mouse, else a touch's identifier.
   void Pointer(int kind, int finger, float x, float y);
   void Key(const std::string& name);

@@ -498,7 +498,7 @@ const hazineWeb = (() => {
       canvas.height = h;
     }
     if (web.module) {
-      web.module._hz_resize(w, h);
+      web.module._hz_resize(w, h, w / Math.max(1, window.innerWidth));
       web.dirty = true;
     }
   }
