@@ -15,20 +15,17 @@
 #include "platform/scene_object.hpp"
 #include "platform/sound_player.hpp"
 #include "shell/ui_manager.hpp"
+#include "support/office_test.hpp"
 #include "treasury/shop_manager.hpp"
 #include "treasury/tap.hpp"
 
 namespace hz {
 namespace {
 
-class MarketUrunTest : public ::testing::Test {
+class MarketUrunTest : public OfficeTest {
  protected:
   void SetUp() override { Load(); }
-  void Load() {
-    ASSERT_TRUE(host.engine().LoadScene(1));
-    tap = host.engine().scene()->FindWithTag("TapManager")->GetComponent<Tap>();
-    ASSERT_NE(tap, nullptr);
-  }
+  void Load() { LoadOffice(); }
   MarketUrun* Card(int type) {
     for (auto* o : host.engine().scene()->objects())
       if (auto* card = o->GetComponent<MarketUrun>(); card && card->type == type) return card;
@@ -38,9 +35,6 @@ class MarketUrunTest : public ::testing::Test {
   // Reads a bound field of the card that the game keeps to itself ("level", "satinAlindi").
   InspectValue Read(MarketUrun* card, const char* name) {
     return BindingsOf(*card).Field(*card, name)->Get();
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) host.RunFrame(1.0 / 60);
   }
   // Runs frames until the treasury changes (at most `seconds`), counting the progress steps meanwhile.
   int StepsUntilPaid(MarketUrun* card, float seconds) {
@@ -59,9 +53,6 @@ class MarketUrunTest : public ::testing::Test {
   }
   // Drains the bar of a bought card by letting it pay once.
   void PayOnce(MarketUrun* card) { ASSERT_GE(StepsUntilPaid(card, 400), 0); }
-
-  SimHost host;
-  Tap* tap = nullptr;
 };
 
 // The catalogue: price order, cycles, base incomes and what an unbought card shows.

@@ -14,6 +14,7 @@
 #include "platform/label.hpp"
 #include "platform/random.hpp"
 #include "platform/scene_object.hpp"
+#include "support/office_test.hpp"
 #include "treasury/tap.hpp"
 
 namespace hz {
@@ -29,16 +30,13 @@ std::uint32_t SeedDrawing(int lo, int hi, int r) {
   return 0;
 }
 
-class FeysbokTest : public ::testing::Test {
+class FeysbokTest : public OfficeTest {
  protected:
   void SetUp() override { Load(); }
   void Load() {
-    ASSERT_TRUE(host.engine().LoadScene(1));
-    Scene& scene = *host.engine().scene();
-    feysbok = scene.FindByPath("Managers/Feysbok")->GetComponent<Feysbok>();
+    LoadOffice();
+    feysbok = At<Feysbok>("Managers/Feysbok");
     ASSERT_NE(feysbok, nullptr);
-    borsa = scene.FindWithTag("BorsaManager")->GetComponent<BorsaManager>();
-    tap = scene.FindWithTag("TapManager")->GetComponent<Tap>();
     ASSERT_GE(feysbok->sliders.size(), 6u);
     ASSERT_EQ(feysbok->isimler.size(), feysbok->sliders.size());
   }
@@ -46,10 +44,7 @@ class FeysbokTest : public ::testing::Test {
   std::string Name(int i) { return feysbok->isimler[static_cast<size_t>(i)]; }
   const std::string& Message() { return feysbok->metin->text; }
 
-  SimHost host;
   Feysbok* feysbok = nullptr;
-  BorsaManager* borsa = nullptr;
-  Tap* tap = nullptr;
 };
 
 TEST_F(FeysbokTest, CastHasSixOrMoreNamedPeopleWithPhotos) {

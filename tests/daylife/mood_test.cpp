@@ -14,21 +14,19 @@
 #include "platform/button.hpp"
 #include "platform/label.hpp"
 #include "platform/scene_object.hpp"
+#include "support/office_test.hpp"
 #include "treasury/tap.hpp"
 
 namespace hz {
 namespace {
 
-class MoodTest : public ::testing::Test {
+class MoodTest : public OfficeTest {
  protected:
   void SetUp() override { Load(); }
   void Load() {
-    ASSERT_TRUE(host.engine().LoadScene(1));
-    Scene& scene = *host.engine().scene();
-    mood = scene.FindByPath("Managers/Mood")->GetComponent<Mood>();
+    LoadOffice();
+    mood = At<Mood>("Managers/Mood");
     ASSERT_NE(mood, nullptr);
-    borsa = scene.FindWithTag("BorsaManager")->GetComponent<BorsaManager>();
-    tap = scene.FindWithTag("TapManager")->GetComponent<Tap>();
     ASSERT_NE(mood->Hackerlar, nullptr);
     ASSERT_NE(mood->IflasScreen, nullptr);
   }
@@ -47,9 +45,6 @@ class MoodTest : public ::testing::Test {
     EXPECT_EQ(mood->MoodImage->sprite, mood->Moods[static_cast<size_t>(index)]);
     EXPECT_EQ(Fill(), mood->Colors[static_cast<size_t>(index)]);
   }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) host.RunFrame(1.0 / 60);
-  }
   void TapAt(Vec2 point) {
     host.engine().input.QueuePointerDown(point);
     Frames(1);
@@ -57,10 +52,7 @@ class MoodTest : public ::testing::Test {
     Frames(1);
   }
 
-  SimHost host;
   Mood* mood = nullptr;
-  BorsaManager* borsa = nullptr;
-  Tap* tap = nullptr;
 };
 
 struct Step {

@@ -13,18 +13,19 @@
 #include "platform/label.hpp"
 #include "platform/light2d.hpp"
 #include "platform/scene_object.hpp"
+#include "support/office_test.hpp"
 
 namespace hz {
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
 
-class SaatTest : public ::testing::Test {
+class SaatTest : public OfficeTest {
  protected:
   void SetUp() override { Load(); }
   void Load() {
-    ASSERT_TRUE(host.engine().LoadScene(1));
-    saat = host.engine().scene()->FindByPath("Managers/Saat")->GetComponent<Saat>();
+    LoadOffice();
+    saat = At<Saat>("Managers/Saat");
     ASSERT_NE(saat, nullptr);
     light = saat->LightObj->GetComponent<Light2D>();
     ASSERT_NE(light, nullptr);
@@ -42,7 +43,6 @@ class SaatTest : public ::testing::Test {
   }
   std::string Clock() const { return saat->ClockText->text; }
 
-  SimHost host;
   Saat* saat = nullptr;
   Light2D* light = nullptr;
 };

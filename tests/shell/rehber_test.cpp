@@ -14,28 +14,24 @@
 #include "platform/scene_object.hpp"
 #include "scenes/game_scenes.hpp"
 #include "shell/ui_manager.hpp"
+#include "support/office_test.hpp"
 #include "treasury/shop_manager.hpp"
 #include "treasury/tap.hpp"
 
 namespace hz {
 namespace {
 
-class RehberTest : public ::testing::Test {
+class RehberTest : public OfficeTest {
  protected:
   void SetUp() override { Load(); }
   void Load() {
-    ASSERT_TRUE(host.engine().LoadScene(1));
-    Scene& scene = *host.engine().scene();
-    rehber = scene.FindByPath("Managers/Rehber")->GetComponent<Rehber>();
-    ui = scene.FindWithTag("UImanager")->GetComponent<UIManager>();
-    tap = scene.FindWithTag("TapManager")->GetComponent<Tap>();
-    shop = scene.FindByPath("Managers/ShopManager")->GetComponent<ShopManager>();
+    LoadOffice();
+    rehber = At<Rehber>("Managers/Rehber");
+    shop = At<ShopManager>("Managers/ShopManager");
+    ASSERT_TRUE(rehber && shop);
     ASSERT_EQ(rehber->ipuclari.size(), 4u);
     ASSERT_EQ(rehber->isletmeler.size(), 9u);
     Frames(1);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) host.RunFrame(1.0 / 60);
   }
   // Which hints are shown, in the order they come: "1000" for the first only.
   std::string Shown() {
@@ -52,10 +48,7 @@ class RehberTest : public ::testing::Test {
     }
   }
 
-  SimHost host;
   Rehber* rehber = nullptr;
-  UIManager* ui = nullptr;
-  Tap* tap = nullptr;
   ShopManager* shop = nullptr;
 };
 

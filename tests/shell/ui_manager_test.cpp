@@ -24,11 +24,12 @@
 #include "platform/scene_object.hpp"
 #include "platform/sound_player.hpp"
 #include "scenes/game_scenes.hpp"
+#include "support/office_test.hpp"
 
 namespace hz {
 namespace {
 
-class UIManagerTest : public ::testing::Test {
+class UIManagerTest : public OfficeTest {
  protected:
   void SetUp() override {
     host.engine().log.SetSink([this](LogLevel, std::string_view line) { log.emplace_back(line); });
@@ -36,9 +37,7 @@ class UIManagerTest : public ::testing::Test {
   }
   void Load() {
     log.clear();
-    ASSERT_TRUE(host.engine().LoadScene(1));
-    ui = host.engine().scene()->FindWithTag("UImanager")->GetComponent<UIManager>();
-    ASSERT_NE(ui, nullptr);
+    LoadOffice();
   }
   void Call(const std::string& op) {
     const BoundOp* bound = BindingsOf(*ui).FindOp(op);
@@ -76,8 +75,6 @@ class UIManagerTest : public ::testing::Test {
     EXPECT_TRUE(ui->Butonlar->activeSelf());
   }
 
-  SimHost host;
-  UIManager* ui = nullptr;
   std::vector<std::string> log;
 };
 

@@ -17,6 +17,7 @@
 #include "platform/label.hpp"
 #include "platform/scene_object.hpp"
 #include "platform/sound_player.hpp"
+#include "support/office_test.hpp"
 #include "treasury/tap.hpp"
 
 namespace hz {
@@ -28,17 +29,15 @@ std::string SixDecimals(float v) {
   return buffer;
 }
 
-class ShopManagerTest : public ::testing::Test {
+class ShopManagerTest : public OfficeTest {
  protected:
   void SetUp() override {
     host.engine().log.SetSink([this](LogLevel, std::string_view line) { log.emplace_back(line); });
     Load();
   }
   void Load() {
-    ASSERT_TRUE(host.engine().LoadScene(1));
-    tap = host.engine().scene()->FindWithTag("TapManager")->GetComponent<Tap>();
-    shop = host.engine().scene()->FindByPath("Managers/ShopManager")->GetComponent<ShopManager>();
-    ASSERT_NE(tap, nullptr);
+    LoadOffice();
+    shop = At<ShopManager>("Managers/ShopManager");
     ASSERT_NE(shop, nullptr);
     log.clear();
   }
@@ -51,8 +50,6 @@ class ShopManagerTest : public ::testing::Test {
     return price;
   }
 
-  SimHost host;
-  Tap* tap = nullptr;
   ShopManager* shop = nullptr;
   std::vector<std::string> log;
 };
