@@ -8,6 +8,13 @@ file(COPY_FILE ${LICENCE} ${SITE}/fonts/LICENSE.txt)
 file(REMOVE_RECURSE ${SITE}/assets)
 file(COPY ${ASSETS}/help DESTINATION ${SITE}/assets)
 file(GLOB_RECURSE pages RELATIVE ${SITE} ${SITE}/assets/*)
+# The packager names the packed data with a new random UUID at every link; a UUID made of the data's
+# own digest takes its place, so the same sources give the same page from any folder on any day.
+file(SHA256 ${SITE}/hazine-web.data data)
+string(REGEX REPLACE "^(........)(....)(....)(....)(............).*" "\\1-\\2-\\3-\\4-\\5" uuid ${data})
+file(READ ${SITE}/hazine-web.js loader)
+string(REGEX REPLACE "\"package_uuid\":\"[0-9a-f-]+\"" "\"package_uuid\":\"${uuid}\"" loader "${loader}")
+file(WRITE ${SITE}/hazine-web.js "${loader}")
 set(files index.html hazine.js manifest.webmanifest icon.svg hazine-web.js hazine-web.wasm hazine-web.data
     fonts/DejaVuSans.ttf fonts/DejaVuSans-Bold.ttf fonts/LICENSE.txt ${pages})
 set(digests "")
