@@ -1,5 +1,6 @@
-// The engine's sound list made audible with SDL2_mixer: one-shots play on any free channel at their
-// volume, looping voices (the music) on channels kept for them until their Stop. The clips are
+// The engine's sound list made audible through SDL's own audio device and the window's Mixer: one-shots
+// play on any free channel at their volume, looping voices (the music) on channels kept for them until
+// their Stop. The clips are
 // synthesized when the game starts, the music loops on a thread of their own; a loop that starts before
 // its clip is ready sounds as soon as it is.
 #pragma once
@@ -11,9 +12,10 @@
 #include <thread>
 #include <vector>
 
-#include <SDL_mixer.h>
+#include <SDL.h>
 
 #include "host/common/sound_synth.hpp"
+#include "host/desktop/mixer.hpp"
 
 namespace hz {
 
@@ -21,7 +23,7 @@ struct SoundList;
 
 class Audio {
  public:
-  Audio() = default;
+  Audio();
   ~Audio();
   Audio(const Audio&) = delete;
   Audio& operator=(const Audio&) = delete;
@@ -43,16 +45,18 @@ class Audio {
     float volume = 1;
     int channel = -1;  // -1 while it waits for its clip or a free loop channel
   };
-  Mix_Chunk* Chunk(const std::string& clip);
+  const SynthClip* Clip(const std::string& clip);
+  static void Fill(void* self, Uint8* stream, int bytes);
   void AdoptMusic();
   void StartLoop(Voice& voice);
   void StopLoop(std::uint32_t voice);
   void StopAll();
 
   bool open_ = false;
-  bool muted_ = false;
   std::vector<SynthClip> clips_;
-  std::map<std::string, Mix_Chunk*> chunks_;
+  std::map<std::string, const SynthClip*> byName_;
+  SDL_AudioDeviceID device_ = 0;
+  Mixer mixer_;
   std::thread musicThread_;
   std::vector<SynthClip> music_;
   std::atomic<bool> musicReady_{false};
