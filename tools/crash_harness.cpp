@@ -7,9 +7,10 @@
 // more than the bound. The harness fails when a loss exceeds the bound or when no flush happened at all.
 //
 // The player is a forked child that runs the real game (the office scene, taps, the clock, the exchange)
-// with the SQLite save, on the store's own flush schedule. Its backend is wrapped so that it tells the
-// harness, through a pipe, each batch of changes before it is written and whether the write completed;
-// the harness keeps the file's expected contents from those messages.
+// with the SQLite save, on the store's own flush schedule and with its writer thread, as the game runs.
+// The device backend under the writer is wrapped so that it tells the harness, through a pipe, each
+// batch of changes before it is written and whether the write completed; the harness keeps the file's
+// expected contents from those messages.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -26,6 +27,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -38,6 +40,7 @@
 #include "platform/prefs.hpp"
 #include "power_cut_vfs.hpp"
 #include "scenes/game_scenes.hpp"
+#include "store/sqlite/background_writer.hpp"
 #include "store/sqlite/prefs_sqlite.hpp"
 
 namespace {
@@ -142,26 +145,36 @@ void WriteAll(int fd, const std::string& bytes) {
   }
 }
 
-void Send(int fd, Msg type, const std::string& payload) {
+// The game thread and the store's writer thread both talk to the harness: one message at a time. A
+// power cut takes the lock for good, so nothing more is said after it.
+std::mutex& SendLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+void SendUnlocked(int fd, Msg type, const std::string& payload) {
   std::string frame(1, static_cast<char>(type));
   PutU32(frame, static_cast<std::uint32_t>(payload.size()));
   frame += payload;
   WriteAll(fd, frame);
 }
 
+void Send(int fd, Msg type, const std::string& payload) {
+  std::lock_guard lock(SendLock());
+  SendUnlocked(fd, type, payload);
+}
+
 // ---- the player ----
 
-// The save file as the game opens it, telling the harness what each flush writes.
+// The save file as the game opens it, telling the harness what each write to the disk holds (on the
+// store's writer thread).
 class ReportingBackend final : public hz::PrefsBackend {
  public:
-  // deleted is set when a batch deletes the whole save (a bankruptcy or a new game).
-  ReportingBackend(std::unique_ptr<hz::PrefsBackend> inner, int fd, bool& deleted)
-      : inner_(std::move(inner)), fd_(fd), deleted_(deleted) {}
+  ReportingBackend(std::unique_ptr<hz::PrefsBackend> inner, int fd) : inner_(std::move(inner)), fd_(fd) {}
   std::vector<std::pair<std::string, hz::PrefValue>> LoadAll() override { return inner_->LoadAll(); }
   bool Paused() const override { return inner_->Paused(); }
   void Close() override { inner_->Close(); }
   bool Write(const hz::PrefChanges& changes) override {
-    if (changes.deletedAll) deleted_ = true;
     Send(fd_, Msg::Begin, EncodeChanges(changes));
     const bool ok = inner_->Write(changes);
     Send(fd_, Msg::Done, std::string(1, ok ? '\1' : '\0'));
@@ -171,6 +184,25 @@ class ReportingBackend final : public hz::PrefsBackend {
  private:
   std::unique_ptr<hz::PrefsBackend> inner_;
   int fd_;
+};
+
+// Above the writer thread, on the game thread: notes the moment the game deletes its whole save (a
+// bankruptcy or a new game), when its progress starts again from nothing.
+class DeleteWatch final : public hz::PrefsBackend {
+ public:
+  DeleteWatch(std::unique_ptr<hz::PrefsBackend> inner, bool& deleted)
+      : inner_(std::move(inner)), deleted_(deleted) {}
+  std::vector<std::pair<std::string, hz::PrefValue>> LoadAll() override { return inner_->LoadAll(); }
+  bool Paused() const override { return inner_->Paused(); }
+  void Close() override { inner_->Close(); }
+  bool Unsaved() const override { return inner_->Unsaved(); }
+  bool Write(const hz::PrefChanges& changes) override {
+    if (changes.deletedAll) deleted_ = true;
+    return inner_->Write(changes);
+  }
+
+ private:
+  std::unique_ptr<hz::PrefsBackend> inner_;
   bool& deleted_;
 };
 
@@ -182,7 +214,11 @@ class PlayerHost final : public hz::ScriptHost {
       std::fprintf(stderr, "player: %.*s\n", int(text.size()), text.data());
     });
     prefs_ = std::make_unique<hz::Prefs>(
-        std::make_unique<ReportingBackend>(hz::OpenSqlitePrefs(path, &log_), fd, deleted_), &log_);
+        std::make_unique<DeleteWatch>(
+            hz::WriteInBackground(std::make_unique<ReportingBackend>(hz::OpenSqlitePrefs(path, &log_), fd),
+                                  hz::WriterPace::WaitForEachBatch),
+            deleted_),
+        &log_);
     engine_ = std::make_unique<hz::Engine>(*prefs_, ads_, app_, *hz::Culture::Find("tr-TR"));
     engine_->SetSceneBuilder(hz::BuildGameScene);
     playMs_ = prefs_->GetInt(kPlayKey, 0);
@@ -231,6 +267,8 @@ std::string CutPath(const std::string& store, int image) {
 // The power goes: the disk as it might be afterwards is written out for the harness, and the player
 // ends without another word to the disk.
 [[noreturn]] void CutPower(const std::string& store, int fd) {
+  // Everything stops with the power: the game thread says nothing more (the lock is never let go).
+  SendLock().lock();
   for (int image = 0; image < static_cast<int>(std::size(hz::crash::kCutImages)); ++image) {
     const std::string base = CutPath(store, image);
     for (const char* side : {"", "-wal"}) std::remove((base + side).c_str());
@@ -242,7 +280,7 @@ std::string CutPath(const std::string& store, int image) {
       }
     }
   }
-  Send(fd, Msg::Cut, {});
+  SendUnlocked(fd, Msg::Cut, {});
   _exit(0);
 }
 

@@ -305,8 +305,11 @@ bool Prefs::Dirty() const {
 }
 
 bool Prefs::Close() {
-  const bool saved = Flush();
-  if (impl_->backend) impl_->backend->Close();
+  bool saved = Flush();
+  if (impl_->backend) {
+    impl_->backend->Close();
+    saved = saved && !impl_->backend->Unsaved();
+  }
   closed_ = true;
   return saved;
 }

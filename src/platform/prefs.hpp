@@ -55,6 +55,9 @@ class PrefsBackend {
   // True when another copy of the game has the save open: this one read nothing of it and writes
   // nothing to it, and the host ends it (status 4) before the game begins.
   virtual bool HeldElsewhere() const { return false; }
+  // True when changes that Write took have not reached the device (a backend that writes later, on a
+  // thread of its own); asked after Close, when the last attempt has been made.
+  virtual bool Unsaved() const { return false; }
 };
 
 class Prefs {

@@ -25,6 +25,7 @@
 #include "host/posix/stop_signal.hpp"
 #include "platform/button.hpp"
 #include "scenes/game_scenes.hpp"
+#include "store/sqlite/background_writer.hpp"
 #include "store/sqlite/prefs_sqlite.hpp"
 
 extern char** environ;
@@ -258,9 +259,15 @@ void DesktopHost::OpenStore() {
   storeLog_.SetSink([verbose](LogLevel level, std::string_view text) {
     if (verbose || level != LogLevel::Info) std::cerr << "hazine: " << text << '\n';
   });
+  if (options_.store == ":memory:") {
+    // Played in memory only: nothing is kept after the window closes, and no file of that name is made.
+    prefs_ = std::make_unique<Prefs>(&storeLog_);
+    return;
+  }
   std::string storePath = options_.store.empty() ? DefaultStorePath() : options_.store;
   app_.storePath = storePath;
-  prefs_ = std::make_unique<Prefs>(OpenSqlitePrefs(storePath, &storeLog_), &storeLog_);
+  // The save file is written on a thread of its own: a frame never waits on the disk.
+  prefs_ = std::make_unique<Prefs>(WriteInBackground(OpenSqlitePrefs(storePath, &storeLog_)), &storeLog_);
   // A second copy on the same save plays nothing: its window only says so (ShowHeldElsewhere).
   heldElsewhere_ = prefs_->HeldElsewhere();
 }

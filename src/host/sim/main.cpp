@@ -18,7 +18,7 @@ constexpr int kHeldElsewhereStatus = 4;
 void Usage(std::ostream& out) {
   out << "usage: hazine-sim [--store FILE] [SCRIPT]\n"
          "Plays Hazine without a window from SCRIPT (or standard input).\n"
-         "  --store FILE   keep the saved game in FILE (default: in memory)\n"
+         "  --store FILE   keep the saved game in FILE (default, or FILE :memory:, in memory)\n"
          "  --help         show this help\n"
          "  --version      show the version\n"
          "Exit status: 0 played, 1 an expect failed, 2 a script error, 3 played but the last changes\n"

@@ -10,6 +10,7 @@
 #include "host/posix/stop_signal.hpp"
 #include "scenes/game_scenes.hpp"
 #ifndef __EMSCRIPTEN__
+#include "store/sqlite/background_writer.hpp"
 #include "store/sqlite/prefs_sqlite.hpp"
 #endif
 
@@ -38,7 +39,7 @@ bool SimApp::NewestSaveCode(std::string& code, std::string& where) {
 SimHost::SimHost(const std::string& storePath) {
   // The store speaks before any script can switch the log on; its messages go to standard error.
   storeLog_.SetSink([](LogLevel, std::string_view text) { std::cerr << "hazine-sim: " << text << '\n'; });
-  if (storePath.empty()) {
+  if (storePath.empty() || storePath == kMemoryStore) {
     prefs_ = std::make_unique<Prefs>(&storeLog_);
   } else {
 #ifdef __EMSCRIPTEN__
@@ -46,7 +47,8 @@ SimHost::SimHost(const std::string& storePath) {
     storeLog_.Error("a save file needs the native hazine-sim; this run keeps the game in memory");
     prefs_ = std::make_unique<Prefs>(&storeLog_);
 #else
-    prefs_ = std::make_unique<Prefs>(OpenSqlitePrefs(storePath, &storeLog_), &storeLog_);
+    prefs_ = std::make_unique<Prefs>(
+        WriteInBackground(OpenSqlitePrefs(storePath, &storeLog_), WriterPace::WaitForEachBatch), &storeLog_);
     app_.SetBackupFolder(std::filesystem::absolute(storePath).parent_path().string());
 #endif
   }

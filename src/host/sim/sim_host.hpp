@@ -21,9 +21,12 @@ class SimApp : public AppServices {
   std::string folder_;
 };
 
+// --store :memory: names the in-memory store, as without --store (no file of that name is made).
+inline constexpr const char* kMemoryStore = ":memory:";
+
 class SimHost : public ScriptHost {
  public:
-  // storePath empty: the store lives in memory only.
+  // storePath empty or kMemoryStore: the store lives in memory only.
   explicit SimHost(const std::string& storePath = "");
   ~SimHost() override;
 
