@@ -2,21 +2,34 @@
 // keys of a real save and with ten thousand keys, and against a write that goes straight to the save
 // file: one transaction through the store's own SQLite backend (its journal mode and its synchronous
 // setting, whatever they are), and beside it the library's defaults (rollback journal, synchronous FULL).
+// With --hitch-seconds S (0 by default: left out) it also plays the office in real time for S seconds
+// on the save file and S seconds on the in-memory store while another thread keeps the disk busy, and
+// prints the saving hitch: the worst frame with the save file minus the worst with the memory store.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
+#include "host/script/script_runner.hpp"
 #include "platform/prefs.hpp"
 #include "recording_reporter.hpp"
+#include "scenes/game_scenes.hpp"
+#include "store/sqlite/background_writer.hpp"
 #include "store/sqlite/prefs_sqlite.hpp"
 
 namespace {
@@ -204,6 +217,145 @@ BENCHMARK(SqliteWalFlush)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->UseRea
 
 using hz::bench::RecordingReporter;
 
+// ---- The saving hitch ----
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d) {
+  return std::chrono::duration<double>(d).count();
+}
+
+// Another program writing to the same disk: a megabyte at a time, each synced, for as long as it lives.
+class BusyDisk {
+ public:
+  explicit BusyDisk(const std::string& path) : path_(path) {
+    thread_ = std::thread([this] {
+      const int fd = open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+      if (fd < 0) return;
+      const std::string block(1 << 20, 'x');
+      for (int n = 0; !stop_; ++n) {
+        if (n % 64 == 0) lseek(fd, 0, SEEK_SET);  // keeps the file at 64 MB
+        if (write(fd, block.data(), block.size()) < 0) break;
+        fdatasync(fd);
+      }
+      close(fd);
+    });
+  }
+  ~BusyDisk() {
+    stop_ = true;
+    thread_.join();
+    std::remove(path_.c_str());
+  }
+
+ private:
+  std::string path_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// The window's frame without its drawing: the engine's frame, then the store's once-a-second flush on
+// the real clock (the window flushes after each frame, as here). Each frame is timed; the host sleeps the
+// rest of the frame at 60 frames a second, so the store flushes on real seconds as in the window.
+class PacedHost final : public hz::ScriptHost {
+ public:
+  explicit PacedHost(hz::Prefs& prefs)
+      : prefs_(prefs), engine_(prefs, ads_, app_, *hz::Culture::Find("tr-TR")) {
+    engine_.SetSceneBuilder(hz::BuildGameScene);
+    engine_.flushWhenDue = false;
+    next_ = start_ = Clock::now();
+  }
+  hz::Engine& engine() override { return engine_; }
+  hz::TestAdService& ads() override { return ads_; }
+  void SetCulture(const hz::Culture& culture) override { engine_.culture = &culture; }
+  void SetScreen(float width, float height) override { engine_.screen = {width, height}; }
+  void RunFrame(double seconds) override {
+    const auto begin = Clock::now();
+    engine_.Frame(seconds);
+    const auto flush = Clock::now();
+    prefs_.FlushIfDue(Seconds(Clock::now() - start_));
+    worst_ = std::max(worst_, Seconds(Clock::now() - begin));
+    worstFlush_ = std::max(worstFlush_, Seconds(Clock::now() - flush));
+    next_ += std::chrono::microseconds(16667);
+    std::this_thread::sleep_until(next_);
+  }
+  double worst() const { return worst_; }
+  double worstFlush() const { return worstFlush_; }
+  double played() const { return Seconds(Clock::now() - start_); }
+
+ private:
+  hz::Prefs& prefs_;
+  hz::TestAdService ads_;
+  hz::AppServices app_;
+  hz::Engine engine_;
+  Clock::time_point start_, next_;
+  double worst_ = 0, worstFlush_ = 0;
+};
+
+enum class HitchStore { Memory, FileOnWriterThread, FileOnGameThread };
+
+// The worst frame, in seconds, of the office played for the given seconds: a tap every fifth frame, the
+// clock and the exchange ticking, and the store's flushes.
+// flushPart, when given, receives the worst time the store's flush took of a frame.
+double WorstFrame(HitchStore store, double seconds, const std::string& folder, double* flushPart = nullptr) {
+  hz::Log quiet;
+  const std::string path = folder + "/hitch-save.db";
+  RemoveWithSides(path);
+  std::unique_ptr<hz::Prefs> prefs;
+  if (store == HitchStore::Memory) {
+    prefs = std::make_unique<hz::Prefs>(&quiet);
+  } else {
+    auto device = hz::OpenSqlitePrefs(path, &quiet);
+    if (store == HitchStore::FileOnWriterThread) device = hz::WriteInBackground(std::move(device));
+    prefs = std::make_unique<hz::Prefs>(std::move(device), &quiet);
+  }
+  double worst = 0;
+  {
+    PacedHost host(*prefs);
+    std::ostringstream sink;
+    hz::ScriptRunner runner(host, sink, sink);
+    int line = 0;
+    runner.RunLine("load 1", ++line);
+    runner.RunLine("frames 30", ++line);
+    while (host.played() < seconds) {
+      runner.RunLine("tap free", ++line);
+      runner.RunLine("frames 3", ++line);
+      sink.str({});
+    }
+    worst = host.worst();
+    if (flushPart != nullptr) *flushPart = host.worstFlush();
+  }
+  prefs->Close();
+  prefs.reset();
+  RemoveWithSides(path);
+  return worst;
+}
+
+// The three runs, one after the other, each with the disk kept busy.
+void PrintSavingHitch(double seconds) {
+  const std::string folder = std::filesystem::current_path().string();
+  double memory = 0, writer = 0, gameThread = 0, handOver = 0, commit = 0;
+  {
+    BusyDisk busy(folder + "/hitch-busy.bin");
+    memory = WorstFrame(HitchStore::Memory, seconds, folder);
+    writer = WorstFrame(HitchStore::FileOnWriterThread, seconds, folder, &handOver);
+    gameThread = WorstFrame(HitchStore::FileOnGameThread, seconds, folder, &commit);
+  }
+  std::printf("worst frame over %.0f s of play with the in-memory store, disk busy = %.2f ms (anchor)\n",
+              seconds, memory * 1e3);
+  std::printf("worst frame over %.0f s of play with the save file, disk busy = %.2f ms (anchor)\n", seconds,
+              writer * 1e3);
+  std::printf(
+      "saving hitch: worst frame with the save file minus with the memory store, disk busy = %.2f ms "
+      "(target <= 1)\n",
+      (writer - memory) * 1e3);
+  std::printf("saving hitch with the commit on the game thread, disk busy = %.2f ms (anchor)\n",
+              (gameThread - memory) * 1e3);
+  std::printf("worst flush of a frame, handed to the writer thread, disk busy = %.3f ms (anchor)\n",
+              handOver * 1e3);
+  std::printf("worst flush of a frame, committed on the game thread, disk busy = %.3f ms (anchor)\n",
+              commit * 1e3);
+}
+
 void PrintRatio(const RecordingReporter& reporter, const char* top, const char* bottom, const char* label,
                 const char* target) {
   const double* a = reporter.Find(top);
@@ -215,6 +367,16 @@ void PrintRatio(const RecordingReporter& reporter, const char* top, const char* 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Our own option first: Google Benchmark refuses those it does not know.
+  double hitchSeconds = 0;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--hitch-seconds") == 0 && i + 1 < argc) {
+      hitchSeconds = std::atof(argv[i + 1]);
+      for (int j = i; j + 2 <= argc; ++j) argv[j] = argv[j + 2];
+      argc -= 2;
+      break;
+    }
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RecordingReporter reporter(RecordingReporter::Clock::Wall);
@@ -243,5 +405,7 @@ int main(int argc, char** argv) {
   }
   if (const double* normal = reporter.Find("SqliteWalFlush/1"))
     std::printf("flush with synchronous NORMAL = %.1f us (anchor)\n", *normal / 1e3);
+  std::fflush(stdout);
+  if (hitchSeconds > 0) PrintSavingHitch(hitchSeconds);
   return 0;
 }

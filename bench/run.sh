@@ -20,15 +20,15 @@ cmake --build --preset default
 bin=build/default
 
 if [ $quick = 1 ]; then
-  reps=2 min_time=0.02 days=3 day_reps=1 soak_days=3 desktop_reps=1 idle=3 frames=120
+  reps=2 min_time=0.02 days=3 day_reps=1 soak_days=3 desktop_reps=1 idle=3 frames=120 hitch=3
 else
-  reps=5 min_time=0.5 days=100 day_reps=3 soak_days=100 desktop_reps=3 idle=30 frames=600
+  reps=5 min_time=0.5 days=100 day_reps=3 soak_days=100 desktop_reps=3 idle=30 frames=600 hitch=60
 fi
 cores=$(nproc)
 cpu=${HAZINE_BENCH_CPU:-$((cores - 1))}
 other=$((cpu > 0 ? cpu - 1 : cpu))
-pin=()
-command -v taskset >/dev/null && pin=(taskset -c "$cpu")
+pin=() pin2=()
+command -v taskset >/dev/null && pin=(taskset -c "$cpu") pin2=(taskset -c "$cpu,$other")
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 
@@ -52,6 +52,9 @@ if [ -d /dev/shm ]; then
       --benchmark_filter='^OfficeFrame/.*/drawn:0' --save-dir /dev/shm
   done
 fi
+# The saving hitch: a minute of real-time play on the save file and one on the memory store, the disk
+# kept busy by another writer; the game thread and the store's writer thread get a core each.
+run hitch "${pin2[@]}" "$bin/bench/prefs_bench" --benchmark_filter=NONE --hitch-seconds $hitch
 for r in $(seq "$day_reps"); do
   run "day-$r" "${pin[@]}" "$bin/bench/office_bench" --benchmark_filter='^UntouchedDay' --days $days
 done
