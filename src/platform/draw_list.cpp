@@ -197,6 +197,12 @@ void DrawListBuilder::BuildWorld(const Engine& engine, DrawList& out) {
   items_.clear();
   // The renderers in scene order: their place in the list breaks ties of layer and order.
   const auto& renderers = scene.worldRenderers();
+  const ViewKey key{view.eye, view.ppu, light, view.screen, &scene, scene.structureVersion()};
+  if (key.eye != viewKey_.eye || key.ppu != viewKey_.ppu || key.light != viewKey_.light ||
+      key.screen != viewKey_.screen || key.scene != viewKey_.scene)
+    memos_.clear();  // every picture moves on the screen, or another scene shows
+  if (memos_.size() != renderers.size() || key.structure != viewKey_.structure) AlignMemos(renderers);
+  viewKey_ = key;
   for (size_t i = 0; i < renderers.size(); ++i) {
     Component* component = renderers[i];
     SceneObject* o = component->gameObject;
@@ -208,17 +214,42 @@ void DrawListBuilder::BuildWorld(const Engine& engine, DrawList& out) {
       if (type == typeid(SpriteRenderer)) {
         auto* sprite = static_cast<SpriteRenderer*>(component);
         if (sprite->sprite.empty() || sprite->color.a <= 0) continue;
-        Pose pose = PoseOf(*o, view);
-        DrawCommand cmd;
-        cmd.op = DrawOp::Image;
-        cmd.image = sprite->sprite;
-        cmd.rect = PlaceOnPose(pose, sprite->size, sprite->pivot, view.ppu, cmd.flipX, cmd.flipY);
-        cmd.rotation = pose.degrees;
-        cmd.origin = pose.origin;
-        cmd.color = Dimmed(sprite->color, light);
-        if (!Overlaps(cmd.Bounds(), screen)) continue;
-        scratch_.push_back(std::move(cmd));
-        layer = SortingLayerIndex(sprite->sortingLayer);
+        SpriteMemo* memo = o->parent() ? nullptr : &memos_[i];
+        if (memo && memo->renderer == component && memo->position == o->localPosition &&
+            memo->scale == o->localScale && memo->rotation == o->rotationZ && memo->size == sprite->size &&
+            memo->pivot == sprite->pivot && memo->color == sprite->color && memo->sprite == sprite->sprite &&
+            memo->sortingLayer == sprite->sortingLayer) {
+          if (!memo->onScreen) continue;
+          scratch_.push_back(memo->command);
+          layer = memo->layer;
+        } else {
+          Pose pose = PoseOf(*o, view);
+          DrawCommand cmd;
+          cmd.op = DrawOp::Image;
+          cmd.image = sprite->sprite;
+          cmd.rect = PlaceOnPose(pose, sprite->size, sprite->pivot, view.ppu, cmd.flipX, cmd.flipY);
+          cmd.rotation = pose.degrees;
+          cmd.origin = pose.origin;
+          cmd.color = Dimmed(sprite->color, light);
+          const bool onScreen = Overlaps(cmd.Bounds(), screen);
+          layer = SortingLayerIndex(sprite->sortingLayer);
+          if (memo)
+            *memo = {component,
+                     o->sceneOrder(),
+                     o->localPosition,
+                     o->localScale,
+                     o->rotationZ,
+                     sprite->sprite,
+                     sprite->sortingLayer,
+                     sprite->size,
+                     sprite->pivot,
+                     sprite->color,
+                     onScreen,
+                     layer,
+                     onScreen ? cmd : DrawCommand{}};
+          if (!onScreen) continue;
+          scratch_.push_back(std::move(cmd));
+        }
         order = sprite->sortingOrder;
       } else if (type == typeid(WorldText)) {
         auto* text = static_cast<WorldText*>(component);
@@ -290,6 +321,25 @@ void DrawListBuilder::BuildWorld(const Engine& engine, DrawList& out) {
   });
   for (const auto& item : items_)
     for (size_t k = 0; k < item.count; ++k) out.commands.push_back(std::move(scratch_[item.first + k]));
+}
+
+// Both lists are in scene order, so one walk along both finds each kept renderer's memo (memos of
+// renderers that went are passed over). A memo that lands on another renderer at the same address is
+// harmless: it is taken only when everything it was drawn from is equal.
+void DrawListBuilder::AlignMemos(const std::vector<Component*>& renderers) {
+  std::vector<SpriteMemo> aligned(renderers.size());
+  size_t j = 0;
+  for (size_t i = 0; i < renderers.size(); ++i) {
+    const std::uint64_t order = renderers[i]->gameObject->sceneOrder();
+    while (j < memos_.size() && (!memos_[j].renderer || memos_[j].order < order)) ++j;
+    for (size_t k = j; k < memos_.size() && (!memos_[k].renderer || memos_[k].order == order); ++k)
+      if (memos_[k].renderer == renderers[i]) {
+        aligned[i] = std::move(memos_[k]);
+        memos_[k].renderer = nullptr;
+        break;
+      }
+  }
+  memos_ = std::move(aligned);
 }
 
 void DrawListBuilder::BuildUi(const Engine& engine, DrawList& out) {

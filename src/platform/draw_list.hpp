@@ -14,6 +14,7 @@
 
 namespace hz {
 
+class Component;
 class Engine;
 struct AdCardLook;
 class Label;
@@ -89,8 +90,32 @@ class DrawListBuilder {
     TextLayout layout;
     std::uint64_t lastFrame = 0;
   };
+  // A picture on an object without a parent (a lying egg) as it was drawn last: while nothing it is
+  // drawn from has changed, its command is taken as it is, without working out its place again.
+  struct SpriteMemo {
+    const Component* renderer = nullptr;
+    std::uint64_t order = 0;  // its object's place in the scene's order
+    Vec3 position, scale;
+    float rotation = 0;
+    std::string sprite, sortingLayer;
+    Vec2 size, pivot;
+    Color color;
+    bool onScreen = false;
+    int layer = 0;
+    DrawCommand command;
+  };
+  // What every picture's command depends on beside its own object: the camera, the screen, the light.
+  struct ViewKey {
+    Vec3 eye;
+    float ppu = 0, light = 0;
+    Vec2 screen;
+    const void* scene = nullptr;
+    std::uint64_t structure = ~0ull;
+  };
 
   void BuildWorld(const Engine& engine, DrawList& out);
+  // The memos in the order of the scene's renderers, realigned when objects come or go.
+  void AlignMemos(const std::vector<Component*>& renderers);
   void BuildUi(const Engine& engine, DrawList& out);
   void DrawUiNode(const Engine& engine, const UiNode& node, DrawList& out);
   void DrawSlider(const Slider& slider, Rect rect, float k, float alpha, DrawList& out);
@@ -110,6 +135,8 @@ class DrawListBuilder {
   std::uint64_t frame_ = 0;
   std::vector<DrawCommand> scratch_;
   std::vector<WorldItem> items_;
+  std::vector<SpriteMemo> memos_;
+  ViewKey viewKey_;
   std::unordered_map<const SceneObject*, Rect> areaRects_;             // slider areas of this walk
   std::unordered_map<const SceneObject*, const Slider*> sliderParts_;  // their fills and handles
 };

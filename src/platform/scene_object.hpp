@@ -124,6 +124,8 @@ class SceneObject {
   }
 
   Scene* scene() const { return scene_; }
+  // The object's place in its scene's order: rises with every object the scene makes.
+  std::uint64_t sceneOrder() const { return sceneOrder_; }
   WidgetParts& widgetParts() const { return widgetParts_; }
   bool destroyed = false;
   bool prototype = false;  // part of a template, not of the playing scene

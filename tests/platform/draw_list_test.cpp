@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "engine_fixture.hpp"
 #include "platform/button.hpp"
@@ -329,6 +330,77 @@ TEST_F(DrawListTest, WorldTextsAreCentredOnTheirAnchorAndTheSameSceneGivesTheSam
 // A slider's fill and handle are the parts its references name, whatever they are called: the fill
 // grows from the left of its parent, the handle's centre moves along its parent; a slider with parts
 // draws no pictures of its own.
+// A builder keeps the commands of pictures that did not change between frames; what it lists is always
+// what a new builder lists for the same scene, whatever moved, turned, changed its picture, colour, size
+// or layer, hid, came or went, and when the camera or the light changes.
+TEST_F(DrawListTest, KeptCommandsAreAlwaysWhatTheSceneShowsNow) {
+  ASSERT_TRUE(f.Load(R"({"templates": [{"name": "Egg", "components": [
+      {"type": "SpriteRenderer", "sprite": "a/egg", "size": [0.45, 0.575], "sortingLayer": "Furniture", "sortingOrder": 9}]}],
+    "objects": [
+      {"name": "Cam", "components": [{"type": "Camera", "orthographicSize": 4}]},
+      {"name": "Light", "components": [{"type": "Light2D", "intensity": 1}]},
+      {"name": "Holder", "position": [1, 1], "children": [
+        {"name": "Held", "components": [{"type": "SpriteRenderer", "sprite": "a/held", "sortingLayer": "Actors"}]}]}]})"));
+  Scene& scene = *f.engine.scene();
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> x(-9, 9), y(-5, 5), unit(0, 1);
+  std::vector<SceneObject*> eggs;
+  for (int i = 0; i < 40; ++i)
+    eggs.push_back(scene.Instantiate(*scene.FindPrefab("Egg"), {x(random), y(random), 0}, 0));
+  DrawList kept;
+  builder.Build(f.engine, kept);
+  for (int round = 0; round < 40; ++round) {
+    for (int k = 0; k < 6; ++k) {
+      SceneObject* egg = eggs[random() % eggs.size()];
+      auto* sprite = egg->GetComponent<SpriteRenderer>();
+      switch (random() % 9) {
+        case 0:
+          egg->SetLocalPosition({x(random), y(random), 0});
+          break;
+        case 1:
+          egg->SetRotationZ(unit(random) * 90);
+          break;
+        case 2:
+          egg->SetLocalScale({unit(random) < 0.5f ? -1.0f : 1.5f, 1, 1});
+          break;
+        case 3:
+          sprite->sprite = unit(random) < 0.5f ? "a/egg" : "a/cracked";
+          break;
+        case 4:
+          sprite->color.g = unit(random);
+          break;
+        case 5:
+          sprite->size = {unit(random) + 0.1f, 0.5f};
+          break;
+        case 6:
+          sprite->sortingLayer = unit(random) < 0.5f ? "Furniture" : "Effects";
+          break;
+        case 7:
+          egg->SetActive(!egg->activeSelf());
+          break;
+        default:
+          sprite->sortingOrder = static_cast<int>(random() % 20);
+          break;
+      }
+    }
+    if (round % 5 == 1) f.Find("Holder")->SetLocalPosition({x(random), y(random), 0});
+    if (round % 7 == 2) f.Find("Cam")->SetLocalPosition({unit(random), unit(random), -10});
+    if (round % 9 == 3) f.Find("Light")->GetComponent<Light2D>()->intensity = unit(random);
+    if (round % 4 == 0) {
+      scene.Destroy(eggs.front());
+      eggs.erase(eggs.begin());
+      eggs.push_back(scene.Instantiate(*scene.FindPrefab("Egg"), {x(random), y(random), 0}, 0));
+    }
+    f.Frames(1);
+    builder.Build(f.engine, kept);
+    FixedMeasurer fresh;
+    DrawListBuilder anew{AssetDir() + "/art", fresh};
+    DrawList now;
+    anew.Build(f.engine, now);
+    ASSERT_EQ(kept, now) << "round " << round;
+  }
+}
+
 TEST(DrawListSliderPartsTest, TheNamedPartsFollowTheValueInsideTheirParents) {
   EngineFixture f;
   f.engine.screen = {1600, 800};
