@@ -197,9 +197,10 @@ void DrawListBuilder::BuildWorld(const Engine& engine, DrawList& out) {
   items_.clear();
   // The renderers in scene order: their place in the list breaks ties of layer and order.
   const auto& renderers = scene.worldRenderers();
-  const ViewKey key{view.eye, view.ppu, light, view.screen, &scene, scene.structureVersion()};
-  if (key.eye != viewKey_.eye || key.ppu != viewKey_.ppu || key.light != viewKey_.light ||
-      key.screen != viewKey_.screen || key.scene != viewKey_.scene)
+  // The light only tints: a kept command takes the light of its frame (the office dims over minutes).
+  const ViewKey key{view.eye, view.ppu, view.screen, &scene, scene.structureVersion()};
+  if (key.eye != viewKey_.eye || key.ppu != viewKey_.ppu || key.screen != viewKey_.screen ||
+      key.scene != viewKey_.scene)
     memos_.clear();  // every picture moves on the screen, or another scene shows
   if (memos_.size() != renderers.size() || key.structure != viewKey_.structure) AlignMemos(renderers);
   viewKey_ = key;
@@ -221,6 +222,7 @@ void DrawListBuilder::BuildWorld(const Engine& engine, DrawList& out) {
             memo->sortingLayer == sprite->sortingLayer) {
           if (!memo->onScreen) continue;
           scratch_.push_back(memo->command);
+          scratch_.back().color = Dimmed(sprite->color, light);
           layer = memo->layer;
         } else {
           Pose pose = PoseOf(*o, view);

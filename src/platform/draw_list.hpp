@@ -104,10 +104,10 @@ class DrawListBuilder {
     int layer = 0;
     DrawCommand command;
   };
-  // What every picture's command depends on beside its own object: the camera, the screen, the light.
+  // What every picture's place depends on beside its own object: the camera and the screen.
   struct ViewKey {
     Vec3 eye;
-    float ppu = 0, light = 0;
+    float ppu = 0;
     Vec2 screen;
     const void* scene = nullptr;
     std::uint64_t structure = ~0ull;
