@@ -12,6 +12,8 @@
 #include "businesses/register_businesses.hpp"
 #include "daylife/register_daylife.hpp"
 #include "exchange/register_exchange.hpp"
+#include "platform/label.hpp"
+#include "platform/scene_object.hpp"
 #include "shell/register_shell.hpp"
 #include "treasury/register_treasury.hpp"
 
@@ -92,6 +94,9 @@ std::unique_ptr<Scene> BuildGameScene(Engine& engine, int index, std::string& er
   auto scene = std::make_unique<Scene>(engine, index, index == kMenuScene ? "AnaMenu" : "Ofis");
   std::string path = AssetDir() + "/scenes/" + file;
   if (!LoadSceneFile(*scene, path, GameRegistry(), error)) return nullptr;
+  // The settings app tells which version is played (the build's one version).
+  if (SceneObject* version = scene->FindByNameOrTag("SurumYazi", false))
+    if (auto* label = version->GetComponent<Label>()) label->text = std::string("Sürüm ") + HAZINE_VERSION;
   return scene;
 }
 

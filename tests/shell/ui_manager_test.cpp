@@ -356,6 +356,15 @@ TEST_F(UIManagerTest, OpenURLAsksTheAppToOpenTheLink) {
   EXPECT_EQ(host.app().openedUrls, std::vector<std::string>{"https://example.org/hazine"});
 }
 
+// The settings app names the version being played, the build's one version.
+TEST_F(UIManagerTest, SettingsShowTheVersion) {
+  Call("AyarlarMenuButton");
+  SceneObject* version = ui->AyarlarMenu->FindDescendant("Ayarlar/SurumYazi");
+  ASSERT_NE(version, nullptr);
+  EXPECT_TRUE(version->ActiveInHierarchy());
+  EXPECT_EQ(version->GetComponent<Label>()->text, "Sürüm " HAZINE_VERSION);
+}
+
 // The settings app's help button opens the game's own help page, which ships among the assets; the
 // runner only records the link.
 TEST_F(UIManagerTest, HelpButtonOfTheSettingsOpensTheShippedHelpPage) {
