@@ -1,6 +1,6 @@
 # Lays out the served folder: the page's files beside the build's, the font's licence, and sw.js with
 # this build's version (a digest of every other file) and the list of files to keep for offline play.
-foreach(f index.html hazine.js manifest.webmanifest icon.svg)
+foreach(f index.html store.js hazine.js manifest.webmanifest icon.svg)
   file(COPY ${PAGE}/${f} DESTINATION ${SITE})
 endforeach()
 file(COPY_FILE ${LICENCE} ${SITE}/fonts/LICENSE.txt)
@@ -15,7 +15,7 @@ string(REGEX REPLACE "^(........)(....)(....)(....)(............).*" "\\1-\\2-\\
 file(READ ${SITE}/hazine-web.js loader)
 string(REGEX REPLACE "\"package_uuid\":\"[0-9a-f-]+\"" "\"package_uuid\":\"${uuid}\"" loader "${loader}")
 file(WRITE ${SITE}/hazine-web.js "${loader}")
-set(files index.html hazine.js manifest.webmanifest icon.svg hazine-web.js hazine-web.wasm hazine-web.data
+set(files index.html store.js hazine.js manifest.webmanifest icon.svg hazine-web.js hazine-web.wasm hazine-web.data
     fonts/DejaVuSans.ttf fonts/DejaVuSans-Bold.ttf fonts/LICENSE.txt ${pages})
 set(digests "")
 set(list "")

@@ -132,7 +132,7 @@ WebHost::WebHost(const std::string& language, bool readOnly) {
   SetAssetDir("/assets");
   storeLog_.SetSink(
       [](LogLevel, std::string_view text) { hz_js_log(("hazine: " + std::string(text)).c_str()); });
-  prefs_ = std::make_unique<Prefs>(OpenLocalStoragePrefs(&storeLog_, &notices_, readOnly), &storeLog_);
+  prefs_ = std::make_unique<Prefs>(OpenIndexedDbPrefs(&storeLog_, &notices_, readOnly), &storeLog_);
   // The browser's language ("tr-TR", "de", "en-US"): a culture the game knows, else the game's own.
   const Culture* culture = &Culture::FromLocale(language);
   ads_.autoPlay = true;

@@ -1,6 +1,6 @@
 // The browser host: the engine in a page. The page's script hands it the canvas size, pointer, touch,
 // key and text events and calls Frame once per animation frame; the host runs the engine, has the draw
-// list executed on the canvas, follows the sound players, keeps the save in localStorage and runs
+// list executed on the canvas, follows the sound players, keeps the save in IndexedDB and runs
 // hazine-sim scripts for the page's own tests.
 #pragma once
 #include <memory>
@@ -10,7 +10,7 @@
 
 #include "host/script/script_runner.hpp"
 #include "host/web/canvas_text.hpp"
-#include "host/web/local_storage_prefs.hpp"
+#include "host/web/indexed_db_prefs.hpp"
 #include "host/web/web_announcer.hpp"
 #include "host/web/web_audio.hpp"
 #include "platform/draw_list.hpp"

@@ -1,6 +1,6 @@
 // The page around the game: loading (with a progress bar), the canvas that executes the engine's draw
 // list at the device's pixel ratio, WebAudio for the sound players, pointer, touch, keys and the phone's
-// keyboard through a hidden text field, the save in localStorage, the service worker, and
+// keyboard through a hidden text field, the save (page/store.js), the service worker, and
 // window.hazine.run(lines) for the page's tests (the hazine-sim script language).
 "use strict";
 
@@ -24,46 +24,25 @@ const hazineWeb = (() => {
     if (text) what.textContent = text;
   }
 
-  // ---- store -----------------------------------------------------------------------------------------
-  web.storeRead = () => {
-    const items = [];
-    try {
-      for (let i = 0; i < localStorage.length; ++i) {
-        const name = localStorage.key(i);
-        if (name && name.startsWith(STORE_PREFIX)) items.push([name.slice(STORE_PREFIX.length), localStorage.getItem(name) || ""]);
-      }
-    } catch (e) {
-      console.log("hazine: the save cannot be read: " + e);
-    }
-    return items;
+  // ---- store ----------------------------------------------------------------------------------------
+  // The save itself is page/store.js (IndexedDB); the page opens it before the game starts, tells the
+  // player what it says, and asks the browser once to keep it when the player has played.
+  hazineStore.onNotice = (text) => web.notice(text);
+  hazineStore.onCommitted = (batch) => {
+    if (!web.persistAsked && batch.set.some(([key]) => key === "para")) askToKeepSave();
   };
-  web.storeWrite = (json) => {
-    try {
-      const batch = JSON.parse(json);
-      if (batch.clear) {
-        const names = [];
-        for (let i = 0; i < localStorage.length; ++i) {
-          const name = localStorage.key(i);
-          if (name && name.startsWith(STORE_PREFIX)) names.push(name);
-        }
-        for (const name of names) localStorage.removeItem(name);
-      }
-      for (const [key, value] of batch.set) localStorage.setItem(STORE_PREFIX + key, value);
-      return 0;
-    } catch (e) {
-      console.log("hazine: the save was not written: " + e);
-      return e && (e.name === "QuotaExceededError" || e.code === 22) ? 1 : 2;
+  web.persisted = null; // unknown until asked: true kept, false the browser may clear it
+  function askToKeepSave() {
+    web.persistAsked = true;
+    if (!navigator.storage || !navigator.storage.persist) {
+      web.persisted = false;
+      return;
     }
-  };
-  web.storeSetAside = (key) => {
-    try {
-      const value = localStorage.getItem(STORE_PREFIX + key);
-      localStorage.removeItem(STORE_PREFIX + key);
-      if (value !== null) localStorage.setItem(SET_ASIDE_PREFIX + key, value);
-    } catch (e) {
-      console.log("hazine: a damaged item could not be set aside: " + e);
-    }
-  };
+    navigator.storage.persisted()
+      .then((already) => already || navigator.storage.persist())
+      .then((granted) => { web.persisted = !!granted; })
+      .catch(() => { web.persisted = false; });
+  }
   web.notice = (text) => {
     noticeBox.textContent = text;
     noticeBox.style.display = text ? "block" : "none";
@@ -663,9 +642,11 @@ const hazineWeb = (() => {
       const { first, later } = pictureOrder(m.FS);
       await decodePictures(first, true);
       const writable = await saveClaimed;
+      web.storeItems = await hazineStore.open(writable);
       progress(1, "Başlıyor…");
       resize();
       m.ccall("hz_start", null, ["string", "number"], [navigator.language || "tr-TR", writable ? 0 : 1]);
+      web.storeItems = null;
       web.started = true;
       web.startedAt = performance.now();
       resize();

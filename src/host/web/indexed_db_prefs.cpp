@@ -1,5 +1,7 @@
-// localStorage through the page's script: items read at start, changes written in one go.
-#include "host/web/local_storage_prefs.hpp"
+// IndexedDB through the page's script: the records were read before the game started; each flush is
+// handed over as one batch, which the page commits in one transaction (and keeps and tries again while
+// the browser refuses it, telling the player).
+#include "host/web/indexed_db_prefs.hpp"
 
 #include <emscripten.h>
 
@@ -13,23 +15,24 @@
 namespace hz {
 namespace {
 
-// Every item of the game as JSON [[key, value], ...] (malloc'ed, the caller frees it).
-EM_JS(char*, hz_js_store_read, (), { return allocateUTF8(JSON.stringify(hazineWeb.storeRead())); });
-// Applies {"clear": bool, "set": [[key, value], ...]}; 0 written, 1 the quota is full, 2 other refusal.
-EM_JS(int, hz_js_store_write, (const char* json), { return hazineWeb.storeWrite(UTF8ToString(json)); });
-// Keeps a damaged item under another name, so nothing of it is lost, and frees its place.
-EM_JS(void, hz_js_store_set_aside, (const char* key), { hazineWeb.storeSetAside(UTF8ToString(key)); });
+// Every record of the save as JSON [[key, value], ...] (malloc'ed, the caller frees it).
+EM_JS(char*, hz_js_store_read, (), { return allocateUTF8(JSON.stringify(hazineWeb.storeItems || [])); });
+// Hands {"clear": bool, "set": [[key, value], ...]} to the page's store: 0 taken, 2 this tab does not
+// write.
+EM_JS(int, hz_js_store_write, (const char* json),
+      { return hazineStore.write(JSON.parse(UTF8ToString(json))); });
+// True while the browser refuses the save (the changes wait in the page and are tried each second).
+EM_JS(int, hz_js_store_paused, (), { return hazineStore.paused ? 1 : 0; });
+// Keeps a damaged record aside, so nothing of it is lost, and frees its place.
+EM_JS(void, hz_js_store_set_aside, (const char* key), { hazineStore.setAside(UTF8ToString(key)); });
 
-constexpr const char* kPausedNotice =
-    "Kayıt duraklatıldı: tarayıcının depolama alanı dolu. Oyun sürüyor; yer açılınca kaldığı yerden "
-    "kaydeder.";
 constexpr const char* kDamagedNotice =
     "Kayıttaki bir değer okunamadı; yerine başlangıç değeri kullanılıyor (eski değer ayrıca saklandı).";
 constexpr const char* kReadOnlyNotice = "Oyun başka bir sekmede açık: bu sekme kaydetmiyor.";
 
-class LocalStoragePrefs final : public PrefsBackend {
+class IndexedDbPrefs final : public PrefsBackend {
  public:
-  LocalStoragePrefs(const Log* log, StoreNotices* notices, bool readOnly)
+  IndexedDbPrefs(const Log* log, StoreNotices* notices, bool readOnly)
       : log_(log), notices_(notices), readOnly_(readOnly) {}
 
   std::vector<std::pair<std::string, PrefValue>> LoadAll() override {
@@ -63,25 +66,13 @@ class LocalStoragePrefs final : public PrefsBackend {
     nlohmann::json set = nlohmann::json::array();
     for (const auto& [key, value] : changes.written) set.push_back({key, EncodeStoredValue(value)});
     nlohmann::json batch = {{"clear", changes.deletedAll}, {"set", std::move(set)}};
-    int result =
-        hz_js_store_write(batch.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
-    if (result == 0) {
-      if (paused_) {
-        paused_ = false;
-        if (log_) log_->Info("store: saving goes on");
-        Tell("");
-      }
-      return true;
-    }
-    if (!paused_) {
-      paused_ = true;
-      if (log_)
-        log_->Error(result == 1 ? "store: the browser's storage is full; saving is paused"
-                                : "store: the browser refused the save; saving is paused");
-      Tell(kPausedNotice);
-    }
-    return false;  // the changes stay in memory and are tried again at the next flush
+    // Taken by the page's store even when the browser then refuses it: the page keeps the batch whole
+    // and tries it again, so the game's memory and the page agree on what is still to be written.
+    hz_js_store_write(batch.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace).c_str());
+    return true;
   }
+
+  bool Paused() const override { return hz_js_store_paused() != 0; }
 
  private:
   void Tell(const std::string& text) {
@@ -91,7 +82,6 @@ class LocalStoragePrefs final : public PrefsBackend {
   const Log* log_;
   StoreNotices* notices_;
   bool readOnly_;
-  bool paused_ = false;
 };
 
 }  // namespace
@@ -137,8 +127,8 @@ bool DecodeStoredValue(const std::string& text, PrefValue& value) {
   }
 }
 
-std::unique_ptr<PrefsBackend> OpenLocalStoragePrefs(const Log* log, StoreNotices* notices, bool readOnly) {
-  return std::make_unique<LocalStoragePrefs>(log, notices, readOnly);
+std::unique_ptr<PrefsBackend> OpenIndexedDbPrefs(const Log* log, StoreNotices* notices, bool readOnly) {
+  return std::make_unique<IndexedDbPrefs>(log, notices, readOnly);
 }
 
 }  // namespace hz

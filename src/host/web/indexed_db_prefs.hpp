@@ -1,6 +1,6 @@
-// The browser's device store: one localStorage item a key ("hazine/" + key, its value written with its
-// type), written behind like the SQLite file. A full quota or a damaged item never throws: the player
-// is told, the game goes on.
+// The browser's device store: the page's IndexedDB save (page/store.js), one record a key (its value
+// written with its type), written behind like the SQLite file, each flush one transaction. A full quota
+// or a damaged item never throws: the player is told, the game goes on.
 #pragma once
 #include <memory>
 #include <string>
@@ -22,6 +22,6 @@ std::string EncodeStoredValue(const PrefValue& value);
 bool DecodeStoredValue(const std::string& text, PrefValue& value);
 
 // readOnly: another tab of the game holds the save; this one reads it and writes nothing.
-std::unique_ptr<PrefsBackend> OpenLocalStoragePrefs(const Log* log, StoreNotices* notices, bool readOnly);
+std::unique_ptr<PrefsBackend> OpenIndexedDbPrefs(const Log* log, StoreNotices* notices, bool readOnly);
 
 }  // namespace hz
