@@ -33,6 +33,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/posix/stop_signal.hpp"
@@ -209,14 +210,15 @@ class DeleteWatch final : public hz::PrefsBackend {
 // A host like hazine-sim's, with the reporting save; each frame also saves the play time reached.
 class PlayerHost final : public hz::ScriptHost {
  public:
-  PlayerHost(const std::string& path, int fd) : fd_(fd) {
+  // realTime: frames at 60 a second of the wall clock and a writer that never waits, as in the window.
+  PlayerHost(const std::string& path, int fd, bool realTime) : fd_(fd), realTime_(realTime) {
     log_.SetSink([](hz::LogLevel, std::string_view text) {
       std::fprintf(stderr, "player: %.*s\n", int(text.size()), text.data());
     });
     prefs_ = std::make_unique<hz::Prefs>(
         std::make_unique<DeleteWatch>(
             hz::WriteInBackground(std::make_unique<ReportingBackend>(hz::OpenSqlitePrefs(path, &log_), fd),
-                                  hz::WriterPace::WaitForEachBatch),
+                                  realTime ? hz::WriterPace::NeverWait : hz::WriterPace::WaitForEachBatch),
             deleted_),
         &log_);
     engine_ = std::make_unique<hz::Engine>(*prefs_, ads_, app_, *hz::Culture::Find("tr-TR"));
@@ -243,6 +245,10 @@ class PlayerHost final : public hz::ScriptHost {
     }
     Send(fd_, Msg::Play, std::to_string(ms));
     if (hz::StopSignal() != 0) hz::FinishStop(*prefs_);
+    if (realTime_) {
+      next_ += std::chrono::microseconds(static_cast<long>(seconds * 1e6));
+      std::this_thread::sleep_until(next_);
+    }
   }
   hz::Prefs& prefs() { return *prefs_; }
 
@@ -256,6 +262,8 @@ class PlayerHost final : public hz::ScriptHost {
   std::int32_t playMs_ = 0;
   double playSeconds_ = 0;
   bool deleted_ = false;
+  bool realTime_ = false;
+  Clock::time_point next_ = Clock::now();
 };
 
 // The files of the save after a power cut, one set for each way of rebuilding them: the save at
@@ -285,13 +293,13 @@ std::string CutPath(const std::string& store, int image) {
 }
 
 [[noreturn]] void RunPlayer(const std::string& path, std::uint32_t seed, int fd, long cutAtWrite,
-                            bool ignoreSyncs) {
+                            bool ignoreSyncs, bool realTime) {
   hz::InstallStopSignals();
   if (cutAtWrite > 0) {
     hz::crash::InstallPowerCutVfs({cutAtWrite, ignoreSyncs, seed, [path, fd] { CutPower(path, fd); }});
   }
   std::ostringstream sink;
-  PlayerHost host(path, fd);
+  PlayerHost host(path, fd, realTime);
   hz::ScriptRunner runner(host, sink, sink);
   std::mt19937 rng(seed);
   int line = 0;
@@ -433,6 +441,9 @@ struct Options {
   // A flush a second of play, and a frame or two of slack for the flush that was under way.
   double lossBound = 1.1;
   int maxDelayMs = 300;
+  // The player in real time, with the window's writer that never waits (slower: lives of seconds).
+  bool realTime = false;
+  bool delayGiven = false;
   std::uint32_t seed = 1;
   std::string store;
   bool keep = false;
@@ -442,12 +453,13 @@ struct Options {
 void Usage() {
   std::puts(
       "usage: hazine-crash [--kills N] [--terms N] [--power-cuts N] [--ignore-syncs] [--loss-bound S]\n"
-      "                    [--max-delay-ms M] [--seed S] [--store FILE] [--keep] [-v]\n"
+      "                    [--max-delay-ms M] [--real-time] [--seed S] [--store FILE] [--keep] [-v]\n"
       "Plays the office on one save file, kills the player N times with SIGKILL at random moments\n"
       "(stops it N times with SIGTERM or SIGINT, and cuts its power N times), and checks the save after\n"
       "every one: readable, consistent, and no more than S seconds of play lost (1.1 by default).\n"
       "--ignore-syncs makes the disk ignore syncs, as a store with syncing switched off: the power cuts\n"
-      "must then find lost or damaged saves.");
+      "must then find lost or damaged saves. --real-time plays at 60 frames a second of the wall clock\n"
+      "with the window's store, whose writer thread the game never waits for (lives of up to 3 s).");
 }
 
 bool ParseOptions(int argc, char** argv, Options& o) {
@@ -465,10 +477,12 @@ bool ParseOptions(int argc, char** argv, Options& o) {
       o.cuts = std::stoi(next("--power-cuts"));
     else if (a == "--ignore-syncs")
       o.ignoreSyncs = true;
+    else if (a == "--real-time")
+      o.realTime = true;
     else if (a == "--loss-bound")
       o.lossBound = std::stod(next("--loss-bound"));
     else if (a == "--max-delay-ms")
-      o.maxDelayMs = std::stoi(next("--max-delay-ms"));
+      o.maxDelayMs = std::stoi(next("--max-delay-ms")), o.delayGiven = true;
     else if (a == "--seed")
       o.seed = static_cast<std::uint32_t>(std::stoul(next("--seed")));
     else if (a == "--store")
@@ -505,7 +519,7 @@ Life Play(const Options& o, std::uint32_t seed, int signal, int delayMs, long cu
   }
   if (pid == 0) {
     close(fds[0]);
-    RunPlayer(o.store, seed, fds[1], cutAtWrite, o.ignoreSyncs);
+    RunPlayer(o.store, seed, fds[1], cutAtWrite, o.ignoreSyncs, o.realTime);
   }
   close(fds[1]);
   Life life;
@@ -610,7 +624,8 @@ int Run(const Options& o) {
     const std::uint32_t seed = o.seed * 7919u + static_cast<std::uint32_t>(life);
     if (signal == 0) {
       // The power goes before a write somewhere in the first few flushes (or inside the table's setup).
-      const long cutAt = static_cast<long>(rng() % 400) + 1;
+      // In real time a flush comes once a second of the clock: the cut falls within its first dozen.
+      const long cutAt = static_cast<long>(rng() % (o.realTime ? 60 : 400)) + 1;
       Life played = Play(o, seed, SIGKILL, 20000, cutAt, onFile);
       const Transcript& t = played.transcript;
       totalFlushes += t.flushes;
@@ -709,7 +724,10 @@ int Run(const Options& o) {
 int main(int argc, char** argv) {
   Options o;
   try {
-    if (!ParseOptions(argc, argv, o)) {
+    const bool parsed = ParseOptions(argc, argv, o);
+    // Lives long enough for a few flushes of the wall clock.
+    if (o.realTime && !o.delayGiven) o.maxDelayMs = 3000;
+    if (!parsed) {
       Usage();
       return 2;
     }
