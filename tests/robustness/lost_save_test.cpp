@@ -152,12 +152,20 @@ class LostSaveProgram : public ::testing::Test {
     if (sim_.empty()) GTEST_SKIP() << "hazine-sim is not built next to the tests";
     data_ = folder_.path() / "data";
     store_ = (data_ / "save.db").string();
-    game_ =
-        std::make_unique<GameProcess>(sim_, std::vector<std::string>{"--store", store_}, folder_.File("err"));
+    const std::string window = DesktopPath(sim_);
+    if (Window() && window.empty()) GTEST_SKIP() << "the window is not built in this build";
+    game_ = Window() ? std::make_unique<GameProcess>(
+                           window, std::vector<std::string>{"--store", store_, "--script", "-"},
+                           folder_.File("err"))
+                     : std::make_unique<GameProcess>(sim_, std::vector<std::string>{"--store", store_},
+                                                     folder_.File("err"));
     ASSERT_TRUE(game_->Started());
     game_->Send("pref float para 1000\nload 1\ncall ShopManager.LevelUp\nwait 2\nget Tap.bakanLevel\n");
     ASSERT_TRUE(game_->WaitFor("Tap.bakanLevel = 2\r\n"));
   }
+
+  // The window under SDL's dummy driver instead of hazine-sim.
+  virtual bool Window() const { return false; }
 
   // Buys another level, waits and ends the script: the program's status.
   int PlayOnAndEnd() {
@@ -190,6 +198,35 @@ TEST_F(LostSaveProgram, TheFolderDeletedMidPlayHoldsEveryLevelAfterwards) {
 }
 
 TEST_F(LostSaveProgram, AFolderThatCannotBeMadeAgainEndsWithStatusThree) {
+  fs::remove_all(data_);
+  WriteFile(data_, "a file where the folder was");
+  const int status = PlayOnAndEnd();
+  const std::string err = ReadFile(folder_.File("err"));
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 3) << err;
+  EXPECT_NE(err.find("were not saved"), std::string::npos) << err;
+}
+
+// The same, as the window plays it.
+class LostSaveWindow : public LostSaveProgram {
+ protected:
+  bool Window() const override { return true; }
+};
+
+TEST_F(LostSaveWindow, TheFolderDeletedMidPlayHoldsEveryLevelAfterwards) {
+  fs::remove_all(data_);
+  const int status = PlayOnAndEnd();
+  const std::string err = ReadFile(folder_.File("err"));
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+  EXPECT_NE(err.find("made again"), std::string::npos) << err;
+  Captured errors;
+  auto saved = OpenSave(store_, &errors.log);
+  EXPECT_EQ(saved->GetFloat("bakanLevel", 0), 3);
+  EXPECT_TRUE(saved->Has("addedPrice")) << "a key written before the folder went is missing";
+}
+
+TEST_F(LostSaveWindow, AFolderThatCannotBeMadeAgainEndsWithStatusThree) {
   fs::remove_all(data_);
   WriteFile(data_, "a file where the folder was");
   const int status = PlayOnAndEnd();
