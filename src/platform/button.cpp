@@ -1,6 +1,7 @@
 // The input widgets' rules: clicks, text filtering and limits, options and ranges.
 #include "platform/button.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/culture.hpp"
@@ -44,34 +45,112 @@ void Button::Bind(Binder& b) {
 
 void InputField::SetTextFromPlayer(std::string_view text) {
   std::string clean = utf8::Sanitize(text, characterLimit > 0 ? static_cast<size_t>(characterLimit) : 0);
+  allSelected_ = false;
+  caret_ = utf8::CodePoints(clean);
   if (clean == text_) return;
   text_ = std::move(clean);
   if (textComponent) textComponent->text = text_;
   InvokeEvents(onValueChanged);
 }
 
+void InputField::ReplaceText(std::string text, size_t caret) {
+  allSelected_ = false;
+  caret_ = caret;
+  if (text == text_) return;
+  text_ = std::move(text);
+  if (textComponent) textComponent->text = text_;
+  InvokeEvents(onValueChanged);
+}
+
+void InputField::TypeAtCaret(std::string_view typed, const Culture& culture) {
+  const std::string_view kept = allSelected_ ? std::string_view() : std::string_view(text_);
+  const size_t at = allSelected_ ? 0 : std::min(caret_, utf8::CodePoints(kept));
+  const size_t split = utf8::ByteOffset(kept, at);
+  std::string before(kept.substr(0, split)), after(kept.substr(split));
+  // What the content type keeps of the typed text beside the rest (one separator at most).
+  const std::string others = before + after;
+  std::string inserted = Kept(typed, others.find(culture.decimalSeparator) != std::string::npos, culture);
+  if (characterLimit > 0) {
+    const size_t used = utf8::CodePoints(others);
+    const size_t room = used < static_cast<size_t>(characterLimit) ? characterLimit - used : 0;
+    if (room == 0) return;  // a full field takes nothing (0 would mean no limit to Sanitize)
+    inserted = utf8::Sanitize(inserted, room);
+  }
+  ReplaceText(before + inserted + after, at + utf8::CodePoints(inserted));
+}
+
+bool InputField::EditKey(Key key) {
+  const size_t length = utf8::CodePoints(text_);
+  const size_t at = std::min(caret_, length);
+  auto cut = [&](size_t from, size_t to) {
+    std::string text =
+        text_.substr(0, utf8::ByteOffset(text_, from)) + text_.substr(utf8::ByteOffset(text_, to));
+    ReplaceText(std::move(text), from);
+  };
+  if (allSelected_ && (key == Key::Backspace || key == Key::Delete)) {
+    ReplaceText("", 0);
+    return true;
+  }
+  switch (key) {
+    case Key::Backspace:
+      if (at > 0) cut(at - 1, at);
+      allSelected_ = false;
+      return true;
+    case Key::Delete:
+      if (at < length) cut(at, at + 1);
+      allSelected_ = false;
+      return true;
+    case Key::Left:
+      caret_ = allSelected_ ? 0 : (at > 0 ? at - 1 : 0);
+      allSelected_ = false;
+      return true;
+    case Key::Right:
+      caret_ = allSelected_ ? length : std::min(at + 1, length);
+      allSelected_ = false;
+      return true;
+    case Key::Home:
+      caret_ = 0;
+      allSelected_ = false;
+      return true;
+    case Key::End:
+      caret_ = length;
+      allSelected_ = false;
+      return true;
+    case Key::SelectAll:
+      allSelected_ = !text_.empty();
+      caret_ = length;
+      return true;
+    default:
+      return false;
+  }
+}
+
 void InputField::SetTextWithoutNotify(std::string_view text) {
   text_ = std::string(text);
+  caret_ = utf8::CodePoints(text_);
+  allSelected_ = false;
   if (textComponent) textComponent->text = text_;
+}
+
+std::string InputField::Kept(std::string_view typed, bool separated, const Culture& culture) const {
+  if (contentType == ContentType::Standard) return utf8::Sanitize(typed, 0);
+  std::string kept;
+  for (char c : typed) {
+    if (c >= '0' && c <= '9') {
+      kept += c;
+    } else if ((c == '.' || c == ',') && !separated) {
+      kept += culture.decimalSeparator;
+      separated = true;
+    }
+  }
+  return kept;
 }
 
 std::string InputField::Typed(std::string_view current, std::string_view typed,
                               const Culture& culture) const {
-  std::string text(current);
-  if (contentType == ContentType::Standard) {
-    text += typed;
-  } else {
-    bool separated = text.find(culture.decimalSeparator) != std::string::npos;
-    for (char c : typed) {
-      if (c >= '0' && c <= '9') {
-        text += c;
-      } else if ((c == '.' || c == ',') && !separated) {
-        text += culture.decimalSeparator;
-        separated = true;
-      }
-    }
-  }
-  return utf8::Sanitize(text, characterLimit > 0 ? static_cast<size_t>(characterLimit) : 0);
+  const bool separated = current.find(culture.decimalSeparator) != std::string_view::npos;
+  return utf8::Sanitize(std::string(current) + Kept(typed, separated, culture),
+                        characterLimit > 0 ? static_cast<size_t>(characterLimit) : 0);
 }
 
 void InputField::LateUpdate() {

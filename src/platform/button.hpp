@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/component.hpp"
+#include "platform/key.hpp"
 #include "platform/vec.hpp"
 
 namespace hz {
@@ -47,11 +48,26 @@ class InputField : public ComponentOf<InputField> {
   // limit. A decimal number keeps digits and one separator, and either separator key types the
   // culture's decimal separator (a player reaches for the one on the keyboard).
   std::string Typed(std::string_view current, std::string_view typed, const Culture& culture) const;
+
+  // Editing at the caret, as the player edits: the caret counts characters from the start; after
+  // Ctrl+A the whole text is selected, and what is typed next replaces it, Backspace or Delete clears it.
+  // A change of the text fires the change event. Setting the text (player or scene) puts the caret at
+  // its end.
+  size_t caret() const { return caret_; }
+  bool allSelected() const { return allSelected_; }
+  // Typed text at the caret: what the content type keeps of it, as much as the limit leaves room for.
+  void TypeAtCaret(std::string_view typed, const Culture& culture);
+  // Backspace, Delete, Left, Right, Home, End and Ctrl+A; false for a key that edits nothing.
+  bool EditKey(Key key);
   void Bind(Binder& b) override;
   void LateUpdate() override;
 
  private:
+  std::string Kept(std::string_view typed, bool separated, const Culture& culture) const;
+  void ReplaceText(std::string text, size_t caret);
   std::string text_;
+  size_t caret_ = 0;
+  bool allSelected_ = false;
 };
 
 class Dropdown : public ComponentOf<Dropdown> {

@@ -16,6 +16,7 @@
 #include "platform/rect_transform.hpp"
 #include "platform/renderer.hpp"
 #include "platform/scene_object.hpp"
+#include "platform/utf8.hpp"
 
 namespace hz {
 namespace {
@@ -425,20 +426,41 @@ void DrawListBuilder::DrawUiNode(const Engine& engine, const UiNode& node, DrawL
       base.a = 1;
       const TextLayout& layout = Layout(label->text, label->richText, base, label->bold, box);
       float alpha = label->color.a * node.alpha;
+      // A field whose whole text is selected (Ctrl+A) shows it on a band behind the letters.
+      if (caret && focused->allSelected())
+        for (const PlacedRun& run : layout.runs)
+          out.commands.push_back(Shape({rect.x + run.x, rect.y + run.y, run.width, layout.lineHeight},
+                                       {0.29f, 0.56f, 0.89f, 0.4f * alpha}));
       EmitText(layout, {rect.x, rect.y}, alpha, flipX, flipY, out);
-      // The caret blinks after the typed text of the focused field.
+      // The caret blinks where the focused field's caret stands.
       if (caret && std::fmod(engine.time.unscaledTime, 1.0) < 0.5) {
         Color c = label->color;
         c.a = alpha;
         float w = std::max(2.0f, 2 * k);
-        out.commands.push_back(
-            Shape({rect.x + layout.end.x + w / 2, rect.y + layout.end.y, w, layout.lineHeight}, c));
+        Vec2 at = CaretPlace(layout, focused->caret(), label->bold);
+        out.commands.push_back(Shape({rect.x + at.x + w / 2, rect.y + at.y, w, layout.lineHeight}, c));
       }
     } else {
       auto* slider = static_cast<const Slider*>(component);
       if (!slider->fillRect && !slider->handleRect) DrawSlider(*slider, rect, k, node.alpha, out);
     }
   }
+}
+
+// Where a caret before character `index` stands: in the run that holds it, after the letters before it;
+// after the last letter when the index is at the end (or past what the runs hold).
+Vec2 DrawListBuilder::CaretPlace(const TextLayout& layout, size_t index, bool bold) {
+  size_t seen = 0;
+  for (const PlacedRun& run : layout.runs) {
+    const size_t count = utf8::CodePoints(run.text);
+    if (index < seen + count) {
+      const std::string_view before =
+          std::string_view(run.text).substr(0, utf8::ByteOffset(run.text, index - seen));
+      return {run.x + measurer_.Width(before, layout.px, bold || run.bold), run.y};
+    }
+    seen += count;
+  }
+  return layout.end;
 }
 
 // A slider without parts of its own: its track, its fill up to the value and a knob, from its pictures.

@@ -130,6 +130,7 @@ class DrawListBuilder {
   void Forget();
 
   ArtInfo art_;
+  Vec2 CaretPlace(const TextLayout& layout, size_t index, bool bold);
   TextMeasurer& measurer_;
   std::unordered_map<std::string, LayoutEntry> layouts_;
   std::uint64_t frame_ = 0;

@@ -36,6 +36,13 @@ void Input::QueueText(std::string utf8) {
     queuedTyping_.push_back({std::move(utf8), {}});
 }
 
+void Input::TakeKeys(bool keepEnds) {
+  const bool enter = keepEnds && GetKeyDown(Key::Return), escape = keepEnds && GetKeyDown(Key::Escape);
+  keysDown_.clear();
+  if (enter) keysDown_.push_back(Key::Return);
+  if (escape) keysDown_.push_back(Key::Escape);
+}
+
 bool Input::GetKeyDown(Key key) const {
   return std::find(keysDown_.begin(), keysDown_.end(), key) != keysDown_.end();
 }

@@ -56,6 +56,8 @@ class Input {
     std::optional<Key> key;
   };
   const std::vector<Typing>& typing() const { return typing_; }
+  // The focused field took this frame's keys: the game sees none of them, or only Enter and Escape.
+  void TakeKeys(bool keepEnds);
   // When on, touches also act as presses of the primary pointer button.
   bool simulateMouseWithTouches = true;
 

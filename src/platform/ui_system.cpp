@@ -361,7 +361,13 @@ void UiSystem::ProcessPointer() {
     // A press on nothing that acts leaves the widgets as they are: its answer holds for the frame.
     pressHit_ = {};
     if (!pressed_) KeepPressHit(p, hit != nullptr);
-    focused_ = InputAs<InputField>(pressed_, WidgetParts::Input::InputField);
+    // A press in the focused field's own panel (its parent and everything below it) leaves the keyboard
+    // with the field, so the panel's buttons can be pressed between typing; another field takes it, and
+    // a press anywhere else lets it go.
+    if (auto* field = InputAs<InputField>(pressed_, WidgetParts::Input::InputField))
+      focused_ = field;
+    else if (focused_ && !InPanelOf(*focused_, hit))
+      focused_ = nullptr;
     if (auto* slider = InputAs<Slider>(pressed_, WidgetParts::Input::Slider)) {
       dragging_ = slider;
       DragSlider(slider, p);
@@ -384,19 +390,51 @@ void UiSystem::ProcessPointer() {
       focused_ = nullptr;
       return;
     }
-    std::string text = focused_->text();
-    for (const Input::Typing& typing : in.typing()) {
-      if (!typing.key)
-        text = focused_->Typed(text, typing.text, *engine_.culture);
-      else if (*typing.key == Key::Backspace)
-        utf8::PopBack(text);
-    }
-    if (text != focused_->text()) focused_->SetTextFromPlayer(text);
-    if (in.GetKeyDown(Key::Return)) {
-      InvokeEvents(focused_->onEndEdit);
-      focused_ = nullptr;
-    }
+    EditFocused();
   }
+}
+
+bool UiSystem::InPanelOf(const InputField& field, const SceneObject* hit) {
+  const SceneObject* panel = field.gameObject->parent();
+  if (!panel) panel = field.gameObject;
+  for (const SceneObject* o = hit; o; o = o->parent())
+    if (o == panel) return true;
+  return false;
+}
+
+void UiSystem::Focus(InputField* field) {
+  if (field && field->interactable && field->gameObject->ActiveInHierarchy()) focused_ = field;
+}
+
+// The frame's typing in the order it came: text at the caret, editing keys; Enter ends the edit and
+// Escape leaves the field.
+void UiSystem::EditFocused() {
+  Input& in = engine_.input;
+  bool ended = false, left = false;
+  for (const Input::Typing& typing : in.typing()) {
+    if (!typing.key) {
+      focused_->TypeAtCaret(typing.text, *engine_.culture);
+    } else if (*typing.key == Key::Return) {
+      ended = true;
+      break;
+    } else if (*typing.key == Key::Escape) {
+      left = true;
+      break;
+    } else {
+      focused_->EditKey(*typing.key);
+    }
+    if (!focused_) return;
+  }
+  // While a field has the keyboard no key reaches the game ("m" is a letter, not the mute switch); only
+  // the Enter or Escape that ends the edit goes on, to the panel's own button ("Başla") or to close the
+  // layer the field is on.
+  in.TakeKeys(ended || left);
+  if (ended) {
+    InputField* field = focused_;
+    focused_ = nullptr;
+    InvokeEvents(field->onEndEdit);
+  }
+  if (left) focused_ = nullptr;
 }
 
 void UiSystem::Forget(const SceneObject* object) {

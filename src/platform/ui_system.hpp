@@ -88,6 +88,8 @@ class UiSystem {
   void Forget(const SceneObject* object);
 
   InputField* focused() const { return focused_; }
+  // Gives the keyboard to a shown field (its panel has just opened), so the player types at once.
+  void Focus(InputField* field);
   Dropdown* openDropdown() const { return openDropdown_; }
   // The option rectangles of the open dropdown, below it.
   std::vector<Rect> DropdownOptionRects() const;
@@ -96,6 +98,8 @@ class UiSystem {
   Component* InteractiveAt(Vec2 screen) const;
   Component* InteractiveOn(SceneObject* hit, bool groupsAllow) const;
   void DragSlider(Slider* slider, Vec2 screen);
+  void EditFocused();
+  static bool InPanelOf(const InputField& field, const SceneObject* hit);
 
   // What the press of a frame hit, while it still holds.
   struct PressHit {

@@ -20,6 +20,12 @@ size_t Decode(std::string_view text, size_t i, char32_t& cp) {
   return n;
 }
 
+// Characters that show nothing: spaces of every width, the zero-width space and the byte order mark.
+bool IsSpace(char32_t cp) {
+  return cp == ' ' || cp == '\t' || cp == 0xA0 || cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200B) ||
+         cp == 0x202F || cp == 0x205F || cp == 0x3000 || cp == 0xFEFF;
+}
+
 bool IsControl(char32_t cp) {
   return cp < 0x20 || (cp >= 0x7F && cp < 0xA0) || cp == 0x2028 || cp == 0x2029;
 }
@@ -52,6 +58,25 @@ size_t CodePoints(std::string_view text) {
   for (unsigned char c : text)
     if ((c & 0xC0) != 0x80) ++count;
   return count;
+}
+
+bool IsBlank(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    char32_t cp = 0;
+    size_t n = Decode(text, i, cp);
+    if (n == 0 || !IsSpace(cp)) return false;
+    i += n;
+  }
+  return true;
+}
+
+size_t ByteOffset(std::string_view text, size_t index) {
+  size_t seen = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+    if (seen++ == index) return i;
+  }
+  return text.size();
 }
 
 void PopBack(std::string& text) {

@@ -12,5 +12,9 @@ std::string Sanitize(std::string_view text, size_t limit);
 size_t CodePoints(std::string_view text);
 // Removes the last code point (Backspace in a text field).
 void PopBack(std::string& text);
+// Nothing, or only characters that show nothing (spaces of any width).
+bool IsBlank(std::string_view text);
+// The byte at which code point `index` starts (the text's size past its end).
+size_t ByteOffset(std::string_view text, size_t index);
 
 }  // namespace hz::utf8

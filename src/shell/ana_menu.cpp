@@ -4,7 +4,9 @@
 #include "platform/animator.hpp"
 #include "platform/button.hpp"
 #include "platform/engine.hpp"
+#include "platform/label.hpp"
 #include "platform/scene_object.hpp"
+#include "platform/utf8.hpp"
 #include "shell/onay.hpp"
 #include "treasury/prefs_keys.hpp"
 
@@ -18,9 +20,26 @@ constexpr int kOfis = 1;  // the office scene
 void AnaMenu::Update() {
   const Input& input = engine().input;
   if (input.GetKeyDown(Key::Escape) && Onay::CloseOpen(scene())) return;
-  // Enter on the name panel is the "Başla" button.
   bool naming = isimPaneli && isimPaneli->ActiveInHierarchy() && !(yeniOyunOnay && yeniOyunOnay->open());
-  if (input.GetKeyDown(Key::Return) && naming) StartNewGame2();
+  // The name field has the keyboard as soon as its panel is in: the player types without a click.
+  if (naming && !naming_) engine().ui.Focus(name);
+  naming_ = naming;
+  if (isimUyari && isimUyari->enabled && name && !BosIsim(name->text())) isimUyari->enabled = false;
+  // Enter on the name panel is the "Başla" button.
+  if (input.GetKeyDown(Key::Return) && naming) Basla();
+}
+
+bool AnaMenu::BosIsim(std::string_view isim) {
+  return utf8::IsBlank(isim);
+}
+
+void AnaMenu::Basla() {
+  if (name && BosIsim(name->text())) {
+    if (isimUyari) isimUyari->enabled = true;
+    engine().ui.Focus(name);
+    return;
+  }
+  StartNewGame2();
 }
 
 bool AnaMenu::KayitliOyunVar() const {
@@ -69,7 +88,9 @@ void AnaMenu::Bind(Binder& b) {
   b.Field("Gelis", &Gelis);
   b.Field("yeniOyunOnay", &yeniOyunOnay);
   b.Field("isimPaneli", &isimPaneli);
+  b.Field("isimUyari", &isimUyari);
   b.Op("YeniOyun", this, &AnaMenu::YeniOyun);
+  b.Op("Basla", this, &AnaMenu::Basla);
   b.Op("StartNewGame1", this, &AnaMenu::StartNewGame1);
   b.Op("StartNewGame2", this, &AnaMenu::StartNewGame2);
   b.Op("ContinueGame", this, &AnaMenu::ContinueGame);

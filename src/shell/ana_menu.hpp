@@ -1,6 +1,8 @@
 // The main menu: a new game under the name the player types, continuing the saved game, quitting.
 // The saved-state store is all that passes from this scene to the office.
 #pragma once
+#include <string_view>
+
 #include "platform/component.hpp"
 
 namespace hz {
@@ -9,6 +11,7 @@ class InputField;
 class Animator;
 class Onay;
 class SceneObject;
+class Label;
 
 class AnaMenu : public ComponentOf<AnaMenu> {
  public:
@@ -19,11 +22,17 @@ class AnaMenu : public ComponentOf<AnaMenu> {
   Animator* Gelis = nullptr;          // the name panel, which comes in after it
   Onay* yeniOyunOnay = nullptr;       // asks before a new game replaces a saved one
   SceneObject* isimPaneli = nullptr;  // the name panel's content, shown once it has come in
+  Label* isimUyari = nullptr;         // says why a blank name does not start a game
 
   void Update() override;
   // "Yeni Oyun": over a saved game, asks first; then the panel swap.
   void YeniOyun();
   bool KayitliOyunVar() const;
+
+  // "Başla" and Enter on the name panel: a new game under the typed name, unless the name is empty or
+  // only spaces; then the hint says why and the field keeps the keyboard.
+  void Basla();
+  static bool BosIsim(std::string_view isim);
 
   void StartNewGame1();
   Task StartNewGameEnum();
@@ -32,6 +41,9 @@ class AnaMenu : public ComponentOf<AnaMenu> {
   void QuitGame();
 
   void Bind(Binder& b) override;
+
+ private:
+  bool naming_ = false;  // the name panel was shown in the last frame
 };
 
 }  // namespace hz

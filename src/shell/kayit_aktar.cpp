@@ -53,6 +53,8 @@ void KayitAktar::DisaAktar() {
 void KayitAktar::IceAktar() {
   Show("İçe Aktar", true);
   if (kod) kod->SetTextWithoutNotify("");
+  // The field has the keyboard at once: Ctrl+V pastes the code without a click first.
+  if (kod) engine().ui.Focus(kod);
   if (mesaj) mesaj->text = "Kayıt kodunu buraya yapıştırın, sonra Yükle'ye basın.";
 }
 

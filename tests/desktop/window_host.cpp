@@ -9,8 +9,10 @@
 
 #include "advertising/ad_manager.hpp"
 #include "host/desktop/desktop_host.hpp"
+#include "platform/button.hpp"
 #include "platform/camera.hpp"
 #include "platform/scene_object.hpp"
+#include "shell/kayit_aktar.hpp"
 #include "treasury/tap.hpp"
 
 namespace hz {
@@ -57,6 +59,16 @@ class WindowInputTest : public ::testing::Test {
     e.button.y = static_cast<Sint32>(at.y);
     SDL_PushEvent(&e);
   }
+  static void PushKey(SDL_Keycode key, Uint16 mod, bool repeat) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.repeat = repeat ? 1 : 0;
+    e.key.keysym.sym = key;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+  }
   static void Click(Vec2 at) {
     PushButton(SDL_MOUSEBUTTONDOWN, at);
     PushButton(SDL_MOUSEBUTTONUP, at);
@@ -91,6 +103,35 @@ TEST_F(WindowInputTest, AClickWithinOneFrameOnTheOfferSignAsksInsteadOfTapping) 
   Click({sign.x, sign.y});
   Frames(1);
   EXPECT_TRUE(ads->ReklamSorCanvas->activeSelf());
+}
+
+// Ctrl+V pastes into the import field as soon as its panel is shown, and a held Backspace or Delete keeps
+// deleting through the key's repeats.
+TEST_F(WindowInputTest, PasteIntoTheImportFieldAndHeldDeletesRepeat) {
+  ASSERT_TRUE(host->engine().LoadScene(1));
+  Frames(2);
+  Scene& scene = *host->engine().scene();
+  auto* aktar = scene.FindByPath("Managers/KayitAktar")->GetComponent<KayitAktar>();
+  aktar->IceAktar();
+  ASSERT_EQ(SDL_SetClipboardText("HZ1-ABCD"), 0) << SDL_GetError();
+  PushKey(SDLK_v, KMOD_CTRL, false);
+  Frames(1);
+  EXPECT_EQ(aktar->kod->text(), "HZ1-ABCD");
+  PushKey(SDLK_BACKSPACE, KMOD_NONE, false);
+  PushKey(SDLK_BACKSPACE, KMOD_NONE, true);
+  PushKey(SDLK_BACKSPACE, KMOD_NONE, true);
+  Frames(1);
+  EXPECT_EQ(aktar->kod->text(), "HZ1-A");
+  PushKey(SDLK_HOME, KMOD_NONE, false);
+  PushKey(SDLK_DELETE, KMOD_NONE, false);
+  PushKey(SDLK_DELETE, KMOD_NONE, true);
+  Frames(1);
+  EXPECT_EQ(aktar->kod->text(), "1-A");
+  // Ctrl+A and a paste put the clipboard in place of the whole text.
+  PushKey(SDLK_a, KMOD_CTRL, false);
+  PushKey(SDLK_v, KMOD_CTRL, false);
+  Frames(1);
+  EXPECT_EQ(aktar->kod->text(), "HZ1-ABCD");
 }
 
 TEST_F(WindowInputTest, AStalledFrameCountsAQuarterSecondButAScriptsFrameItsWholeLength) {

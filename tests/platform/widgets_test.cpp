@@ -1,6 +1,10 @@
 // Widgets: layout and hit tests, clicks, text fields, sliders, dropdowns and animation clips.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 #include "engine_fixture.hpp"
 #include "platform/animator.hpp"
 #include "platform/button.hpp"
@@ -297,6 +301,120 @@ TEST(InputFieldTest, TypingWithinOneFrameKeepsItsOrder) {
 // A widget destroyed between the press and the release (or while it has the focus) is let go when it
 // leaves the scene: the release clicks nothing and typing goes nowhere, and nothing reaches the freed
 // widget (the sanitizer build runs this too).
+// Typing as a text field types: at the caret, which Left/Right and Home/End move; Ctrl+A selects the
+// whole text, which the next letter replaces; Backspace and Delete on either side of the caret.
+TEST(InputFieldTest, TextIsEditedAtTheCaret) {
+  constexpr const char* kField = R"({"objects": [
+    {"name": "UI", "components": [{"type": "Canvas"}], "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+     "children": [
+       {"name": "Panel", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [600, 400]},
+        "components": [{"type": "Image"}],
+        "children": [
+          {"name": "Name", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [400, 60]}, "position": [100, 100],
+           "components": [{"type": "Image"}, {"type": "InputField", "characterLimit": 8}]},
+          {"name": "Amount", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [400, 60]}, "position": [100, 200],
+           "components": [{"type": "Image"}, {"type": "InputField", "contentType": "DecimalNumber"}]}
+        ]}
+     ]}]})";
+  // A step is a text, or a key named by a single control letter below.
+  struct Case {
+    const char* field;
+    std::vector<std::string> steps;
+    const char* text;
+    size_t caret;
+  };
+  const std::map<std::string, Key> keys = {{"<", Key::Left},     {">", Key::Right},     {"^", Key::Home},
+                                           {"$", Key::End},      {"B", Key::Backspace}, {"D", Key::Delete},
+                                           {"A", Key::SelectAll}};
+  const Case cases[] = {
+      {"Name", {"Ali", "<", "<", "y"}, "Ayli", 2},
+      {"Name", {"Ali", "^", "V", "$", "!"}, "VAli!", 5},
+      {"Name", {"Ali", "^", "D"}, "li", 0},
+      {"Name", {"Ali", "<", "B"}, "Ai", 1},
+      {"Name", {"Ali", "^", "B", "<", "D", "D", "D", "D"}, "", 0},
+      {"Name", {"Ali", "A", "Zeki"}, "Zeki", 4},
+      {"Name", {"Ali", "A", "B"}, "", 0},
+      {"Name", {"Ali", "A", "<", "x"}, "xAli", 1},
+      {"Name", {"Şükrü", "<", "<", "B"}, "Şürü", 2},
+      {"Name", {"Şükrü", "^", ">", ">", "ğ"}, "Şüğkrü", 3},
+      {"Name", {"abcdefgh", "^", "x"}, "abcdefgh", 0},
+      {"Name", {"abcdefg", "^", "xyz"}, "xabcdefg", 1},
+      {"Name", {"ab", "<", "<", "<", ">", ">", ">", ">", "c"}, "abc", 3},
+      {"Amount", {"1,5", "<", "<", ","}, "1,5", 1},
+      {"Amount", {"15", "<", ",", "0"}, "1,05", 3},
+  };
+  for (const Case& c : cases) {
+    EngineFixture f;
+    f.engine.screen = {1600, 800};
+    f.engine.culture = Culture::Find("tr-TR");
+    ASSERT_TRUE(f.Load(kField));
+    auto* field = f.Find(std::string("UI/Panel/") + c.field)->GetComponent<InputField>();
+    f.engine.ui.Focus(field);
+    std::string what = c.field;
+    for (const std::string& step : c.steps) {
+      auto key = keys.find(step);
+      if (key != keys.end())
+        f.engine.input.QueueKey(key->second);
+      else
+        f.engine.input.QueueText(step);
+      what += " [" + step + "]";
+    }
+    f.Frames(1);
+    EXPECT_EQ(field->text(), c.text) << what;
+    EXPECT_EQ(field->caret(), c.caret) << what;
+  }
+}
+
+// While a field has the keyboard the game hears no key but the Enter or Escape that ends the edit; a
+// press on the field's own panel keeps the keyboard there, a press elsewhere lets it go.
+TEST(InputFieldTest, AFocusedFieldKeepsTheKeysAndItsPanelKeepsTheFocus) {
+  constexpr const char* kPanels = R"({"objects": [
+    {"name": "UI", "components": [{"type": "Canvas"}], "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+     "children": [
+       {"name": "Panel", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [600, 300]},
+        "components": [{"type": "Image"}],
+        "children": [
+          {"name": "Field", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [400, 60]}, "position": [10, 10],
+           "components": [{"type": "Image"}, {"type": "InputField"}]},
+          {"name": "Ok", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [100, 50]}, "position": [10, 200],
+           "components": [{"type": "Image"}, {"type": "Button"}]}
+        ]},
+       {"name": "Other", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [100, 50]}, "position": [900, 500],
+        "components": [{"type": "Image"}, {"type": "Button"}]}
+     ]}]})";
+  EngineFixture f;
+  f.engine.screen = {1600, 800};
+  ASSERT_TRUE(f.Load(kPanels));
+  auto* field = f.Find("UI/Panel/Field")->GetComponent<InputField>();
+  auto click = [&](Vec2 at) {
+    f.engine.input.QueuePointerDown(at);
+    f.engine.input.QueuePointerUp();
+    f.Frames(1);
+  };
+  click({50, 30});
+  ASSERT_EQ(f.engine.ui.focused(), field);
+  for (Key key : {Key::Tab, Key::M, Key::Space, Key::Up}) {
+    f.engine.input.QueueKey(key);
+    f.Frames(1);
+    EXPECT_FALSE(f.engine.input.GetKeyDown(key)) << static_cast<int>(key);
+  }
+  click({50, 220});  // the panel's button
+  EXPECT_EQ(f.engine.ui.focused(), field);
+  click({300, 150});  // the panel itself
+  EXPECT_EQ(f.engine.ui.focused(), field);
+  f.engine.input.QueueKey(Key::Return);
+  f.Frames(1);
+  EXPECT_TRUE(f.engine.input.GetKeyDown(Key::Return)) << "the Enter that ends the edit goes on";
+  EXPECT_EQ(f.engine.ui.focused(), nullptr);
+  click({50, 30});
+  click({950, 520});  // another panel's button
+  EXPECT_EQ(f.engine.ui.focused(), nullptr);
+  f.engine.input.QueueKey(Key::Tab);
+  f.Frames(1);
+  EXPECT_TRUE(f.engine.input.GetKeyDown(Key::Tab))
+      << "control: without a focused field the key reaches the game";
+}
+
 TEST_F(WidgetsTest, AWidgetDestroyedWhilePressedOrFocusedIsLetGo) {
   auto* counter = f.Find("UI/Counter")->GetComponent<SoundPlayer>();
   f.engine.input.QueuePointerDown({300, 200});

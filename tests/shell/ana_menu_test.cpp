@@ -223,6 +223,60 @@ TEST_F(AnaMenuTest, EnterOnTheNamePanelBeginsTheGame) {
   EXPECT_EQ(Office()->name->text, "Nur Hanım");
 }
 
+// The name field has the keyboard as soon as its panel is in: typing needs no click, and a letter that
+// is also a key of the game (M) stays a letter.
+TEST_F(AnaMenuTest, TheNameFieldHasTheKeyboardWhenItsPanelComesIn) {
+  EXPECT_EQ(host.engine().ui.focused(), nullptr);
+  Click("Canvas/Gidis/Icerik/YeniOyun");
+  Frames(60);
+  ASSERT_EQ(host.engine().ui.focused(), menu->name);
+  host.engine().input.QueueText("m");
+  host.engine().input.QueueKey(Key::M);
+  host.engine().input.QueueText("ert");
+  host.engine().input.QueueKey(Key::Home);
+  host.engine().input.QueueText("M");
+  Frames(1);
+  EXPECT_FALSE(host.engine().input.GetKeyDown(Key::M));
+  EXPECT_EQ(menu->name->text(), "Mmert");
+  // Back and in again: the keyboard follows the panel.
+  Click("Canvas/Gelis/Icerik/Geri");
+  Frames(1);
+  EXPECT_EQ(host.engine().ui.focused(), nullptr);
+  Click("Canvas/Gidis/Icerik/YeniOyun");
+  Frames(60);
+  EXPECT_EQ(host.engine().ui.focused(), menu->name);
+}
+
+// An empty or blank name starts no game from the panel, by Başla or by Enter; a hint says why, and
+// the field keeps the keyboard. The store stays as it was.
+TEST_F(AnaMenuTest, ABlankNameStartsNoGameAndTheHintSaysWhy) {
+  host.prefs().SetFloat("para", 55);
+  Click("Canvas/Gidis/Icerik/YeniOyun");
+  Click("Canvas/YeniOyunSoru/Kutu/Evet");
+  Frames(60);
+  ASSERT_NE(menu->isimUyari, nullptr);
+  EXPECT_FALSE(menu->isimUyari->enabled);
+  for (const char* blank : {"", "   ", "\u00A0\u3000", "\t"}) {
+    menu->name->SetTextFromPlayer(blank);
+    Click("Canvas/Gelis/Icerik/Basla");
+    Frames(1);
+    EXPECT_EQ(host.engine().scene()->index(), 0) << "'" << blank << "'";
+    EXPECT_TRUE(menu->isimUyari->enabled) << "'" << blank << "'";
+    EXPECT_EQ(menu->isimUyari->text, "Önce bakanın adını yazın.");
+    host.engine().input.QueueKey(Key::Return);
+    Frames(1);
+    EXPECT_EQ(host.engine().scene()->index(), 0) << "Enter too: '" << blank << "'";
+    EXPECT_EQ(host.engine().ui.focused(), menu->name);
+  }
+  EXPECT_EQ(host.prefs().GetFloat("para", 0), 55);
+  host.engine().input.QueueText(" Ali");
+  Frames(1);
+  EXPECT_FALSE(menu->isimUyari->enabled) << "a name clears the hint";
+  host.engine().input.QueueKey(Key::Return);
+  Frames(1);
+  EXPECT_EQ(Office()->name->text, " Ali") << "the name as typed (a tab is no letter of a field)";
+}
+
 TEST_F(AnaMenuTest, QuitAsksThePlatformToEnd) {
   EXPECT_FALSE(host.app().quitRequested);
   Click("Canvas/Gidis/Icerik/Cikis");

@@ -51,6 +51,19 @@ class UIManagerTest : public OfficeTest {
     o->GetComponent<Button>()->Click();
   }
   bool Flag(const std::string& field) { return BindingsOf(*ui).Field(*ui, field)->Get().b; }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) host.RunFrame(1.0 / 60);
+  }
+  // A click of the pointer at the middle of a shown widget, as the player gives it.
+  void PressOn(SceneObject* widget) {
+    ASSERT_NE(widget, nullptr);
+    Rect r;
+    ASSERT_TRUE(host.engine().ui.ScreenRect(widget, r)) << widget->name;
+    host.engine().input.QueuePointerDown(r.Center());
+    Frames(1);
+    host.engine().input.QueuePointerUp();
+    Frames(1);
+  }
   void Press(Key key) {
     host.engine().input.QueueKey(key);
     host.RunFrame(1.0 / 60);
@@ -263,6 +276,59 @@ TEST_F(UIManagerTest, EscapeClosesTheSavePanelAfterItsQuestion) {
   EXPECT_TRUE(Flag("tabletOn"));
   Press(Key::Escape);
   EXPECT_FALSE(ui->AyarlarMenu->activeSelf());
+  EXPECT_FALSE(Flag("tabletOn"));
+}
+
+// The import field has the keyboard once its panel opens and keeps it after the panel's "Yükle": typing
+// "merhaba" then fills the field and never reaches the mute switch's M.
+TEST_F(UIManagerTest, TheImportFieldKeepsTheKeyboardAfterItsButtons) {
+  Call("TabletUp");
+  Call("AyarlarMenuButton");
+  Frames(30);
+  Scene& scene = *host.engine().scene();
+  auto* aktar = scene.FindByPath("Managers/KayitAktar")->GetComponent<KayitAktar>();
+  aktar->IceAktar();
+  ASSERT_EQ(host.engine().ui.focused(), aktar->kod);
+  PressOn(aktar->yukleButonu);
+  EXPECT_EQ(host.engine().ui.focused(), aktar->kod);
+  for (char c : std::string("merhaba")) {
+    host.engine().input.QueueText(std::string(1, c));
+    if (c == 'm') host.engine().input.QueueKey(Key::M);
+  }
+  Frames(1);
+  EXPECT_FALSE(host.engine().muted);
+  EXPECT_NE(aktar->kod->text(), "");
+  // Closing the panel lets the keyboard go: M mutes again (the control).
+  PressOn(scene.FindByPath("Overlay/KayitPaneli/Kutu/Kapat"));
+  EXPECT_EQ(host.engine().ui.focused(), nullptr);
+  Press(Key::M);
+  EXPECT_TRUE(host.engine().muted);
+}
+
+// The exchange's amount field keeps the keyboard after "Al"; Tab does not drop the tablet while it has
+// it, and a press in the office lets it go, after which Tab does.
+TEST_F(UIManagerTest, TheAmountFieldKeepsTheKeyboardAfterTheTradeButtons) {
+  Call("TabletUp");
+  Call("BorsaMenuButton");
+  Frames(30);
+  SceneObject* miktar = ui->BorsaMenu->FindDescendant("Islem/Miktar");
+  ASSERT_NE(miktar, nullptr);
+  auto* field = miktar->GetComponent<InputField>();
+  PressOn(miktar);
+  ASSERT_EQ(host.engine().ui.focused(), field);
+  host.engine().input.QueueText("12");
+  Frames(1);
+  PressOn(ui->BorsaMenu->FindDescendant("Islem/AlButonu"));
+  EXPECT_EQ(host.engine().ui.focused(), field);
+  host.engine().input.QueueText("3");
+  Press(Key::Tab);
+  EXPECT_EQ(field->text(), "123");
+  EXPECT_TRUE(Flag("tabletOn")) << "Tab is the field's while it has the keyboard";
+  host.engine().input.QueuePointerDown({5, 400});
+  host.engine().input.QueuePointerUp();
+  Frames(1);
+  EXPECT_EQ(host.engine().ui.focused(), nullptr);
+  Press(Key::Tab);
   EXPECT_FALSE(Flag("tabletOn"));
 }
 

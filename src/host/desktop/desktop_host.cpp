@@ -326,11 +326,35 @@ std::optional<Key> GameKey(const SDL_KeyboardEvent& key) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
       return Key::Return;
+    case SDLK_DELETE:
+      return Key::Delete;
+    case SDLK_SPACE:
+      return Key::Space;
+    case SDLK_LEFT:
+      return Key::Left;
+    case SDLK_RIGHT:
+      return Key::Right;
+    case SDLK_UP:
+      return Key::Up;
+    case SDLK_DOWN:
+      return Key::Down;
+    case SDLK_HOME:
+      return Key::Home;
+    case SDLK_END:
+      return Key::End;
     case SDLK_m:
       return Key::M;
+    case SDLK_a:
+      if (key.keysym.mod & KMOD_CTRL) return Key::SelectAll;
+      return std::nullopt;
     default:
       return std::nullopt;
   }
+}
+
+// A key held down repeats where a text field expects it: deleting and moving the caret.
+bool Repeats(Key key) {
+  return key == Key::Backspace || key == Key::Delete || key == Key::Left || key == Key::Right;
 }
 
 }  // namespace
@@ -356,8 +380,9 @@ void DesktopHost::HandleKey(const SDL_KeyboardEvent& key) {
     SDL_SetClipboardText(engine_->ui.focused()->text().c_str());
     return;
   }
-  // Holding Backspace keeps deleting; the other keys act once per press.
-  if (game && (!key.repeat || k == SDLK_BACKSPACE)) engine_->input.QueueKey(*game);
+  // Holding Backspace or Delete keeps deleting and an arrow keeps moving the caret; the other keys act
+  // once per press.
+  if (game && (!key.repeat || Repeats(*game))) engine_->input.QueueKey(*game);
 }
 
 void DesktopHost::HandleText(const char* text) {
