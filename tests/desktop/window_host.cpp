@@ -134,6 +134,14 @@ TEST_F(WindowInputTest, PasteIntoTheImportFieldAndHeldDeletesRepeat) {
   EXPECT_EQ(aktar->kod->text(), "HZ1-ABCD");
 }
 
+// The window cannot be made smaller than the layout is made for, 800 x 400.
+TEST_F(WindowInputTest, TheWindowIsNeverSmallerThanEightHundredByFourHundred) {
+  int w = 0, h = 0;
+  SDL_GetWindowMinimumSize(host->window(), &w, &h);
+  EXPECT_EQ(w, 800);
+  EXPECT_EQ(h, 400);
+}
+
 TEST_F(WindowInputTest, AStalledFrameCountsAQuarterSecondButAScriptsFrameItsWholeLength) {
   ASSERT_TRUE(host->engine().LoadScene(1));
   const double start = host->engine().time.time;

@@ -198,7 +198,8 @@ bool DesktopHost::Init(std::string& error) {
     error = std::string("no window can be opened: ") + SDL_GetError();
     return false;
   }
-  SDL_SetWindowMinimumSize(window_, 480, 240);
+  // The smallest window the layout is made for; below it texts would shrink past reading.
+  SDL_SetWindowMinimumSize(window_, kSmallestWindow.w, kSmallestWindow.h);
   renderer_ = CreateWindowRenderer(window_, options_.verbose);
   if (!renderer_) {
     error = std::string("no renderer: ") + SDL_GetError();

@@ -38,6 +38,7 @@ class DesktopApp : public AppServices {
 
 class DesktopHost : public ScriptHost {
  public:
+  static constexpr struct { int w, h; } kSmallestWindow{800, 400};
   explicit DesktopHost(DesktopOptions options);
   ~DesktopHost() override;
   DesktopHost(const DesktopHost&) = delete;
