@@ -148,6 +148,8 @@ TEST_P(LayoutTest, SafeAndElevatorStayInViewAndUncovered) {
 TEST_P(LayoutTest, HudTextsAreReadable) {
   std::string which;
   EXPECT_GE(SmallestText(Find("HUD"), which), Readable() - 0.01f) << which;
+  // On the screen itself, whatever the window's scale: 10 pixels at the least.
+  EXPECT_GE(SmallestText(Find("HUD"), which), 10.0f) << which << " at " << GetParam();
 }
 
 TEST_P(LayoutTest, AppTextsAreReadableAndTheTabletFitsTheWindow) {
