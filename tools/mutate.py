@@ -56,11 +56,13 @@ def code_part(line):
 def candidates(lines):
     """Every mutant of the file: (line index, description, new line)."""
     found = []
+    ended = True  # whether the code before this line ended a statement or opened/closed a block
     for n, line in enumerate(lines):
         code = code_part(line)
         stripped = code.strip()
         if not stripped or stripped.startswith("#") or stripped.startswith("static_assert"):
             continue
+        continues, ended = not ended, stripped.endswith((";", "{", "}", ":"))
         for table in (COMPARISONS, LOGIC):
             for old, new in table.items():
                 start = 0
@@ -78,7 +80,8 @@ def candidates(lines):
         for old, new in (("return true;", "return false;"), ("return false;", "return true;")):
             if old in code:
                 found.append((n, f"{old} -> {new}", line.replace(old, new, 1)))
-        if STATEMENT.match(code) and not stripped.startswith(("return", "break", "continue", "case", "default")):
+        # The last line of a statement spread over several lines is not a statement of its own.
+        if STATEMENT.match(code) and not continues and not stripped.startswith(("return", "break", "continue", "case", "default")):
             indent = line[: len(line) - len(line.lstrip())]
             found.append((n, "statement dropped", indent + ";\n"))
     return found
@@ -97,16 +100,39 @@ def tests_of(path):
     return f"{folder}_tests"
 
 
+WORDS = {"killed": "killed", "survived": "survived", "stillborn": "did not build"}
+SURVIVOR = re.compile(r"(\S+):(\d+): (.+?)(?: {4}.*)?$")
+
+
+def named_mutants(list_path):
+    """The mutants a saved run lists as survivors: {file: {(line, description)}}, files in listed order."""
+    wanted = {}
+    with open(list_path) as f:
+        for line in f:
+            if line.startswith("survivor "):
+                path, n, what = SURVIVOR.match(line[len("survivor "):].rstrip("\n")).groups()
+                wanted.setdefault(path, set()).add((int(n), what))
+    return wanted
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    ap.add_argument("files", nargs="+")
+    ap.add_argument("files", nargs="*")
     ap.add_argument("--max", type=int, default=60, help="mutants per file at most (default 60)")
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--build", default="build/mutate")
     ap.add_argument("--tests", help="test program to build and run (default: the file's folder's)")
     ap.add_argument("--jobs", type=int, default=4)
     ap.add_argument("--list", action="store_true", help="only list the mutants that would be tried")
+    ap.add_argument("--timeout", type=int, default=120,
+                    help="seconds a mutated test run may take before it counts as killed (default 120)")
+    ap.add_argument("--only", metavar="LIST",
+                    help="try only the mutants named in LIST, a saved output of this script (its survivor lines)")
     args = ap.parse_args()
+    wanted = named_mutants(args.only) if args.only else None
+    files = args.files or list(wanted or [])
+    if not files:
+        ap.error("name the files to mutate, or a list with --only")
 
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     os.chdir(root)
@@ -118,12 +144,15 @@ def main():
 
     totals = {"tried": 0, "killed": 0, "survived": 0, "stillborn": 0}
     survivors = []
-    for path in args.files:
+    for path in files:
         with open(path) as f:
             original = f.readlines()
         found = candidates(original)
-        random.Random(f"{args.seed}:{path}").shuffle(found)
-        chosen = sorted(found[: args.max])
+        if wanted is not None:
+            chosen = sorted(m for m in found if (m[0] + 1, m[1]) in wanted.get(path, ()))
+        else:
+            random.Random(f"{args.seed}:{path}").shuffle(found)
+            chosen = sorted(found[: args.max])
         target = args.tests or tests_of(path)
         program = os.path.join(args.build, "tests", target)
         counts = {"tried": 0, "killed": 0, "survived": 0, "stillborn": 0}
@@ -147,15 +176,14 @@ def main():
                     f.writelines(mutated)
                 counts["tried"] += 1
                 if run(["cmake", "--build", args.build, "--target", target, "-j", str(args.jobs)], 1800) != 0:
-                    counts["stillborn"] += 1
-                    continue
-                result = run([program, "--gtest_brief=1"], 300)
-                if result == 0:
-                    counts["survived"] += 1
+                    outcome = "stillborn"
+                elif run([program, "--gtest_brief=1"], args.timeout) == 0:
+                    outcome = "survived"
                     survivors.append(f"{path}:{n + 1}: {what}    {original[n].strip()}")
-                    print(f"  survived {path}:{n + 1}: {what}", flush=True)
                 else:
-                    counts["killed"] += 1
+                    outcome = "killed"
+                counts[outcome] += 1
+                print(f"  {WORDS[outcome]} {path}:{n + 1}: {what}", flush=True)
         finally:
             with open(path, "w") as f:
                 f.writelines(original)
