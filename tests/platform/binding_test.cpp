@@ -58,5 +58,61 @@ TEST(BindingTest, ATypeBindsOnceAndEachInstanceKeepsItsOwnValues) {
   EXPECT_EQ(gBinds, 1);
 }
 
+// What a script or an event's argument may say for an int: digits with one optional sign, within 32 bits.
+// A refused text leaves the value as it was.
+TEST(BindingTest, IntArgumentsAreWholeNumbersWithinThirtyTwoBits) {
+  struct Case {
+    const char* text;
+    bool accepted;
+    int value;
+  };
+  const Case cases[] = {
+      {"12", true, 12},
+      {"-12", true, -12},
+      {"+7", true, 7},
+      {"0", true, 0},
+      {"2147483647", true, 2147483647},
+      {"-2147483648", true, -2147483647 - 1},
+      {"2147483648", false, 0},
+      {"-2147483649", false, 0},
+      {"99999999999999999999999", false, 0},
+      {"", false, 0},
+      {"-", false, 0},
+      {"+", false, 0},
+      {"1a", false, 0},
+      {" 1", false, 0},
+      {"1.5", false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    int value = 41;
+    EXPECT_EQ(ParseArg(c.text, value), c.accepted);
+    EXPECT_EQ(value, c.accepted ? c.value : 41);
+  }
+}
+
+TEST(BindingTest, FloatAndBoolArgumentsRefuseWhatTheyCannotRead) {
+  float f = 4;
+  EXPECT_TRUE(ParseArg("-1.25", f));
+  EXPECT_EQ(f, -1.25f);
+  for (const char* text : {"", "abc", "1.5x", "--1"}) {
+    SCOPED_TRACE(text);
+    f = 4;
+    EXPECT_FALSE(ParseArg(text, f));
+    EXPECT_EQ(f, 4);
+  }
+  bool b = false;
+  EXPECT_TRUE(ParseArg("true", b));
+  EXPECT_TRUE(b);
+  EXPECT_TRUE(ParseArg("false", b));
+  EXPECT_FALSE(b);
+  for (const char* text : {"True", "1", "", "yes"}) {
+    SCOPED_TRACE(text);
+    b = true;
+    EXPECT_FALSE(ParseArg(text, b));
+    EXPECT_TRUE(b);
+  }
+}
+
 }  // namespace
 }  // namespace hz::testing

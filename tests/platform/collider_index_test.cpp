@@ -42,6 +42,25 @@ int Mismatches(const Scene& scene, std::string& where) {
   return wrong;
 }
 
+// Copies made after the index is built join it in their scene order, wherever the collider stands among
+// their components.
+TEST(ColliderIndexTest, CopiesMadeWhilePlayingJoinTheIndexInSceneOrder) {
+  EngineFixture f;
+  ASSERT_TRUE(f.Load(R"({"templates": [
+      {"name": "Deep", "components": [{"type": "Recorder"}, {"type": "Recorder"}, {"type": "Recorder"},
+                                      {"type": "Collider2D", "size": [2, 2]}]},
+      {"name": "Flat", "components": [{"type": "Collider2D", "size": [2, 2]}]}],
+    "objects": [{"name": "Floor", "components": [{"type": "Collider2D", "size": [40, 0.5]}]}]})"));
+  Scene& scene = *f.engine.scene();
+  ASSERT_NE(scene.OverlapPoint({0, 0}), nullptr);  // the index is built
+  for (int i = 0; i < 6; ++i) {
+    SceneObject* copy = scene.Instantiate(*scene.FindPrefab(i % 2 ? "Flat" : "Deep"), {0.1f * i, 0, 0}, 0);
+    copy->name = "copy" + std::to_string(i);
+    std::string where;
+    EXPECT_EQ(Mismatches(scene, where), 0) << "after copy " << i << " " << where;
+  }
+}
+
 TEST(ColliderIndexTest, APointQueryAnswersAsTestingEveryColliderInSceneOrder) {
   EngineFixture f;
   ASSERT_TRUE(f.Load(R"({"templates": [

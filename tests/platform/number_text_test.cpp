@@ -168,6 +168,7 @@ TEST(NumberTextTest, GroupedRoundsSevenDigitsToWholeNumber) {
       {1000.0f, "1,000", "1.000"},
       {100.0f, "100", "100"},
       {12.5f, "13", "13"},
+      {19.5f, "20", "20"},  // the carry reaches the first digit, which takes it
       {0.5f, "1", "1"},
       {0.4f, "", ""},
       {-0.4f, "", ""},

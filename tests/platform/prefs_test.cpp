@@ -144,9 +144,13 @@ TEST(PrefsTest, AnotherTypeReadsAsTheDefaultWithOneErrorPerKey) {
   EXPECT_EQ(prefs.GetString("saat", "x"), "x");
   EXPECT_EQ(prefs.GetFloat("saat", 1.5f), 1.5f);
   EXPECT_EQ(prefs.GetInt("isim", 3), 3);
-  EXPECT_EQ(log.errors.size(), 2u);
+  prefs.SetInt("kasa", 1);
+  EXPECT_EQ(prefs.GetString("kasa", "x"), "x");
+  ASSERT_EQ(log.errors.size(), 3u);
+  EXPECT_EQ(log.errors[0], "Prefs: key \"saat\" holds a int, read as float; the default is used");
   EXPECT_EQ(log.ErrorsNaming("\"saat\""), 1);
   EXPECT_EQ(log.ErrorsNaming("\"isim\""), 1);
+  EXPECT_EQ(log.ErrorsNaming("\"kasa\" holds a int, read as string"), 1);
   // The stored value is untouched by the bad reads.
   EXPECT_EQ(prefs.GetInt("saat", 0), 7);
 
@@ -154,6 +158,9 @@ TEST(PrefsTest, AnotherTypeReadsAsTheDefaultWithOneErrorPerKey) {
   prefs.SetFloat("saat", 2.5f);
   EXPECT_EQ(prefs.GetFloat("saat", 0), 2.5f);
   EXPECT_EQ(prefs.GetInt("saat", 13), 13);
+  // The write is a new value: its first bad read is told again, once.
+  EXPECT_EQ(prefs.GetInt("saat", 13), 13);
+  EXPECT_EQ(log.ErrorsNaming("\"saat\""), 2);
 }
 
 TEST(PrefsTest, NonFiniteFloatsReadAsTheDefaultButExtremeFiniteOnesDoNot) {
