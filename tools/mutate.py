@@ -87,9 +87,15 @@ def candidates(lines):
     return found
 
 
+# The tests' own switch for their long sweeps, as the sanitized runs set it: the sweep over millions of
+# floats alone is half a minute of every run otherwise.
+TEST_ENV = dict(os.environ, HAZINE_QUICK_SWEEPS="1")
+
+
 def run(cmd, timeout):
     try:
-        return subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=timeout).returncode
+        return subprocess.run(cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=timeout,
+                              env=TEST_ENV).returncode
     except subprocess.TimeoutExpired:
         return "timeout"
 
@@ -105,12 +111,14 @@ SURVIVOR = re.compile(r"(\S+):(\d+): (.+?)(?: {4}.*)?$")
 
 
 def named_mutants(list_path):
-    """The mutants a saved run lists as survivors: {file: {(line, description)}}, files in listed order."""
+    """The mutants a saved run lists as survivors, in its closing list or as it went (a run stopped early
+    has only those): {file: {(line, description)}}, files in listed order."""
     wanted = {}
     with open(list_path) as f:
         for line in f:
-            if line.startswith("survivor "):
-                path, n, what = SURVIVOR.match(line[len("survivor "):].rstrip("\n")).groups()
+            word, _, rest = line.strip().partition(" ")
+            if word in ("survivor", "survived"):
+                path, n, what = SURVIVOR.match(rest).groups()
                 wanted.setdefault(path, set()).add((int(n), what))
     return wanted
 
