@@ -36,7 +36,7 @@ inline void StopLaying(Scene& scene) {
 inline int CountEggs(const Scene& scene) {
   int n = 0;
   for (auto* o : scene.objects())
-    if (o->tag == "Yumurta" && !o->prototype && o->ActiveInHierarchy()) ++n;
+    if (o->tag == "Yumurta" && !o->prototype() && o->ActiveInHierarchy()) ++n;
   return n;
 }
 

@@ -269,7 +269,7 @@ void DestroyMany(benchmark::State& state) {
     office.LayEggs(count);
     std::vector<hz::SceneObject*> eggs;
     for (auto* o : e.scene()->objects())
-      if (o->tag == "Yumurta" && !o->prototype) eggs.push_back(o);
+      if (o->tag == "Yumurta" && !o->prototype()) eggs.push_back(o);
     auto p0 = Clock::now();
     office.Frame();
     auto p1 = Clock::now();

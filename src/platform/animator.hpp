@@ -61,7 +61,7 @@ struct AnimTransition {
   std::string to;
 };
 
-class Animator : public ComponentOf<Animator> {
+class Animator final : public ComponentOf<Animator> {
  public:
   static constexpr const char* kTypeName = "Animator";
 

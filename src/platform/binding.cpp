@@ -398,7 +398,7 @@ SlotPtr MakeComputedSlot(std::function<InspectValue()> get, std::function<bool(s
 }
 
 bool Destroyed(const SceneObject* object) {
-  return object && object->destroyed;
+  return object && object->destroyed();
 }
 
 bool Destroyed(const Component* component) {
@@ -483,7 +483,7 @@ bool InvokeEvents(const EventList& events, std::string* error) {
   // A call may change the list's owner (a button that loads a scene), so work on a copy.
   EventList copy = events;
   for (const auto& call : copy) {
-    if (!call.target || call.target->destroyed) continue;
+    if (!call.target || call.target->destroyed()) continue;
     Component* target = nullptr;
     for (const auto& c : call.target->components())
       if (call.component == c->TypeName()) {

@@ -15,7 +15,7 @@ class Label;
 class RectTransform;
 struct Culture;
 
-class Button : public ComponentOf<Button> {
+class Button final : public ComponentOf<Button> {
  public:
   static constexpr const char* kTypeName = "Button";
   bool interactable = true;
@@ -25,7 +25,7 @@ class Button : public ComponentOf<Button> {
   void Bind(Binder& b) override;
 };
 
-class InputField : public ComponentOf<InputField> {
+class InputField final : public ComponentOf<InputField> {
  public:
   static constexpr const char* kTypeName = "InputField";
   Label* textComponent = nullptr;
@@ -70,7 +70,7 @@ class InputField : public ComponentOf<InputField> {
   bool allSelected_ = false;
 };
 
-class Dropdown : public ComponentOf<Dropdown> {
+class Dropdown final : public ComponentOf<Dropdown> {
  public:
   static constexpr const char* kTypeName = "Dropdown";
   std::vector<std::string> options;
@@ -92,7 +92,7 @@ class Dropdown : public ComponentOf<Dropdown> {
   int value_ = 0;
 };
 
-class Slider : public ComponentOf<Slider> {
+class Slider final : public ComponentOf<Slider> {
  public:
   static constexpr const char* kTypeName = "Slider";
   bool wholeNumbers = false;

@@ -5,7 +5,7 @@
 
 namespace hz {
 
-class Camera : public ComponentOf<Camera> {
+class Camera final : public ComponentOf<Camera> {
  public:
   static constexpr const char* kTypeName = "Camera";
   float orthographicSize = 4;  // half the height of the view, in world units

@@ -4,7 +4,7 @@
 
 namespace hz {
 
-class CanvasGroup : public ComponentOf<CanvasGroup> {
+class CanvasGroup final : public ComponentOf<CanvasGroup> {
  public:
   static constexpr const char* kTypeName = "CanvasGroup";
   float alpha = 1;

@@ -6,7 +6,7 @@
 
 namespace hz {
 
-class Collider2D : public ComponentOf<Collider2D> {
+class Collider2D final : public ComponentOf<Collider2D> {
  public:
   static constexpr const char* kTypeName = "Collider2D";
   bool circle = false;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <typeinfo>
 #include <unordered_set>
 
@@ -18,7 +19,7 @@ constexpr float kCell = 1;
 constexpr int kMaxCells = 16;
 
 bool Usable(const Collider2D& c) {
-  return c.enabled && !c.gameObject->destroyed && c.gameObject->ActiveInHierarchy();
+  return c.enabled && !c.gameObject->destroyed() && c.gameObject->ActiveInHierarchy();
 }
 
 int CellOf(float v) {
@@ -97,6 +98,9 @@ void ColliderIndex::Unplace(Collider2D* collider, const Cells& cells) {
     }
 }
 
+// A collider is known by its exact type.
+static_assert(std::is_final_v<Collider2D>);
+
 void ColliderIndex::Moved(const SceneObject& object) {
   for (const auto& c : object.components()) {
     const Component& component = *c;
@@ -135,7 +139,7 @@ void ColliderIndex::RemoveDestroyed(const std::vector<SceneObject*>& destroyed) 
         for (int cy = at.y0; cy <= at.y1; ++cy) cells.insert(KeyOf(cx, cy));
       placed_.erase(it);
     }
-  auto gone = [](const Ordered& e) { return e.collider->gameObject->destroyed; };
+  auto gone = [](const Ordered& e) { return e.collider->gameObject->destroyed(); };
   for (Key key : cells) {
     auto it = grid_.find(key);
     if (it == grid_.end()) continue;
@@ -145,7 +149,7 @@ void ColliderIndex::RemoveDestroyed(const std::vector<SceneObject*>& destroyed) 
   }
   if (loose) loose_.erase(std::remove_if(loose_.begin(), loose_.end(), gone), loose_.end());
   pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
-                                [](const Collider2D* c) { return c->gameObject->destroyed; }),
+                                [](const Collider2D* c) { return c->gameObject->destroyed(); }),
                  pending_.end());
 }
 

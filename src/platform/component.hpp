@@ -64,9 +64,16 @@ class Component {
     return kAwake | kStart | kUpdate | kFixedUpdate | kLateUpdate | kPointerHeldOnMe;
   }
 
-  // Engine bookkeeping.
-  bool awoken = false;
-  bool started = false;
+  // Engine bookkeeping, kept by the scene: whether the load hook and the start hook have run.
+  bool awoken() const { return awoken_; }
+  bool started() const { return started_; }
+
+ private:
+  friend class Scene;
+  template <class T>
+  friend std::unique_ptr<Component> CloneComponent(const T& original);
+  bool awoken_ = false;
+  bool started_ = false;
 };
 
 template <class Derived>
@@ -92,7 +99,7 @@ template <class T>
 std::unique_ptr<Component> CloneComponent(const T& original) {
   auto copy = std::make_unique<T>(original);
   copy->gameObject = nullptr;
-  copy->awoken = copy->started = false;
+  copy->awoken_ = copy->started_ = false;
   return copy;
 }
 

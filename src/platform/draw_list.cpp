@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 #include <typeinfo>
 
 #include "platform/ad_card.hpp"
@@ -159,15 +160,6 @@ bool operator==(const DrawCommand& a, const DrawCommand& b) {
          a.px == b.px && a.bold == b.bold;
 }
 
-int SortingLayerIndex(std::string_view layer) {
-  int index = 0;
-  for (const char* name : kSortingLayers) {
-    if (layer == name) return index;
-    ++index;
-  }
-  return 1;  // "Default"
-}
-
 DrawListBuilder::DrawListBuilder(std::string artDir, TextMeasurer& measurer)
     : art_(std::move(artDir)), measurer_(measurer) {}
 
@@ -186,6 +178,10 @@ void DrawListBuilder::Build(const Engine& engine, DrawList& out) {
   if (AdCard::Showing(engine.ads, secondsLeft)) DrawAdCard(engine.adCard.look, secondsLeft, out);
   if (frame_ % kLayoutLifetime == 0) Forget();
 }
+
+// World renderers are told apart by their exact types.
+static_assert(std::is_final_v<SpriteRenderer> && std::is_final_v<WorldText> &&
+              std::is_final_v<ParticleSystem>);
 
 void DrawListBuilder::BuildWorld(const Engine& engine, DrawList& out) {
   Camera* cam = engine.MainCamera();
@@ -208,7 +204,7 @@ void DrawListBuilder::BuildWorld(const Engine& engine, DrawList& out) {
   for (size_t i = 0; i < renderers.size(); ++i) {
     Component* component = renderers[i];
     SceneObject* o = component->gameObject;
-    if (!component->enabled || o->destroyed || !o->ActiveInHierarchy()) continue;
+    if (!component->enabled || o->destroyed() || !o->ActiveInHierarchy()) continue;
     {
       const std::type_info& type = typeid(*component);
       size_t first = scratch_.size();
@@ -235,7 +231,7 @@ void DrawListBuilder::BuildWorld(const Engine& engine, DrawList& out) {
           cmd.origin = pose.origin;
           cmd.color = Dimmed(sprite->color, light);
           const bool onScreen = Overlaps(cmd.Bounds(), screen);
-          layer = SortingLayerIndex(sprite->sortingLayer);
+          layer = scene.SortingLayerIndex(sprite->sortingLayer);
           if (memo)
             *memo = {component,
                      o->sceneOrder(),
@@ -280,7 +276,7 @@ void DrawListBuilder::BuildWorld(const Engine& engine, DrawList& out) {
         DrawList sink;
         EmitText(layout, topLeft, text->color.a, false, false, sink, pose.degrees, pose.origin);
         for (auto& c : sink.commands) scratch_.push_back(std::move(c));
-        layer = SortingLayerIndex(text->sortingLayer);
+        layer = scene.SortingLayerIndex(text->sortingLayer);
         order = text->sortingOrder;
       } else {
         auto* particles = static_cast<ParticleSystem*>(component);
@@ -310,7 +306,7 @@ void DrawListBuilder::BuildWorld(const Engine& engine, DrawList& out) {
           cmd.color = {1, 1, 1, alpha};
           if (Overlaps(cmd.Bounds(), screen)) scratch_.push_back(std::move(cmd));
         }
-        layer = SortingLayerIndex(particles->sortingLayer);
+        layer = scene.SortingLayerIndex(particles->sortingLayer);
         order = particles->sortingOrder;
       }
       if (scratch_.size() > first) items_.push_back({layer, order, i, 0, first, scratch_.size() - first});

@@ -58,10 +58,6 @@ struct DrawList {
   }
 };
 
-// Sorting layers of the world, back to front. A layer the table does not name draws with "Default".
-inline constexpr const char* kSortingLayers[] = {"Background", "Default", "Furniture", "Actors", "Effects"};
-int SortingLayerIndex(std::string_view layer);
-
 // World conventions: a SpriteRenderer's picture fills `size` world units with its `pivot` (fractions of
 // the picture, (0, 0) its bottom left) on the object; a WorldText's letters are characterSize x
 // fontSize / 10 world units high; particles are `size` units across their picture's longer side.

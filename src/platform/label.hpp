@@ -15,7 +15,7 @@ class Graphic : public Component {
   void BindGraphic(Binder& b);
 };
 
-class Label : public ComponentOf<Label, Graphic> {
+class Label final : public ComponentOf<Label, Graphic> {
  public:
   static constexpr const char* kTypeName = "Label";
   Label() {
@@ -33,7 +33,7 @@ class Label : public ComponentOf<Label, Graphic> {
   void Bind(Binder& b) override;
 };
 
-class Image : public ComponentOf<Image, Graphic> {
+class Image final : public ComponentOf<Image, Graphic> {
  public:
   static constexpr const char* kTypeName = "Image";
 

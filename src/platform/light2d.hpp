@@ -5,7 +5,7 @@
 
 namespace hz {
 
-class Light2D : public ComponentOf<Light2D> {
+class Light2D final : public ComponentOf<Light2D> {
  public:
   static constexpr const char* kTypeName = "Light2D";
   float intensity = 1;

@@ -17,7 +17,7 @@ struct Particle {
   int sprite = 0;
 };
 
-class ParticleSystem : public ComponentOf<ParticleSystem> {
+class ParticleSystem final : public ComponentOf<ParticleSystem> {
  public:
   static constexpr const char* kTypeName = "ParticleSystem";
   // A burst of banknotes is a handful; the bound keeps a wrong number from asking for gigabytes.

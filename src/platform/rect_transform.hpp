@@ -7,7 +7,7 @@
 
 namespace hz {
 
-class RectTransform : public ComponentOf<RectTransform> {
+class RectTransform final : public ComponentOf<RectTransform> {
  public:
   static constexpr const char* kTypeName = "RectTransform";
   Vec2 anchorMin{0.5f, 0.5f};  // fractions of the parent's rectangle, (0, 0) top left
@@ -23,7 +23,7 @@ class RectTransform : public ComponentOf<RectTransform> {
 };
 
 // The root of a widget tree, drawn over the world in its sorting order.
-class Canvas : public ComponentOf<Canvas> {
+class Canvas final : public ComponentOf<Canvas> {
  public:
   static constexpr const char* kTypeName = "Canvas";
   Vec2 referenceResolution{1600, 800};

@@ -16,7 +16,7 @@ class Renderer : public Component {
 };
 
 // An SVG picture of the game's art, drawn centred on the object at the given size in world units.
-class SpriteRenderer : public ComponentOf<SpriteRenderer, Renderer> {
+class SpriteRenderer final : public ComponentOf<SpriteRenderer, Renderer> {
  public:
   static constexpr const char* kTypeName = "SpriteRenderer";
   std::string sprite;  // path below assets/art without ".svg"
@@ -26,7 +26,7 @@ class SpriteRenderer : public ComponentOf<SpriteRenderer, Renderer> {
 };
 
 // Text in the world (floating money texts, outlines), drawn in world units.
-class WorldText : public ComponentOf<WorldText, Renderer> {
+class WorldText final : public ComponentOf<WorldText, Renderer> {
  public:
   static constexpr const char* kTypeName = "WorldText";
   std::string text;

@@ -2,6 +2,7 @@
 #include "platform/scene.hpp"
 
 #include <algorithm>
+#include <type_traits>
 #include <typeinfo>
 
 #include "platform/animator.hpp"
@@ -27,7 +28,7 @@ Scene::~Scene() {
 SceneObject* Scene::NewObject(std::string name, SceneObject* parent, bool prototype) {
   auto object = std::make_unique<SceneObject>(std::move(name), this, versions_);
   SceneObject* raw = object.get();
-  raw->prototype = prototype;
+  raw->prototype_ = prototype;
   raw->storageIndex_ = storage_.size();
   storage_.push_back(std::move(object));
   if (parent) raw->SetParent(parent);
@@ -53,7 +54,7 @@ bool Scene::SetParent(SceneObject* object, SceneObject* parent) {
   if (!object || object->parent_ == parent) return object != nullptr;
   for (const SceneObject* o = parent; o; o = o->parent_)
     if (o == object) return false;  // a loop of parents would have no root
-  const bool playing = !object->prototype && !object->destroyed;
+  const bool playing = !object->prototype() && !object->destroyed();
   if (playing && !object->parent_)
     roots_.erase(std::remove(roots_.begin(), roots_.end(), object), roots_.end());
   object->SetParent(parent);
@@ -85,7 +86,7 @@ SceneObject* Scene::FindByPath(std::string_view path) const {
   auto slash = path.find('/');
   auto rootName = path.substr(0, slash);
   for (auto* root : roots_) {
-    if (root->name != rootName || root->destroyed) continue;
+    if (root->name != rootName || root->destroyed()) continue;
     if (slash == std::string_view::npos) return root;
     if (auto* found = root->FindDescendant(path.substr(slash + 1))) return found;
   }
@@ -94,11 +95,16 @@ SceneObject* Scene::FindByPath(std::string_view path) const {
 
 SceneObject* Scene::FindByNameOrTag(std::string_view name, bool shownOnly) const {
   for (auto* o : objects_) {
-    if (o->destroyed || (shownOnly && !o->ActiveInHierarchy())) continue;
+    if (o->destroyed() || (shownOnly && !o->ActiveInHierarchy())) continue;
     if (o->name == name || o->tag == name) return o;
   }
   return nullptr;
 }
+
+// The typed lists take a component by its exact type, so none of these may have a subclass.
+static_assert(std::is_final_v<Animator> && std::is_final_v<Collider2D> && std::is_final_v<SpriteRenderer> &&
+              std::is_final_v<WorldText> && std::is_final_v<ParticleSystem> && std::is_final_v<SoundPlayer> &&
+              std::is_final_v<Camera> && std::is_final_v<Light2D> && std::is_final_v<Canvas>);
 
 void Scene::AddHooksOf(size_t firstObject) const {
   for (size_t i = firstObject; i < objects_.size(); ++i) {
@@ -109,7 +115,7 @@ void Scene::AddHooksOf(size_t firstObject) const {
       if (mask & Component::kLateUpdate) hooks_.lateUpdate.push_back(c.get());
       if (mask & Component::kPointerHeldOnMe) hooks_.held.push_back(c.get());
       if (!BindingsOf(*c).references().empty()) hooks_.referrers.push_back(c.get());
-      // The exact type: nothing derives from these, and a failing dynamic_cast costs far more.
+      // The exact type, which a failing dynamic_cast would cost far more to find: the types are final.
       const Component& component = *c;
       const std::type_info& type = typeid(component);
       if (type == typeid(Animator)) {
@@ -164,7 +170,7 @@ template <class T, class OrderOf, class ObjectOf>
 void RemoveDestroyedFrom(std::vector<T>& list, std::uint64_t oldest, OrderOf orderOf, ObjectOf objectOf) {
   auto from = std::lower_bound(list.begin(), list.end(), oldest,
                                [&](const T& entry, std::uint64_t order) { return orderOf(entry) < order; });
-  list.erase(std::remove_if(from, list.end(), [&](const T& entry) { return objectOf(entry)->destroyed; }),
+  list.erase(std::remove_if(from, list.end(), [&](const T& entry) { return objectOf(entry)->destroyed(); }),
              list.end());
 }
 
@@ -188,11 +194,11 @@ void Scene::Register(SceneObject* object) {
     if (mask & Component::kAwake)
       notAwoken_.push_back(c.get());
     else
-      c->awoken = true;
+      c->awoken_ = true;
     if (mask & Component::kStart)
       notStarted_.push_back(c.get());
     else
-      c->started = true;
+      c->started_ = true;
   }
   for (auto* child : object->children()) Register(child);
 }
@@ -201,27 +207,27 @@ void Scene::AwakeAll() {
   for (auto* o : objects_) {
     for (const auto& c : o->components()) {
       unsigned mask = c->HookMask();
-      if (!(mask & Component::kAwake)) c->awoken = true;
-      if (!(mask & Component::kStart)) c->started = true;
+      if (!(mask & Component::kAwake)) c->awoken_ = true;
+      if (!(mask & Component::kStart)) c->started_ = true;
     }
   }
   notAwoken_.clear();
   notStarted_.clear();
   for (auto* o : objects_)
     for (const auto& c : o->components()) {
-      if (!c->awoken) notAwoken_.push_back(c.get());
-      if (!c->started) notStarted_.push_back(c.get());
+      if (!c->awoken()) notAwoken_.push_back(c.get());
+      if (!c->started()) notStarted_.push_back(c.get());
     }
   // Awake may instantiate; walk by index over what existed when it began.
   std::vector<Component*> pending;
   pending.swap(notAwoken_);
   for (auto* c : pending) {
-    if (c->awoken) continue;
+    if (c->awoken()) continue;
     if (!c->gameObject->ActiveInHierarchy()) {
       notAwoken_.push_back(c);
       continue;
     }
-    c->awoken = true;
+    c->awoken_ = true;
     c->Awake();
   }
 }
@@ -232,12 +238,12 @@ void Scene::StartPending() {
     std::vector<Component*> pending;
     pending.swap(notAwoken_);
     for (auto* c : pending) {
-      if (c->gameObject->destroyed) continue;
+      if (c->gameObject->destroyed()) continue;
       if (!c->gameObject->ActiveInHierarchy()) {
         notAwoken_.push_back(c);
         continue;
       }
-      c->awoken = true;
+      c->awoken_ = true;
       c->Awake();
     }
   }
@@ -245,12 +251,12 @@ void Scene::StartPending() {
   std::vector<Component*> pending;
   pending.swap(notStarted_);
   for (auto* c : pending) {
-    if (c->gameObject->destroyed) continue;
-    if (!c->awoken || !c->enabled || !c->gameObject->ActiveInHierarchy()) {
+    if (c->gameObject->destroyed()) continue;
+    if (!c->awoken() || !c->enabled || !c->gameObject->ActiveInHierarchy()) {
       notStarted_.push_back(c);
       continue;
     }
-    c->started = true;
+    c->started_ = true;
     c->Start();
   }
 }
@@ -263,7 +269,7 @@ static void RunHook(const std::vector<Component*>& list, F&& hook) {
   const size_t count = list.size();
   for (size_t i = 0; i < count && i < list.size(); ++i) {
     Component* c = list[i];
-    if (!c->started || !c->enabled || c->gameObject->destroyed || !c->gameObject->ActiveInHierarchy())
+    if (!c->started() || !c->enabled || c->gameObject->destroyed() || !c->gameObject->ActiveInHierarchy())
       continue;
     hook(c);
   }
@@ -290,7 +296,7 @@ void Scene::PointerHeldHooks() {
       if ((*it)->HookMask() & Component::kPointerHeldOnMe) called.push_back(it->get());
   for (auto it = called.rbegin(); it != called.rend(); ++it) {
     Component* c = *it;
-    if (!c->started || !c->enabled || c->gameObject->destroyed || !c->gameObject->ActiveInHierarchy())
+    if (!c->started() || !c->enabled || c->gameObject->destroyed() || !c->gameObject->ActiveInHierarchy())
       continue;
     c->PointerHeldOnMe();
   }
@@ -326,7 +332,7 @@ void Scene::AdvanceAnimations(float deltaTime) {
 
 void Scene::WakeAnimator(Animator* animator) {
   SceneObject* o = animator->gameObject;
-  if (animator->inAnimationList || hooksDirty_ || !o || o->prototype || o->destroyed) return;
+  if (animator->inAnimationList || hooksDirty_ || !o || o->prototype() || o->destroyed()) return;
   if (advancing_) {
     wokenWhileAdvancing_.push_back(animator);
     return;
@@ -337,7 +343,7 @@ void Scene::WakeAnimator(Animator* animator) {
 // Back into its place in the scene's order, so animators that touch the same object apply in the same
 // order as before they rested.
 void Scene::InsertAnimator(Animator* animator) {
-  if (animator->inAnimationList || animator->gameObject->destroyed) return;
+  if (animator->inAnimationList || animator->gameObject->destroyed()) return;
   const SceneObject* o = animator->gameObject;
   auto indexOn = [](const Component* c) {
     const auto& parts = c->gameObject->components();
@@ -373,6 +379,15 @@ const std::vector<Component*>& Scene::lights() const {
 const std::vector<Component*>& Scene::canvases() const {
   if (hooksDirty_) RebuildHooks();
   return hooks_.canvases;
+}
+
+int Scene::SortingLayerIndex(std::string_view layer) const {
+  int fallback = 0;
+  for (size_t i = 0; i < sortingLayers_.size(); ++i) {
+    if (sortingLayers_[i] == layer) return static_cast<int>(i);
+    if (sortingLayers_[i] == "Default") fallback = static_cast<int>(i);
+  }
+  return fallback;
 }
 
 Camera* Scene::MainCamera() const {
@@ -484,9 +499,9 @@ SceneObject* Scene::Instantiate(Prefab& prefab, Vec3 position, float rotationZ, 
   std::vector<Component*> pending;
   pending.swap(notAwoken_);
   for (auto* c : pending) {
-    if (c->awoken) continue;
-    if (c->gameObject->ActiveInHierarchy() && !c->gameObject->destroyed) {
-      c->awoken = true;
+    if (c->awoken()) continue;
+    if (c->gameObject->ActiveInHierarchy() && !c->gameObject->destroyed()) {
+      c->awoken_ = true;
       c->Awake();
     } else {
       notAwoken_.push_back(c);
@@ -496,7 +511,7 @@ SceneObject* Scene::Instantiate(Prefab& prefab, Vec3 position, float rotationZ, 
 }
 
 void Scene::Destroy(SceneObject* object, float delaySeconds) {
-  if (!object || object->destroyed) return;
+  if (!object || object->destroyed()) return;
   if (delaySeconds <= 0) {
     destroyAtFrameEnd_.push_back(object);
   } else {
@@ -507,8 +522,8 @@ void Scene::Destroy(SceneObject* object, float delaySeconds) {
 // Marks the object and everything below it destroyed and ends their tasks' hold on the interface;
 // the lists let go of them afterwards, all in one pass (RemoveMarked).
 void Scene::MarkDestroyed(SceneObject* object, std::vector<SceneObject*>& marked) {
-  if (object->destroyed) return;
-  object->destroyed = true;
+  if (object->destroyed()) return;
+  object->destroyed_ = true;
   marked.push_back(object);
   engine_.ui.Forget(object);
   for (auto* child : object->children()) MarkDestroyed(child, marked);
@@ -524,13 +539,13 @@ void Scene::RemoveMarked(const std::vector<SceneObject*>& marked) {
     SceneObject* parent = o->parent_;
     if (!parent) {
       rootGone = true;
-    } else if (!parent->destroyed && (parents.empty() || parents.back() != parent)) {
+    } else if (!parent->destroyed() && (parents.empty() || parents.back() != parent)) {
       parents.push_back(parent);
     }
   }
   std::sort(parents.begin(), parents.end());
   parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
-  auto destroyed = [](const SceneObject* o) { return o->destroyed; };
+  auto destroyed = [](const SceneObject* o) { return o->destroyed(); };
   for (auto* parent : parents)
     parent->children_.erase(std::remove_if(parent->children_.begin(), parent->children_.end(), destroyed),
                             parent->children_.end());
@@ -557,7 +572,7 @@ void Scene::ProcessDestroys(double scaledTime) {
   if (!destroyLater_.empty()) {
     size_t kept = 0;
     for (auto& entry : destroyLater_) {
-      if (entry.second->destroyed) continue;
+      if (entry.second->destroyed()) continue;
       if (scaledTime >= entry.first - 1e-6)
         now.push_back(entry.second);
       else
@@ -572,9 +587,9 @@ void Scene::ProcessDestroys(double scaledTime) {
   RemoveMarked(marked);
   ForgetDestroyedReferences();
   // Forget destroyed objects everywhere before their memory goes.
-  auto gone = [](const auto& entry) { return entry.second->destroyed; };
+  auto gone = [](const auto& entry) { return entry.second->destroyed(); };
   destroyLater_.erase(std::remove_if(destroyLater_.begin(), destroyLater_.end(), gone), destroyLater_.end());
-  auto componentGone = [](Component* c) { return c->gameObject->destroyed; };
+  auto componentGone = [](Component* c) { return c->gameObject->destroyed(); };
   notAwoken_.erase(std::remove_if(notAwoken_.begin(), notAwoken_.end(), componentGone), notAwoken_.end());
   notStarted_.erase(std::remove_if(notStarted_.begin(), notStarted_.end(), componentGone), notStarted_.end());
   // Each by its own place in the storage, the last one moving into it.
@@ -597,7 +612,7 @@ void Scene::ForgetDestroyedReferences() {
   if (templateReferrersDirty_) {
     templateReferrers_.clear();
     for (const auto& o : storage_)
-      if (o->prototype)
+      if (o->prototype())
         for (const auto& c : o->components())
           if (!BindingsOf(*c).references().empty()) templateReferrers_.push_back(c.get());
     templateReferrersDirty_ = false;

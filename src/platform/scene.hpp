@@ -73,6 +73,12 @@ class Scene {
   const std::vector<Component*>& lights() const;          // Light2D
   const std::vector<Component*>& canvases() const;        // Canvas
 
+  // The world's sorting layers, back to front, as the scene data names them ("sortingLayers"); a
+  // renderer on a layer the scene does not name draws with "Default".
+  void SetSortingLayers(std::vector<std::string> layers) { sortingLayers_ = std::move(layers); }
+  const std::vector<std::string>& sortingLayers() const { return sortingLayers_; }
+  int SortingLayerIndex(std::string_view layer) const;
+
   Camera* MainCamera() const;
   // The collider under a world point, topmost (last in scene order) first.
   Collider2D* OverlapPoint(Vec2 world) const;
@@ -112,6 +118,7 @@ class Scene {
   int index_;
   std::string name_;
   Scheduler scheduler_;
+  std::vector<std::string> sortingLayers_{"Default"};
   HierarchyVersions versions_;  // before the objects, which count in it until they go
   std::vector<std::unique_ptr<SceneObject>> storage_;
   std::vector<SceneObject*> objects_;  // playing objects in scene order

@@ -1,6 +1,7 @@
 // The scene-data loader.
 #include "platform/scene_loader.hpp"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -192,6 +193,8 @@ class Loader : public RefResolver {
       return false;
     }
     if (!depthChecked && !ShallowEnough(data, where, error)) return false;
+    if (data.contains("sortingLayers") && !ReadSortingLayers(data["sortingLayers"], where, error))
+      return false;
     const json* templates = Items(data, "templates", where, error);
     const json* objects = Items(data, "objects", where, error);
     const json* parts = Items(data, "parts", where, error);
@@ -212,6 +215,23 @@ class Loader : public RefResolver {
       }
       if (!LoadFile(path, error)) return false;
     }
+    return true;
+  }
+
+  // The world's sorting layers, back to front: texts, each named once.
+  bool ReadSortingLayers(const json& names, const std::string& where, std::string& error) {
+    std::vector<std::string> layers;
+    bool ok = names.is_array() && !names.empty() && names.size() <= 32;
+    for (size_t i = 0; ok && i < names.size(); ++i) {
+      ok = names[i].is_string() &&
+           std::find(layers.begin(), layers.end(), names[i].get<std::string>()) == layers.end();
+      if (ok) layers.push_back(names[i].get<std::string>());
+    }
+    if (!ok) {
+      error = where + ": sortingLayers lists up to 32 layer names, back to front, each once";
+      return false;
+    }
+    scene_.SetSortingLayers(std::move(layers));
     return true;
   }
 

@@ -63,7 +63,7 @@ void SceneObject::SetParent(SceneObject* parent) {
   }
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
-  if (scene_ && !prototype) scene_->ObjectReparented(this);
+  if (scene_ && !prototype_) scene_->ObjectReparented(this);
 }
 
 // Animations write their values on every frame: only a change counts as a move.
@@ -87,12 +87,12 @@ void SceneObject::SetRotationZ(float degrees) {
 
 void SceneObject::Moved() {
   ++transformVersion_;
-  if (scene_ && !prototype && !destroyed) scene_->ObjectMoved(this);
+  if (scene_ && !prototype_ && !destroyed_) scene_->ObjectMoved(this);
 }
 
 SceneObject* SceneObject::FindChild(std::string_view childName) const {
   for (auto* child : children_)
-    if (child->name == childName && !child->destroyed) return child;
+    if (child->name == childName && !child->destroyed()) return child;
   return nullptr;
 }
 

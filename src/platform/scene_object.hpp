@@ -72,7 +72,7 @@ class SceneObject {
   // times, so the answer is kept until any object anywhere is shown, hidden or moved to a new parent.
   bool ActiveInHierarchy() const {
     if (activeVersion_ != versions_->hierarchy) RefreshActive();
-    return activeChain_ && !destroyed;
+    return activeChain_ && !destroyed_;
   }
   void SetActive(bool active);
   // Rises whenever any object of its scene is shown, hidden or moved to another parent.
@@ -127,8 +127,10 @@ class SceneObject {
   // The object's place in its scene's order: rises with every object the scene makes.
   std::uint64_t sceneOrder() const { return sceneOrder_; }
   WidgetParts& widgetParts() const { return widgetParts_; }
-  bool destroyed = false;
-  bool prototype = false;  // part of a template, not of the playing scene
+  // Engine bookkeeping, kept by the scene: marked for freeing at the end of this frame; part of a
+  // template, not of the playing scene.
+  bool destroyed() const { return destroyed_; }
+  bool prototype() const { return prototype_; }
 
  private:
   friend class Scene;
@@ -146,6 +148,8 @@ class SceneObject {
   void RefreshActive() const;
 
   bool activeSelf_ = true;
+  bool destroyed_ = false;
+  bool prototype_ = false;
   size_t storageIndex_ = 0;
   std::uint64_t sceneOrder_ = 0;  // rises with the place in the scene's order
   mutable WidgetParts widgetParts_;

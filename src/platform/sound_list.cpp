@@ -23,7 +23,7 @@ void SoundListBuilder::Build(const Scene* scene, std::uint64_t sceneLoads, Sound
       auto* player = static_cast<SoundPlayer*>(c);
       SoundPlayer::Heard& heard = player->heard;
       bool shown =
-          player->enabled && !player->gameObject->destroyed && player->gameObject->ActiveInHierarchy();
+          player->enabled && !player->gameObject->destroyed() && player->gameObject->ActiveInHierarchy();
       if (player->loop) {
         // A loop sounds while it plays and its object is shown; hidden, it stops, and starts anew when
         // shown again.

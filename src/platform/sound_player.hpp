@@ -8,7 +8,7 @@
 
 namespace hz {
 
-class SoundPlayer : public ComponentOf<SoundPlayer> {
+class SoundPlayer final : public ComponentOf<SoundPlayer> {
  public:
   static constexpr const char* kTypeName = "SoundPlayer";
   std::string clip;  // name of a sound that the host synthesizes ("coin", "officeMusic", ...)

@@ -106,7 +106,7 @@ void Scheduler::StopOwnedBy(const Component* owner) {
 void Scheduler::StopOwnedByDestroyed() {
   for (auto it = tasks_.begin(); it != tasks_.end();) {
     const Component* owner = it->second.owner;
-    if (owner && owner->gameObject && owner->gameObject->destroyed) {
+    if (owner && owner->gameObject && owner->gameObject->destroyed()) {
       it->second.handle.destroy();
       it = tasks_.erase(it);
     } else {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <typeinfo>
 
 #include "platform/button.hpp"
@@ -48,6 +49,11 @@ Frame LayOut(const RectTransform& rt, const SceneObject& o, const Frame& parent,
   return {own, map};
 }
 
+// A widget's parts are found by their exact types, so none of these may have a subclass.
+static_assert(std::is_final_v<RectTransform> && std::is_final_v<CanvasGroup> && std::is_final_v<Canvas> &&
+              std::is_final_v<Image> && std::is_final_v<Label> && std::is_final_v<Slider> &&
+              std::is_final_v<Button> && std::is_final_v<InputField> && std::is_final_v<Dropdown>);
+
 }  // namespace
 
 const WidgetParts& WidgetPartsOf(const SceneObject& o) {
@@ -56,7 +62,7 @@ const WidgetParts& WidgetPartsOf(const SceneObject& o) {
   parts = {};
   using Input = WidgetParts::Input;
   using Drawn = WidgetParts::Drawn;
-  // The exact types: nothing derives from the widgets.
+  // The exact types (the widgets are final).
   for (const auto& owned : o.components()) {
     Component* c = owned.get();
     const std::type_info& type = typeid(*c);
@@ -103,7 +109,7 @@ struct WalkState {
 
 void WalkNode(SceneObject* o, const Frame& parent, WalkState state, int depth,
               const std::function<void(const UiNode&)>& visit) {
-  if (!o->activeSelf() || o->destroyed) return;
+  if (!o->activeSelf() || o->destroyed()) return;
   const WidgetParts& parts = PartsOf(*o);
   auto* rt = parts.rect;
   Frame frame = parent;
@@ -386,7 +392,7 @@ void UiSystem::ProcessPointer() {
     dragging_ = nullptr;
   }
   if (focused_) {
-    if (focused_->gameObject->destroyed || !focused_->gameObject->ActiveInHierarchy()) {
+    if (focused_->gameObject->destroyed() || !focused_->gameObject->ActiveInHierarchy()) {
       focused_ = nullptr;
       return;
     }

@@ -38,12 +38,12 @@ class EggTest : public ::testing::Test {
   int Eggs() {
     int n = 0;
     for (auto* o : scene->objects())
-      if (o->tag == "Yumurta" && !o->destroyed) ++n;
+      if (o->tag == "Yumurta" && !o->destroyed()) ++n;
     return n;
   }
   bool Alive(SceneObject* egg) {
     for (auto* o : scene->objects())
-      if (o == egg) return !o->destroyed;
+      if (o == egg) return !o->destroyed();
     return false;
   }
 

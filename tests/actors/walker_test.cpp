@@ -37,7 +37,7 @@ class WalkerTest : public ::testing::Test {
   std::vector<SceneObject*> Eggs() {
     std::vector<SceneObject*> eggs;
     for (auto* o : scene->objects())
-      if (o->tag == "Yumurta" && !o->destroyed) eggs.push_back(o);
+      if (o->tag == "Yumurta" && !o->destroyed()) eggs.push_back(o);
     return eggs;
   }
 

@@ -19,7 +19,7 @@ Collider2D* EveryCollider(const Scene& scene, Vec2 p) {
   for (auto* o : scene.objects())
     for (const auto& c : o->components())
       if (auto* collider = dynamic_cast<Collider2D*>(c.get()))
-        if (collider->enabled && !o->destroyed && o->ActiveInHierarchy() && collider->OverlapPoint(p))
+        if (collider->enabled && !o->destroyed() && o->ActiveInHierarchy() && collider->OverlapPoint(p))
           found = collider;
   return found;
 }

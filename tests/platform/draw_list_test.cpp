@@ -170,7 +170,9 @@ TEST(ArtInfoTest, SliceBordersComeFromTheArtFoldersTable) {
 }
 
 // A camera showing 16 x 8 units on 1600 x 800 pixels: 100 pixels a unit, world (0, 0) at (800, 400).
-constexpr const char* kScene = R"({"objects": [
+constexpr const char* kScene =
+    R"({"sortingLayers": ["Background", "Default", "Furniture", "Actors", "Effects"],
+  "objects": [
   {"name": "Cam", "components": [{"type": "Camera", "orthographicSize": 4, "background": "#1E2A44"}]},
   {"name": "Light", "components": [{"type": "Light2D", "intensity": 1}]},
   {"name": "Front", "position": [1, 0], "components": [{"type": "SpriteRenderer", "sprite": "a/front", "size": [2, 1], "sortingLayer": "Actors"}]},
@@ -238,6 +240,32 @@ TEST_F(DrawListTest, WorldDrawsByLayerThenOrderThenSceneOrderAndSkipsWhatIsNotSe
   EXPECT_EQ(Find("a/hidden"), nullptr);
   EXPECT_EQ(Find("a/far"), nullptr);  // off the screen
   EXPECT_EQ(list.clear, Named("#1E2A44"));
+}
+
+// The layers are the scene's: named otherwise, the same renderers draw in the scene's order of layers,
+// and a layer the scene does not name draws with "Default".
+TEST(DrawListLayersTest, TheSceneDataNamesTheLayersBackToFront) {
+  EngineFixture f;
+  f.engine.screen = {1600, 800};
+  std::string error;
+  ASSERT_TRUE(f.Load(R"({"sortingLayers": ["Actors", "Default", "Furniture"], "objects": [
+    {"name": "Cam", "components": [{"type": "Camera", "orthographicSize": 4}]},
+    {"name": "Desk", "components": [{"type": "SpriteRenderer", "sprite": "a/desk", "sortingLayer": "Furniture"}]},
+    {"name": "Stray", "components": [{"type": "SpriteRenderer", "sprite": "a/stray", "sortingLayer": "Effects"}]},
+    {"name": "Walker", "components": [{"type": "SpriteRenderer", "sprite": "a/walker", "sortingLayer": "Actors"}]},
+    {"name": "Plain", "components": [{"type": "SpriteRenderer", "sprite": "a/plain", "sortingOrder": -1}]}]})",
+                     &error))
+      << error;
+  EXPECT_EQ(f.engine.scene()->SortingLayerIndex("Furniture"), 2);
+  EXPECT_EQ(f.engine.scene()->SortingLayerIndex("Effects"), 1);
+  FixedMeasurer m;
+  DrawListBuilder builder{AssetDir() + "/art", m};
+  DrawList list;
+  builder.Build(f.engine, list);
+  std::vector<std::string> names;
+  for (const auto& c : list.commands)
+    if (c.op == DrawOp::Image) names.push_back(c.image);
+  EXPECT_EQ(names, (std::vector<std::string>{"a/walker", "a/plain", "a/stray", "a/desk"}));
 }
 
 TEST_F(DrawListTest, CameraPivotsAndMirrorsPlacePictures) {

@@ -252,7 +252,7 @@ void ExpectNoReferenceToTheDead(Scene& scene, const std::string& destroyed) {
           // Only the pointers themselves are compared: what a dangling one points to is not read.
           const void* held = s->RefComponent();
           if (!held && s->kind() == Slot::Kind::Ref) held = s->RefObject();
-          if (held && !live.count(held) && !o->prototype)
+          if (held && !live.count(held) && !o->prototype())
             ADD_FAILURE() << "after destroying " << destroyed << ": " << c->TypeName() << "." << field.name
                           << " on " << o->name << " refers to something no longer in the scene";
         }
@@ -272,7 +272,7 @@ std::set<std::string> ReferencedPaths(Scene& scene) {
           open.pop_back();
           for (size_t i = 0; s->kind() == Slot::Kind::List && i < s->Size(); ++i)
             if (auto element = s->At(i)) open.push_back(std::move(element));
-          if (SceneObject* target = s->RefObject(); target && !target->prototype) {
+          if (SceneObject* target = s->RefObject(); target && !target->prototype()) {
             std::string path = target->name;
             for (const SceneObject* p = target->parent(); p; p = p->parent()) path = p->name + "/" + path;
             paths.insert(path);

@@ -22,7 +22,7 @@ class TapTest : public ::testing::Test {
   }
   std::string FloatingText() {
     for (auto* o : host.engine().scene()->objects())
-      if (o->name == "FloatingText" && !o->destroyed) return o->GetComponentInChildren<WorldText>()->text;
+      if (o->name == "FloatingText" && !o->destroyed()) return o->GetComponentInChildren<WorldText>()->text;
     return "<none>";
   }
   SimHost host;
@@ -54,7 +54,7 @@ TEST_F(TapTest, FloatingTextFollowsTheCreditFromTapToTap) {
     tap->AddMoney(tap->addedMoney, true, false, false);
     std::string newest = "<none>";
     for (auto* o : host.engine().scene()->objects())
-      if (o->name == "FloatingText" && !o->destroyed) newest = o->GetComponentInChildren<WorldText>()->text;
+      if (o->name == "FloatingText" && !o->destroyed()) newest = o->GetComponentInChildren<WorldText>()->text;
     EXPECT_EQ(newest, c.text) << c.multiplier << " x " << c.amount << " in " << c.culture;
   }
 }
