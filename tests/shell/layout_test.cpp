@@ -179,6 +179,22 @@ TEST_P(LayoutTest, AppTextsAreReadableAndTheTabletFitsTheWindow) {
   }
 }
 
+// The exchange's dropdown arrow is a picture of its own, not a part of the stretched box: a triangle of
+// its own shape at every size, inside the box's right end.
+TEST_P(LayoutTest, TheExchangeDropdownArrowKeepsItsShape) {
+  auto* ui = host.engine().scene()->FindWithTag("UImanager")->GetComponent<UIManager>();
+  ui->TabletUp();
+  ui->BorsaMenuButton();
+  Frames(40);
+  Rect box = Widget("TabletCanvas/Tablet/Ekran/BorsaMenu/Islem/KurSec");
+  Rect arrow = Widget("TabletCanvas/Tablet/Ekran/BorsaMenu/Islem/KurSec/Ok");
+  EXPECT_NEAR(arrow.w / arrow.h, 26.0f / 17.0f, 0.01f);
+  EXPECT_GE(arrow.h, 6.0f) << "a triangle, not a dash";
+  EXPECT_TRUE(Inside(arrow, box));
+  EXPECT_GT(arrow.x, box.x + box.w * 0.75f);
+  EXPECT_NEAR(arrow.y + arrow.h / 2, box.y + box.h / 2, 1);
+}
+
 // The raised tablet fills the room between the HUD's bands: below the clock and the mood panel, above
 // its handle, centred between them, and clear of every other plate.
 void ExpectTabletInItsRoom(LayoutTest& t, Size screen) {
