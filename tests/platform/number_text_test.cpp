@@ -353,6 +353,23 @@ TEST(NumberTextTest, RoundHalfEvenToDecimals) {
   for (const Case& c : cases) {
     EXPECT_EQ(numtext::RoundHalfEven(c.value, c.decimals), c.rounded) << c.value << " to " << c.decimals;
   }
+  // Negative decimals round to a whole number; more than 15 round as 15.
+  EXPECT_EQ(numtext::RoundHalfEven(2.5, -3), 2.0);
+  EXPECT_EQ(numtext::RoundHalfEven(3.5, -1), 4.0);
+  EXPECT_EQ(numtext::RoundHalfEven(1.0 / 3.0, 20), numtext::RoundHalfEven(1.0 / 3.0, 15));
+}
+
+// Every number of decimals keeps that many: a third rounded to d decimals is within half a unit of the
+// d-th decimal, and nearer than with one decimal fewer.
+TEST(NumberTextTest, RoundHalfEvenKeepsEveryNumberOfDecimals) {
+  const double third = 1.0 / 3.0;
+  for (int d = 0; d <= 15; ++d) {
+    SCOPED_TRACE(d);
+    const double unit = std::pow(10.0, -d);
+    const double rounded = numtext::RoundHalfEven(third, d);
+    EXPECT_LE(std::fabs(rounded - third), unit / 2 * (1 + 1e-9));
+    if (d > 0) EXPECT_GT(rounded, 0.3 - unit);
+  }
 }
 
 TEST(NumberTextTest, IntegerUsesTheMinusSign) {

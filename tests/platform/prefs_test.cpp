@@ -163,6 +163,62 @@ TEST(PrefsTest, AnotherTypeReadsAsTheDefaultWithOneErrorPerKey) {
   EXPECT_EQ(log.ErrorsNaming("\"saat\""), 2);
 }
 
+// A ranged read takes its bounds as allowed; outside them it gives the default and says, once, what the
+// key holds and what was allowed.
+TEST(PrefsTest, RangedReadsGiveTheDefaultOutsideTheirRange) {
+  struct IntCase {
+    std::int32_t stored;
+    std::int32_t read;
+    const char* error;
+  };
+  for (const IntCase& c :
+       {IntCase{0, 0, nullptr}, IntCase{10, 10, nullptr}, IntCase{5, 5, nullptr},
+        IntCase{11, 3, "Prefs: key \"n\" holds 11, outside 0 to 10; the default is used"},
+        IntCase{-1, 3, "Prefs: key \"n\" holds -1, outside 0 to 10; the default is used"}}) {
+    SCOPED_TRACE(c.stored);
+    CapturedLog log;
+    Prefs prefs(log.get());
+    prefs.SetInt("n", c.stored);
+    EXPECT_EQ(prefs.GetInt("n", 3, 0, 10), c.read);
+    EXPECT_EQ(log.errors, c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{});
+  }
+  struct FloatCase {
+    float stored, lowest, highest, read;
+    const char* error;
+  };
+  for (const FloatCase& c :
+       {FloatCase{1, 0, 1, 1, nullptr}, FloatCase{0, 0, 1, 0, nullptr},
+        FloatCase{1.5f, 0, 1, 0.5f, "Prefs: key \"x\" holds 1.5, outside 0 to 1; the default is used"},
+        FloatCase{-0.25f, 0, kInf, 0.5f,
+                  "Prefs: key \"x\" holds -0.25, outside 0 to inf; the default is used"},
+        FloatCase{2, -kInf, 0, 0.5f, "Prefs: key \"x\" holds 2, outside -inf to 0; the default is used"}}) {
+    SCOPED_TRACE(c.stored);
+    CapturedLog log;
+    Prefs prefs(log.get());
+    prefs.SetFloat("x", c.stored);
+    EXPECT_EQ(prefs.GetFloat("x", 0.5f, c.lowest, c.highest), c.read);
+    EXPECT_EQ(log.errors, c.error ? std::vector<std::string>{c.error} : std::vector<std::string>{});
+  }
+}
+
+TEST(PrefsTest, ReplaceAllLeavesExactlyTheGivenEntries) {
+  Prefs prefs;
+  prefs.SetInt("eski", 1);
+  prefs.SetString("saat", "13:00");
+  prefs.ReplaceAll({{"para", Float(2.5f)}, {"saat", Int(14)}, {"isim", Text("Ayşe")}});
+  std::vector<std::pair<std::string, std::string>> shown;
+  for (const auto& [key, value] : prefs.Entries()) shown.emplace_back(key, Show(value));
+  EXPECT_EQ(shown, Shown({{"isim", Text("Ayşe")}, {"para", Float(2.5f)}, {"saat", Int(14)}}));
+}
+
+TEST(PrefsTest, AStoreWithoutADeviceIsNeitherPausedNorHeldElsewhere) {
+  Prefs prefs;
+  prefs.SetInt("saat", 1);
+  EXPECT_TRUE(prefs.Flush());
+  EXPECT_FALSE(prefs.SavingPaused());
+  EXPECT_FALSE(prefs.HeldElsewhere());
+}
+
 TEST(PrefsTest, NonFiniteFloatsReadAsTheDefaultButExtremeFiniteOnesDoNot) {
   struct Case {
     float stored;
@@ -394,6 +450,28 @@ TEST(PrefsWriteBehindTest, ClosingTheStoreWritesWhatIsLeft) {
   }
   ASSERT_EQ(recorder.writes.size(), 1u);
   EXPECT_EQ(Written(recorder.writes[0]), Shown({{"isim", Text("Ali")}}));
+}
+
+// A write after an explicit close opens the store again, so its end still saves what came after.
+TEST(PrefsWriteBehindTest, WritesAfterACloseAreSavedAtTheEnd) {
+  for (bool deleteAll : {false, true}) {
+    SCOPED_TRACE(deleteAll ? "DeleteAll" : "SetInt");
+    Recorder recorder;
+    {
+      Prefs prefs(std::make_unique<RecordingBackend>(recorder));
+      prefs.SetString("isim", "Ali");
+      EXPECT_TRUE(prefs.Close());
+      if (deleteAll)
+        prefs.DeleteAll();
+      else
+        prefs.SetInt("saat", 9);
+    }
+    ASSERT_EQ(recorder.writes.size(), 2u);
+    if (deleteAll)
+      EXPECT_TRUE(recorder.writes[1].deletedAll);
+    else
+      EXPECT_EQ(Written(recorder.writes[1]), Shown({{"saat", Int(9)}}));
+  }
 }
 
 // ---- The SQLite save file ----

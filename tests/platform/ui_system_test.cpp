@@ -73,6 +73,9 @@ TEST_F(UiSystemTest, TheCanvasScaleFitsAnyReferenceInsideTheScreen) {
     SCOPED_TRACE(::testing::Message() << c.reference.x << " x " << c.reference.y);
     EXPECT_FLOAT_EQ(f.engine.ui.CanvasScale(c.reference), c.scale);
   }
+  // The game's canvases are 1600 x 800: on a screen twice as wide the height decides.
+  f.engine.screen = {3200, 800};
+  EXPECT_FLOAT_EQ(f.engine.ui.CanvasScale(), 1);
 }
 
 // A negative scale mirrors a widget about its pivot; its rectangle on the screen stays the same.
