@@ -5,10 +5,12 @@
 // play; and a slow phone (pixel ratio 3, the processor slowed six times): the first frame from the
 // offline copy, frame rates idle, tapping and in the market, and the time from a touch to its frame. Prints "NAME = VALUE UNIT (target ...)" lines as bench/run.sh reads them.
 // usage: node bench/web/web_bench.mjs [--quick]
-import { readdirSync, readFileSync, statSync } from "node:fs";
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from "node:fs";
+import { execFileSync, spawn } from "node:child_process";
+import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
-import { serve, launch, phone, open, started, run, touch, where, SITE } from "../../tests/web/harness.mjs";
+import { serve, launch, phone, open, started, run, touch, where, chromiumPath, SITE } from "../../tests/web/harness.mjs";
 
 const quick = process.argv.includes("--quick");
 const figure = (name, value, unit, target) => console.log(`${name} = ${value} ${unit} (${target})`);
@@ -110,6 +112,38 @@ async function slowPhone() {
   await context.close();
 }
 
+// Lighthouse (mobile, its own throttling) against the server scripts/web.sh serves with (python's
+// http.server over the site), when bench/web's npm ci has installed it; its scores and the audits
+// that are not passed.
+async function lighthouse() {
+  const cli = new URL("./node_modules/lighthouse/cli/index.js", import.meta.url).pathname;
+  if (!existsSync(cli)) {
+    console.log("(no Lighthouse figures: run npm ci in bench/web)");
+    return;
+  }
+  const port = 8600 + (process.pid % 300);
+  const server = spawn("python3", ["-m", "http.server", String(port), "--bind", "127.0.0.1", "--directory", SITE], { stdio: "ignore" });
+  const dir = mkdtempSync(path.join(os.tmpdir(), "hazine-lighthouse-"));
+  try {
+    await new Promise((resolve) => setTimeout(resolve, 800));
+    const flags = ["--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
+      "--disable-component-update", "--disable-sync", ...(process.getuid?.() === 0 ? ["--no-sandbox"] : [])];
+    execFileSync(process.execPath, [cli, `http://127.0.0.1:${port}/`, "--quiet", "--output=json", `--output-path=${dir}/report.json`,
+      `--chrome-flags=${flags.join(" ")}`], { env: { ...process.env, CHROME_PATH: chromiumPath() }, stdio: "ignore", timeout: 240000 });
+    const report = JSON.parse(readFileSync(path.join(dir, "report.json"), "utf8"));
+    const targets = { performance: ">= 90", accessibility: ">= 95", "best-practices": ">= 100" };
+    for (const [id, category] of Object.entries(report.categories)) {
+      const failed = category.auditRefs.map((a) => report.audits[a.id]).filter((a) => a.score !== null && a.score < 0.9).map((a) => a.id);
+      figure(`web lighthouse ${id}`, Math.round(category.score * 100), "points",
+        (targets[id] ? `target ${targets[id]} points` : "anchor") + `; Lighthouse ${report.lighthouseVersion}` +
+        (failed.length ? `, below 0.9: ${failed.join(" ")}` : ""));
+    }
+  } finally {
+    server.kill();
+    rmSync(dir, { recursive: true, force: true });
+  }
+}
+
 const site = await serve();
 const browser = await launch();
 try {
@@ -208,3 +242,4 @@ try {
   await browser.close();
   site.server.close();
 }
+await lighthouse();
