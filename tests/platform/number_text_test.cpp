@@ -368,7 +368,9 @@ TEST(NumberTextTest, RoundHalfEvenKeepsEveryNumberOfDecimals) {
     const double unit = std::pow(10.0, -d);
     const double rounded = numtext::RoundHalfEven(third, d);
     EXPECT_LE(std::fabs(rounded - third), unit / 2 * (1 + 1e-9));
-    if (d > 0) EXPECT_GT(rounded, 0.3 - unit);
+    if (d > 0) {
+      EXPECT_GT(rounded, 0.3 - unit);
+    }
   }
 }
 
