@@ -54,7 +54,7 @@ TEST(ColliderIndexTest, CopiesMadeWhilePlayingJoinTheIndexInSceneOrder) {
   Scene& scene = *f.engine.scene();
   ASSERT_NE(scene.OverlapPoint({0, 0}), nullptr);  // the index is built
   for (int i = 0; i < 6; ++i) {
-    SceneObject* copy = scene.Instantiate(*scene.FindPrefab(i % 2 ? "Flat" : "Deep"), {0.1f * i, 0, 0}, 0);
+    SceneObject* copy = scene.Instantiate(*scene.FindPrefab(i % 2 ? "Deep" : "Flat"), {0.1f * i, 0, 0}, 0);
     copy->name = "copy" + std::to_string(i);
     std::string where;
     EXPECT_EQ(Mismatches(scene, where), 0) << "after copy " << i << " " << where;
