@@ -27,7 +27,10 @@ function downloadSize() {
     for (const name of readdirSync(dir)) {
       const full = path.join(dir, name);
       if (statSync(full).isDirectory()) { if (name !== "assets") walk(full); continue; }
-      if (name === "version.txt") continue;
+      // The site's own compressed copies are what a server sends, not more to download; the
+      // screenshots serve only an install dialog.
+      if (name === "version.txt" || /\.(br|gz)$/.test(name)) continue;
+      if (dir.endsWith("screenshots")) continue;
       const body = readFileSync(full);
       raw += body.length;
       gz += zlib.gzipSync(body, { level: 9 }).length;

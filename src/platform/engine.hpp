@@ -42,6 +42,8 @@ class AppServices {
   // place it came from for the player; false when there is none.
   virtual bool NewestSaveCode(std::string& code, std::string& where) { return false; }
   bool quitRequested = false;
+  // False where the game cannot end itself (a browser page cannot close its tab): no quit is offered.
+  bool canQuit = true;
   std::vector<std::string> openedUrls;
   std::vector<std::string> keptSaveCodes;
 };

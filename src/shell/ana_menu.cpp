@@ -17,6 +17,10 @@ constexpr int kOfis = 1;  // the office scene
 
 }  // namespace
 
+void AnaMenu::Start() {
+  if (cikis && !engine().app.canQuit) cikis->SetActive(false);
+}
+
 void AnaMenu::Update() {
   const Input& input = engine().input;
   if (input.GetKeyDown(Key::Escape) && Onay::CloseOpen(scene())) return;
@@ -89,6 +93,7 @@ void AnaMenu::Bind(Binder& b) {
   b.Field("yeniOyunOnay", &yeniOyunOnay);
   b.Field("isimPaneli", &isimPaneli);
   b.Field("isimUyari", &isimUyari);
+  b.Field("cikis", &cikis);
   b.Op("YeniOyun", this, &AnaMenu::YeniOyun);
   b.Op("Basla", this, &AnaMenu::Basla);
   b.Op("StartNewGame1", this, &AnaMenu::StartNewGame1);

@@ -23,6 +23,9 @@ class AnaMenu : public ComponentOf<AnaMenu> {
   Onay* yeniOyunOnay = nullptr;       // asks before a new game replaces a saved one
   SceneObject* isimPaneli = nullptr;  // the name panel's content, shown once it has come in
   Label* isimUyari = nullptr;         // says why a blank name does not start a game
+  SceneObject* cikis = nullptr;       // "Çıkış", shown only where the game can end itself
+
+  void Start() override;
 
   void Update() override;
   // "Yeni Oyun": over a saved game, asks first; then the panel swap.

@@ -278,9 +278,18 @@ TEST_F(AnaMenuTest, ABlankNameStartsNoGameAndTheHintSaysWhy) {
 }
 
 TEST_F(AnaMenuTest, QuitAsksThePlatformToEnd) {
+  EXPECT_TRUE(Find("Canvas/Gidis/Icerik/Cikis")->ActiveInHierarchy());
   EXPECT_FALSE(host.app().quitRequested);
   Click("Canvas/Gidis/Icerik/Cikis");
   EXPECT_TRUE(host.app().quitRequested);
+}
+
+TEST_F(AnaMenuTest, NoQuitIsOfferedWhereTheGameCannotEndItself) {
+  host.app().canQuit = false;
+  LoadMenu();
+  Frames(1);
+  EXPECT_FALSE(Find("Canvas/Gidis/Icerik/Cikis")->ActiveInHierarchy());
+  EXPECT_TRUE(Find("Canvas/Gidis/Icerik/DevamEt")->ActiveInHierarchy());
 }
 
 }  // namespace

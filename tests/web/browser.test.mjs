@@ -128,10 +128,18 @@ test("a new version deployed replaces the offline copy cleanly once the page is 
     const [first] = await controlled();
     assert.match(first, /^hazine-[0-9a-f]{16}$/);
 
-    // The next version: another service worker (its version) and a changed page script.
+    // The next version: another service worker (its version) and a changed page script, under the
+    // new name its new digest gives it (the old one stays cached for a year where it was seen).
+    const index = readFileSync(path.join(dir, "index.html"), "utf8");
+    const script = /src="(hazine\.[0-9a-f]{16}\.js)"/.exec(index)[1];
+    const nextScript = "hazine.0000000000000002.js";
+    cpSync(path.join(dir, script), path.join(dir, nextScript));
+    appendFileSync(path.join(dir, nextScript), "\nwindow.hazineNextVersion = true;\n");
+    writeFileSync(path.join(dir, "index.html"), index.replace(script, nextScript));
+    for (const suffix of [".br", ".gz"]) rmSync(path.join(dir, "index.html" + suffix), { force: true });
     const sw = readFileSync(path.join(dir, "sw.js"), "utf8");
-    writeFileSync(path.join(dir, "sw.js"), sw.replace(first.slice(7), "0000000000000002"));
-    appendFileSync(path.join(dir, "hazine.js"), "\nwindow.hazineNextVersion = true;\n");
+    writeFileSync(path.join(dir, "sw.js"), sw.replace(first.slice(7), "0000000000000002").replace(script, nextScript));
+    for (const suffix of [".br", ".gz"]) rmSync(path.join(dir, "sw.js" + suffix), { force: true });
     await page.reload();
     await started(page);
     assert.equal(await page.evaluate(() => window.hazineNextVersion), undefined, "the running version stays whole");

@@ -2,43 +2,40 @@
 // (844 x 390 CSS pixels, device pixel ratio 2, touch), screenshots checked for not being blank, and the
 // game read through its own script language (window.hazine.run).
 import { chromium } from "playwright-core";
-import { createServer } from "node:http";
-import { readFile, mkdir, writeFile } from "node:fs/promises";
-import { existsSync } from "node:fs";
-import { execFileSync } from "node:child_process";
+import { mkdir, writeFile } from "node:fs/promises";
+import { execFileSync, spawn } from "node:child_process";
 import path from "node:path";
 import assert from "node:assert/strict";
-import zlib from "node:zlib";
 
 export const SITE = path.resolve(process.env.HAZINE_SITE || new URL("../../build/web/site", import.meta.url).pathname);
 export const SHOTS = path.resolve(process.env.HAZINE_SHOTS || new URL("../../build/web/screenshots", import.meta.url).pathname);
 
-const TYPES = { ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".wasm": "application/wasm",
-  ".data": "application/octet-stream", ".svg": "image/svg+xml", ".ttf": "font/ttf", ".txt": "text/plain; charset=utf-8",
-  ".webmanifest": "application/manifest+json" };
-
-// A small static server on loopback, with gzip as a web server would send it.
-export async function serve(site = SITE) {
-  const server = createServer(async (req, res) => {
-    let file = decodeURIComponent(new URL(req.url, "http://x").pathname);
-    if (file.endsWith("/")) file += "index.html";
-    const full = path.join(site, path.normalize(file));
-    if (!full.startsWith(site) || !existsSync(full)) {
-      res.writeHead(404);
-      res.end();
-      return;
-    }
-    let body = await readFile(full);
-    const headers = { "Content-Type": TYPES[path.extname(full)] || "application/octet-stream", "Cache-Control": "no-cache" };
-    if ((req.headers["accept-encoding"] || "").includes("gzip")) {
-      body = zlib.gzipSync(body, { level: 9 });
-      headers["Content-Encoding"] = "gzip";
-    }
-    res.writeHead(200, headers);
-    res.end(body);
+// The page served as scripts/web.sh serves it (scripts/web_server.py: the compressed copies, cache
+// lifetimes, the Content-Security-Policy), on loopback; every response's bytes are counted.
+export async function serve(site = SITE, { cert, key } = {}) {
+  const script = new URL("../../scripts/web_server.py", import.meta.url).pathname;
+  const tls = cert ? ["--cert", cert, "--key", key] : [];
+  const child = spawn("python3", [script, "--dir", site, "--port", "0", "--bind", "127.0.0.1", "--log", ...tls],
+    { stdio: ["ignore", "pipe", "inherit"] });
+  const served = [];
+  let buffered = "";
+  const port = await new Promise((resolve, reject) => {
+    child.once("exit", (code) => reject(new Error("the web server ended with status " + code)));
+    child.stdout.on("data", (d) => {
+      buffered += d;
+      let nl;
+      while ((nl = buffered.indexOf("\n")) >= 0) {
+        const line = buffered.slice(0, nl);
+        buffered = buffered.slice(nl + 1);
+        const listening = /^listening \S+ (\d+)$/.exec(line);
+        if (listening) resolve(Number(listening[1]));
+        const m = /^served (\d+) (\d+) (\S+) (\S+)$/.exec(line);
+        if (m) served.push({ status: Number(m[1]), bytes: Number(m[2]), encoding: m[3], path: m[4] });
+      }
+    });
   });
-  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
-  return { server, url: `http://127.0.0.1:${server.address().port}/` };
+  const server = { close: () => child.kill("SIGTERM") };
+  return { server, url: `${cert ? "https" : "http"}://127.0.0.1:${port}/`, served, bytesServed: () => served.reduce((n, r) => n + r.bytes, 0) };
 }
 
 export function chromiumPath() {
@@ -51,11 +48,11 @@ export function chromiumPath() {
   throw new Error("no chromium on PATH (install Debian's chromium, or set HAZINE_CHROMIUM)");
 }
 
-export async function launch() {
+export async function launch(extraArgs = []) {
   return chromium.launch({
     executablePath: chromiumPath(),
     args: ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync"],
+      "--disable-component-update", "--disable-sync", ...extraArgs],
   });
 }
 
@@ -68,7 +65,11 @@ export async function open(context, url) {
   const page = await context.newPage();
   page.errors = [];
   page.on("pageerror", (e) => page.errors.push(e.message));
-  page.on("console", (m) => { if (process.env.HAZINE_CONSOLE) console.log("page:", m.text()); });
+  page.on("console", (m) => {
+    if (process.env.HAZINE_CONSOLE) console.log("page:", m.text());
+    // The server's Content-Security-Policy must let the page do all it does.
+    if (/Content Security Policy/.test(m.text())) page.errors.push(m.text());
+  });
   await page.goto(url);
   await started(page);
   return page;

@@ -1,28 +1,92 @@
-# Lays out the served folder: the page's files beside the build's, the font's licence, and sw.js with
-# this build's version (a digest of every other file) and the list of files to keep for offline play.
-foreach(f index.html store.js hazine.js manifest.webmanifest icon.svg)
-  file(COPY ${PAGE}/${f} DESTINATION ${SITE})
-endforeach()
+# Lays out the served folder anew: the page's files beside the build's, the font's licence and the
+# game's help pages. The files a page loads once and keeps carry a digest of their content in their
+# names (hazine-web.1a2b3c4d5e6f7a8b.wasm), so a server may let browsers keep them for a year; the
+# page's script learns those names from a table written into it, index.html from its script tags. The
+# service worker gets this build's version (a digest of every file) and the list of files to keep for
+# offline play. Every text-like file gets a .br and a .gz copy beside it for the server to send.
+file(REMOVE_RECURSE ${SITE})
+file(MAKE_DIRECTORY ${SITE}/fonts)
 file(COPY_FILE ${LICENCE} ${SITE}/fonts/LICENSE.txt)
 # The game's own pages (the help of the settings app) open in a tab of their own.
-file(REMOVE_RECURSE ${SITE}/assets)
 file(COPY ${ASSETS}/help DESTINATION ${SITE}/assets)
-file(GLOB_RECURSE pages RELATIVE ${SITE} ${SITE}/assets/*)
+foreach(f manifest.webmanifest icon.svg)
+  file(COPY ${PAGE}/${f} DESTINATION ${SITE})
+endforeach()
+# The icons an install asks for, made from the SVG: 192 and 512 px, a maskable one (the coin on a
+# background to the edges, which the phone cuts to its own shape) and Apple's home-screen icon made
+# from it; and the screenshots an install dialog shows.
+file(READ ${PAGE}/icon.svg icon)
+string(REPLACE "<rect x=\"8\" y=\"8\" width=\"112\" height=\"112\" rx=\"26\"" "<rect x=\"0\" y=\"0\" width=\"128\" height=\"128\""
+       maskable "${icon}")
+if(maskable STREQUAL icon)
+  message(FATAL_ERROR "icon.svg: its background square was not found for the maskable icon")
+endif()
+file(WRITE ${BUILT}/icon-maskable.svg "${maskable}")
+foreach(picture "icon.svg;192;icon-192.png" "icon.svg;512;icon-512.png" "icon-maskable.svg;512;icon-maskable-512.png"
+        "icon-maskable.svg;180;apple-touch-icon.png")
+  list(GET picture 0 from)
+  list(GET picture 1 px)
+  list(GET picture 2 to)
+  set(source ${PAGE}/${from})
+  if(from STREQUAL "icon-maskable.svg")
+    set(source ${BUILT}/${from})
+  endif()
+  execute_process(COMMAND ${RSVG} -w ${px} -h ${px} -o ${SITE}/${to} ${source} RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "rsvg-convert failed on ${to}")
+  endif()
+endforeach()
+file(MAKE_DIRECTORY ${SITE}/screenshots)
+foreach(shot office market exchange)
+  file(COPY_FILE ${DOCS}/${shot}_800x400.png ${SITE}/screenshots/${shot}.png)
+endforeach()
+
+set(names "")
+# Copies FILE (from DIR) into the site under its digest name and notes the pair for the page's table.
+function(hazine_digest_copy dir file)
+  file(SHA256 ${dir}/${file} d)
+  string(SUBSTRING ${d} 0 16 d)
+  string(REGEX REPLACE "\\.([a-z0-9]+)$" ".${d}.\\1" named ${file})
+  file(COPY_FILE ${dir}/${file} ${SITE}/${named})
+  set(names "${names}\"${file}\":\"${named}\"," PARENT_SCOPE)
+  set(${file}_NAMED ${named} PARENT_SCOPE)
+endfunction()
 # The packager names the packed data with a new random UUID at every link; a UUID made of the data's
 # own digest takes its place, so the same sources give the same page from any folder on any day.
-file(SHA256 ${SITE}/hazine-web.data data)
+file(SHA256 ${BUILT}/hazine-web.data data)
 string(REGEX REPLACE "^(........)(....)(....)(....)(............).*" "\\1-\\2-\\3-\\4-\\5" uuid ${data})
-file(READ ${SITE}/hazine-web.js loader)
+file(READ ${BUILT}/hazine-web.js loader)
 string(REGEX REPLACE "\"package_uuid\":\"[0-9a-f-]+\"" "\"package_uuid\":\"${uuid}\"" loader "${loader}")
-file(WRITE ${SITE}/hazine-web.js "${loader}")
-set(files index.html store.js hazine.js manifest.webmanifest icon.svg hazine-web.js hazine-web.wasm hazine-web.data
-    fonts/DejaVuSans.ttf fonts/DejaVuSans-Bold.ttf fonts/LICENSE.txt ${pages})
+file(WRITE ${BUILT}/loader/hazine-web.js "${loader}")
+hazine_digest_copy(${BUILT}/loader hazine-web.js)
+foreach(f hazine-web.wasm hazine-web.data fonts/DejaVuSans.ttf fonts/DejaVuSans-Bold.ttf)
+  hazine_digest_copy(${BUILT} ${f})
+endforeach()
+foreach(f claim.js store.js)
+  hazine_digest_copy(${PAGE} ${f})
+endforeach()
+# The page's script with the table of names, then under its own digest name.
+file(READ ${PAGE}/hazine.js script)
+string(REPLACE "/*@FILES@*/" "${names}" script "${script}")
+file(WRITE ${BUILT}/hazine.js "${script}")
+hazine_digest_copy(${BUILT} hazine.js)
+file(READ ${PAGE}/index.html page)
+foreach(f claim.js store.js hazine.js)
+  string(REPLACE "src=\"${f}\"" "src=\"${${f}_NAMED}\"" page "${page}")
+endforeach()
+file(WRITE ${SITE}/index.html "${page}")
+
+file(GLOB_RECURSE files RELATIVE ${SITE} ${SITE}/*)
+list(SORT files)
 set(digests "")
 set(list "")
 foreach(f ${files})
   file(SHA256 ${SITE}/${f} d)
   string(APPEND digests ${d})
-  string(APPEND list "  \"./${f}\",\n")
+  # The page itself is kept as "./", the address it is opened at; the screenshots serve only an install.
+  if(NOT f STREQUAL "index.html" AND NOT f MATCHES "^screenshots/")
+    string(APPEND list "  \"./${f}\",\n")
+  endif()
 endforeach()
 string(SHA256 version "${digests}")
 string(SUBSTRING ${version} 0 16 version)
@@ -31,3 +95,26 @@ string(REPLACE "@VERSION@" "${version}" sw "${sw}")
 string(REPLACE "@FILES@" "${list}" sw "${sw}")
 file(WRITE ${SITE}/sw.js "${sw}")
 file(WRITE ${SITE}/version.txt "${version}\n")
+
+# The compressed copies, at the strongest settings (built once, served many times).
+file(GLOB_RECURSE files ${SITE}/*)
+foreach(f ${files})
+  if(f MATCHES "\\.(html|js|wasm|data|svg|ttf|txt|webmanifest|json)$")
+    execute_process(COMMAND ${GZIP} -9 -n -k -f ${f} RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "gzip failed on ${f}")
+    endif()
+    execute_process(COMMAND ${BROTLI} -q 11 -k -f ${f} RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      message(FATAL_ERROR "brotli failed on ${f}")
+    endif()
+    # A copy no smaller than the file itself is not worth its header.
+    file(SIZE ${f} plain)
+    foreach(suffix gz br)
+      file(SIZE ${f}.${suffix} packed)
+      if(NOT packed LESS plain)
+        file(REMOVE ${f}.${suffix})
+      endif()
+    endforeach()
+  endif()
+endforeach()

@@ -18,9 +18,10 @@
 
 namespace hz {
 
-// Links open in a new tab of the browser.
+// Links open in a new tab of the browser. A page cannot close its own tab, so the menu offers no quit.
 class WebApp : public AppServices {
  public:
+  WebApp() { canQuit = false; }
   void OpenURL(const std::string& url) override;
   // An exported save code goes to the clipboard and is downloaded as a small text file.
   std::string KeepSaveCode(const std::string& code) override;

@@ -13,9 +13,11 @@ const hazineWeb = (() => {
   const loading = document.getElementById("loading");
   const fill = loading.querySelector(".fill");
   const what = loading.querySelector(".what");
-  const STORE_PREFIX = "hazine/";
-  const SET_ASIDE_PREFIX = "hazine-damaged/";
   const web = { strings: [], pictures: new Map(), started: false, firstFrameAt: 0, frameTimes: [] };
+  // The built files' names with their content digest (hazine-web.wasm -> hazine-web.1a2b….wasm),
+  // written in by the site's build.
+  const FILES = {/*@FILES@*/};
+  const named = (file) => FILES[file] || file;
 
   // ---- loading -------------------------------------------------------------------------------------
   let shareData = 0.7; // of the bar: the data file, then the pictures
@@ -53,17 +55,6 @@ const hazineWeb = (() => {
     saidBox.textContent = text;
     web.announced = (web.announced || []).concat([text]).slice(-20);
   };
-
-  // Only one tab of the game writes the save: the first holds a lock for as long as it is open.
-  function claimSave() {
-    if (!navigator.locks) return Promise.resolve(true);
-    return new Promise((resolve) => {
-      navigator.locks.request("hazine-save", { ifAvailable: true }, (lock) => {
-        resolve(lock !== null);
-        return lock ? new Promise(() => {}) : undefined;
-      }).catch(() => resolve(true));
-    });
-  }
 
   // ---- links -----------------------------------------------------------------------------------------
   web.openUrl = (url) => {
@@ -534,7 +525,11 @@ const hazineWeb = (() => {
     followShown();
     if (document.visibilityState === "hidden") {
       flush();
+      // The waiting version, however its install and this page's registration came in turn.
       if (web.waitingWorker) web.waitingWorker.postMessage("update");
+      else if ("serviceWorker" in navigator && navigator.serviceWorker.controller)
+        navigator.serviceWorker.getRegistration()
+          .then((r) => r && r.waiting && r.waiting.postMessage("update")).catch(() => {});
     }
   });
   window.addEventListener("pagehide", flush);
@@ -614,16 +609,18 @@ const hazineWeb = (() => {
     web.picturesDecodedAt = performance.now();
   }
   async function loadFonts() {
-    const faces = [new FontFace(FONT, "url(fonts/DejaVuSans.ttf)", { weight: "400" }),
-                   new FontFace(FONT, "url(fonts/DejaVuSans-Bold.ttf)", { weight: "700" })];
+    const faces = [new FontFace(FONT, "url(" + named("fonts/DejaVuSans.ttf") + ")", { weight: "400" }),
+                   new FontFace(FONT, "url(" + named("fonts/DejaVuSans-Bold.ttf") + ")", { weight: "700" })];
     for (const face of faces) document.fonts.add(await face.load());
   }
 
   const fontsLoaded = loadFonts();
-  const saveClaimed = claimSave();
+  // Only one tab of the game writes the save (page/claim.js).
+  hazineClaim.onLost = () => hazineStore.stopWriting();
+  const saveClaimed = hazineClaim.take();
   window.Module = {
     noInitialRun: false,
-    locateFile: (path) => path,
+    locateFile: (path) => named(path),
     setStatus: (text) => {
       const m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || "");
       if (m) progress(shareData * parseFloat(m[1]) / parseFloat(m[2]), "Oyun yükleniyor…");
@@ -652,12 +649,14 @@ const hazineWeb = (() => {
       resize();
       loop();
       await decodePictures(later, false);
+      // Only now: the worker keeps the files this page has already fetched, from the browser's cache,
+      // instead of downloading them a second time while the page loads them.
+      registerWorker();
     },
   };
   const script = document.createElement("script");
-  script.src = "hazine-web.js";
+  script.src = named("hazine-web.js");
   document.body.appendChild(script);
-  registerWorker();
   resize();
 
   // ---- the page's tests read the game through the script language ----------------------------------

@@ -125,6 +125,13 @@ const hazineStore = (() => {
 
   store.notice = (text) => store.onNotice(text);
 
+  // Another tab writes the save from now on: this one stops, so neither undoes the other.
+  store.stopWriting = () => {
+    store.writable = false;
+    store.failed = store.waiting = null;
+    store.notice(OTHER_TAB);
+  };
+
   function merge(first, then) {
     if (!first) return then;
     if (!then) return first;
@@ -183,11 +190,8 @@ const hazineStore = (() => {
   function failedWith(entry, error) {
     if (!store.writable) return;
     if (entry.foreign) {
-      // Another tab has written the save: this one stops writing, so neither undoes the other.
-      store.writable = false;
-      store.failed = store.waiting = null;
       console.log("hazine: another tab wrote the save; this tab no longer writes");
-      store.notice(OTHER_TAB);
+      store.stopWriting();
       return;
     }
     store.failed = merge(store.failed, entry.batch);

@@ -1,0 +1,95 @@
+// One tab writes the save on a plain-HTTP address too, where the browser has no Web Locks (and no
+// service worker): a host name mapped to 127.0.0.1 is not a secure context as loopback itself is, so
+// the page falls back to its own lease (a heartbeat in localStorage and a BroadcastChannel).
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { serve, launch, phone, open, run, get, touch } from "./harness.mjs";
+
+let site, browser, url;
+before(async () => {
+  site = await serve();
+  browser = await launch(["--host-resolver-rules=MAP hazine.test 127.0.0.1"]);
+  url = site.url.replace("127.0.0.1", "hazine.test");
+});
+after(async () => {
+  await browser?.close();
+  site?.server.close();
+});
+
+const saved = async (page, key) => (await page.evaluate(() => hazineStore.snapshot())).save[key] ?? null;
+const notice = (page) => page.evaluate(() => window.hazine.notice());
+
+async function newGame(page, name) {
+  await touch(page, "YeniOyun");
+  await page.waitForTimeout(700);
+  await run(page, `set AnaMenu.name.text "${name}"`);
+  await touch(page, "Basla");
+  await page.waitForTimeout(300);
+}
+
+test("on plain HTTP a second tab only reads, the first spends and saves, and the next tab writes once it is gone", async () => {
+  const context = await phone(browser);
+  const first = await open(context, url);
+  assert.deepEqual(await first.evaluate(() => [isSecureContext, !!navigator.locks, hazineClaim.way]), [false, false, "lease"]);
+  await newGame(first, "Birinci");
+  await run(first, "set Tap.mainMoney 5000", "call ShopManager.LevelUp", "call ShopManager.LevelUp");
+  const spent = await get(first, "Tap.mainMoney");
+  await first.waitForTimeout(1300);
+  assert.equal(await saved(first, "bakanLevel"), "f:3");
+
+  const second = await open(context, url);
+  assert.match(await notice(second), /başka bir sekmede/);
+  await touch(second, "DevamEt");
+  await second.waitForTimeout(300);
+  assert.equal(await get(second, "Tap.bakanLevel"), "3", "the second tab reads the save");
+  for (let i = 0; i < 4; ++i) await touch(second, "free");
+  await second.waitForTimeout(1500);
+  await second.evaluate(() => document.dispatchEvent(new Event("visibilitychange")));
+  assert.equal(await saved(second, "para"), `f:${spent}`, "the second tab's taps did not undo the spend");
+  assert.equal(await saved(second, "bakanLevel"), "f:3");
+
+  await first.bringToFront();
+  await touch(first, "free");
+  await first.waitForTimeout(1300);
+  assert.equal(await saved(first, "para"), `f:${Number(spent) + 3}`, "the first tab goes on saving");
+  await second.close();
+  await first.close();
+
+  // The holder gone (its heartbeat removed as it closed), the next tab writes at once.
+  const next = await open(context, url);
+  assert.equal(await notice(next), "");
+  await touch(next, "DevamEt");
+  await next.waitForTimeout(300);
+  await touch(next, "free");
+  await next.waitForTimeout(1300);
+  assert.equal(await saved(next, "para"), `f:${Number(spent) + 6}`);
+  assert.deepEqual(next.errors, []);
+  await context.close();
+});
+
+test("a tab whose heartbeat stopped (a browser killed) is taken over; a frozen holder that wakes stops writing", async () => {
+  const context = await phone(browser);
+  const page = await open(context, url);
+  await newGame(page, "Uyuyan");
+  await touch(page, "free");
+  await page.waitForTimeout(1300);
+  assert.equal(await saved(page, "para"), "f:1");
+  // Another tab that found this one's heartbeat stale (this tab frozen) and took the lease.
+  await page.evaluate(() => localStorage.setItem("hazine-lease", JSON.stringify({ owner: "another-tab", at: Date.now() })));
+  await page.waitForTimeout(1200);
+  assert.match(await notice(page), /başka bir sekmede/);
+  for (let i = 0; i < 3; ++i) await touch(page, "free");
+  await page.waitForTimeout(1500);
+  assert.equal(await saved(page, "para"), "f:1", "the woken tab wrote nothing");
+  await page.close();
+
+  // A stale heartbeat of a tab that is gone does not keep the next tab from writing.
+  const next = await context.newPage();
+  await next.goto(url);
+  await next.evaluate(() => localStorage.setItem("hazine-lease", JSON.stringify({ owner: "gone", at: Date.now() - 10000 })));
+  await next.reload();
+  await next.waitForFunction(() => window.hazine && window.hazine.firstFrameAt() > 0);
+  assert.equal(await notice(next), "");
+  assert.equal(await next.evaluate(() => hazineClaim.holding), true);
+  await context.close();
+});
