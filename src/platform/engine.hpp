@@ -41,6 +41,9 @@ class AppServices {
   // The newest save code the host kept and can read back (the desktop's newest backup file), with the
   // place it came from for the player; false when there is none.
   virtual bool NewestSaveCode(std::string& code, std::string& where) { return false; }
+  // A line for the settings on how safely the host keeps the save (the page: whether the browser
+  // promised to keep it, else a reminder to export the code); empty where there is nothing to say.
+  virtual std::string SaveKeepingNote() { return ""; }
   bool quitRequested = false;
   // False where the game cannot end itself (a browser page cannot close its tab): no quit is offered.
   bool canQuit = true;

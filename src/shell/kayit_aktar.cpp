@@ -27,6 +27,12 @@ std::string Grouped(const std::string& code) {
 
 }  // namespace
 
+void KayitAktar::Update() {
+  if (!saklamaNotu || !saklamaNotu->gameObject || !saklamaNotu->gameObject->ActiveInHierarchy()) return;
+  std::string note = engine().app.SaveKeepingNote();
+  if (note != saklamaNotu->text) saklamaNotu->text = std::move(note);
+}
+
 void KayitAktar::Show(const char* title, bool importing) {
   if (panel) panel->SetActive(true);
   if (baslik) baslik->text = title;
@@ -118,6 +124,7 @@ void KayitAktar::Bind(Binder& b) {
   b.Field("yukleButonu", &yukleButonu);
   b.Field("onay", &onay);
   b.Field("sonYedekButonu", &sonYedekButonu);
+  b.Field("saklamaNotu", &saklamaNotu);
   b.Op("DisaAktar", this, &KayitAktar::DisaAktar);
   b.Op("IceAktar", this, &KayitAktar::IceAktar);
   b.Op("KodDegisti", this, &KayitAktar::KodDegisti);

@@ -21,6 +21,10 @@ class KayitAktar : public ComponentOf<KayitAktar> {
   SceneObject* yukleButonu = nullptr;     // "Yükle", shown only for an import
   SceneObject* sonYedekButonu = nullptr;  // "Son Yedek", for an import where the host keeps backups
   Onay* onay = nullptr;                   // "Kayıt bu kodla değiştirilsin mi?"
+  Label* saklamaNotu = nullptr;           // on the settings: how safely the host keeps the save
+
+  // The note follows what the host says while the settings show it.
+  void Update() override;
 
   void DisaAktar();
   void IceAktar();

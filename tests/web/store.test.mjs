@@ -354,3 +354,33 @@ test("a game exported on one phone is the same game when imported on another; ba
   assert.deepEqual(other.errors, []);
   await second.close();
 });
+
+test("the settings say whether the browser keeps the save, with a reminder to export the code when not", async () => {
+  for (const granted of [false, true]) {
+    const context = await phone(browser);
+    // The browser's answer, as it gives it (Chromium decides by the site's engagement, so a test
+    // browser's answer is set here); how many times the page asks is counted.
+    await context.addInitScript((answer) => {
+      window.__persistAsked = 0;
+      let kept = false;
+      navigator.storage.persisted = async () => kept;
+      navigator.storage.persist = async () => { ++window.__persistAsked; kept = answer; return answer; };
+    }, granted);
+    const page = await open(context, site.url);
+    await newGame(page, "Kalıcı");
+    await touch(page, "free");
+    await page.waitForTimeout(1300);
+    await touch(page, "free");
+    await page.waitForTimeout(1300);
+    assert.equal(await page.evaluate(() => window.__persistAsked), 1, "asked once, when the player has played");
+    await touch(page, "TabletKolu");
+    await page.waitForTimeout(600);
+    await touch(page, "AyarlarIkon");
+    await page.waitForTimeout(300);
+    const note = await get(page, "KayitAktar.saklamaNotu.text");
+    if (granted) assert.equal(note, '"Tarayıcı bu kaydı kalıcı olarak saklıyor."');
+    else assert.equal(note, '"Tarayıcı bu kaydı silebilir: kodunuzu Dışa Aktar ile saklayın."');
+    await shot(page, granted ? "settings-kept" : "settings-may-clear");
+    await context.close();
+  }
+});

@@ -20,6 +20,8 @@ namespace {
 
 EM_JS(void, hz_js_open_url, (const char* url), { hazineWeb.openUrl(UTF8ToString(url)); });
 EM_JS(void, hz_js_keep_code, (const char* code), { hazineWeb.keepCode(UTF8ToString(code)); });
+// 1: the browser keeps the page's storage for good; 0: it may clear it; -1: not known yet.
+EM_JS(int, hz_js_persisted, (), { return hazineWeb.persistedState(); });
 EM_JS(void, hz_js_notice, (const char* text), { hazineWeb.notice(UTF8ToString(text)); });
 EM_JS(void, hz_js_announce, (const char* text), { hazineWeb.announce(UTF8ToString(text)); });
 EM_JS(void, hz_js_log, (const char* text), { console.log(UTF8ToString(text)); });
@@ -122,6 +124,17 @@ std::string WebApp::KeepSaveCode(const std::string& code) {
   AppServices::KeepSaveCode(code);
   hz_js_keep_code(code.c_str());
   return "Kod panoya kopyalandı ve hazine-kayit.txt olarak indirildi.";
+}
+
+std::string WebApp::SaveKeepingNote() {
+  switch (hz_js_persisted()) {
+    case 1:
+      return "Tarayıcı bu kaydı kalıcı olarak saklıyor.";
+    case 0:
+      return "Tarayıcı bu kaydı silebilir: kodunuzu Dışa Aktar ile saklayın.";
+    default:
+      return "";
+  }
 }
 
 void WebNotices::Notice(const std::string& text) {

@@ -25,6 +25,8 @@ class WebApp : public AppServices {
   void OpenURL(const std::string& url) override;
   // An exported save code goes to the clipboard and is downloaded as a small text file.
   std::string KeepSaveCode(const std::string& code) override;
+  // Whether the browser promised to keep the page's storage (it may clear it to free space, else).
+  std::string SaveKeepingNote() override;
 };
 
 class WebNotices : public StoreNotices {

@@ -33,7 +33,11 @@ const hazineWeb = (() => {
   hazineStore.onCommitted = (batch) => {
     if (!web.persistAsked && batch.set.some(([key]) => key === "para")) askToKeepSave();
   };
-  web.persisted = null; // unknown until asked: true kept, false the browser may clear it
+  web.persisted = null; // unknown until known: true kept, false the browser may clear it
+  if (navigator.storage && navigator.storage.persisted)
+    navigator.storage.persisted().then((kept) => { if (web.persisted === null) web.persisted = kept; }).catch(() => {});
+  else web.persisted = false;
+  web.persistedState = () => (web.persisted === true ? 1 : web.persisted === false ? 0 : -1);
   function askToKeepSave() {
     web.persistAsked = true;
     if (!navigator.storage || !navigator.storage.persist) {
