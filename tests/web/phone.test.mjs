@@ -86,10 +86,11 @@ test("a hidden page and the portrait cover stop the frames and the sound until t
 test("the menu shows before every picture is decoded, and the rest follow while it shows", async () => {
   const context = await phone(browser);
   const page = await open(context, site.url);
-  const atFirstFrame = await page.evaluate(() => window.hazine.pictureCount());
+  const atFirstFrame = await page.evaluate(() => window.hazine.picturesAtFirstFrame());
   await page.waitForFunction(() => window.hazine.picturesDecoded() > 0, null, { timeout: 30000 });
   const total = await page.evaluate(() => window.hazine.pictureCount());
   assert.ok(total >= 90, `every picture decoded in the end (${total})`);
+  assert.ok(atFirstFrame > 0, "the menu's own pictures are there at the first frame");
   assert.ok(atFirstFrame < total / 4, `the first frame waited for ${atFirstFrame} of ${total} pictures only`);
   await newGame(page);
   await shot(page, "22-office-after-late-pictures");

@@ -502,6 +502,8 @@ const hazineWeb = (() => {
     web.framesRun = (web.framesRun || 0) + 1;
     if (!web.firstFrameAt) {
       web.firstFrameAt = performance.now();
+      // Counted here, not when a test asks: on a busy machine the later pictures keep arriving meanwhile.
+      web.picturesAtFirstFrame = web.pictures.size;
       loading.style.display = "none";
     }
     followFocus();
@@ -675,6 +677,7 @@ const hazineWeb = (() => {
     started: () => web.started,
     picturesDecoded: () => web.picturesDecodedAt || 0,
     pictureCount: () => web.pictures.size,
+    picturesAtFirstFrame: () => web.picturesAtFirstFrame || 0,
     pixelRatio: () => web.pixelRatio(),
     framesRun: () => web.framesRun || 0,
     hold: (on) => { web.held = !!on; loop(); },
