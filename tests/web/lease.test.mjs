@@ -18,6 +18,17 @@ after(async () => {
 
 const saved = async (page, key) => (await page.evaluate(() => hazineStore.snapshot())).save[key] ?? null;
 const notice = (page) => page.evaluate(() => window.hazine.notice());
+// What a flush lands within its second may take longer on a busy machine: wait for it, up to a limit.
+async function savedSoon(page, key, want) {
+  let got = await saved(page, key);
+  for (const end = Date.now() + 10000; got !== want && Date.now() < end; got = await saved(page, key))
+    await page.waitForTimeout(100);
+  return got;
+}
+async function noticeSoon(page, pattern) {
+  await page.waitForFunction((p) => new RegExp(p).test(window.hazine.notice()), pattern.source, { timeout: 10000 });
+  return notice(page);
+}
 
 async function newGame(page, name) {
   await touch(page, "YeniOyun");
@@ -34,8 +45,7 @@ test("on plain HTTP a second tab only reads, the first spends and saves, and the
   await newGame(first, "Birinci");
   await run(first, "set Tap.mainMoney 5000", "call ShopManager.LevelUp", "call ShopManager.LevelUp");
   const spent = await get(first, "Tap.mainMoney");
-  await first.waitForTimeout(1300);
-  assert.equal(await saved(first, "bakanLevel"), "f:3");
+  assert.equal(await savedSoon(first, "bakanLevel", "f:3"), "f:3");
 
   const second = await open(context, url);
   assert.match(await notice(second), /başka bir sekmede/);
@@ -50,8 +60,8 @@ test("on plain HTTP a second tab only reads, the first spends and saves, and the
 
   await first.bringToFront();
   await touch(first, "free");
-  await first.waitForTimeout(1300);
-  assert.equal(await saved(first, "para"), `f:${Number(spent) + 3}`, "the first tab goes on saving");
+  assert.equal(await savedSoon(first, "para", `f:${Number(spent) + 3}`), `f:${Number(spent) + 3}`,
+    "the first tab goes on saving");
   await second.close();
   await first.close();
 
@@ -61,8 +71,7 @@ test("on plain HTTP a second tab only reads, the first spends and saves, and the
   await touch(next, "DevamEt");
   await next.waitForTimeout(300);
   await touch(next, "free");
-  await next.waitForTimeout(1300);
-  assert.equal(await saved(next, "para"), `f:${Number(spent) + 6}`);
+  assert.equal(await savedSoon(next, "para", `f:${Number(spent) + 6}`), `f:${Number(spent) + 6}`);
   assert.deepEqual(next.errors, []);
   await context.close();
 });
@@ -72,12 +81,10 @@ test("a tab whose heartbeat stopped (a browser killed) is taken over; a frozen h
   const page = await open(context, url);
   await newGame(page, "Uyuyan");
   await touch(page, "free");
-  await page.waitForTimeout(1300);
-  assert.equal(await saved(page, "para"), "f:1");
+  assert.equal(await savedSoon(page, "para", "f:1"), "f:1");
   // Another tab that found this one's heartbeat stale (this tab frozen) and took the lease.
   await page.evaluate(() => localStorage.setItem("hazine-lease", JSON.stringify({ owner: "another-tab", at: Date.now() })));
-  await page.waitForTimeout(1200);
-  assert.match(await notice(page), /başka bir sekmede/);
+  assert.match(await noticeSoon(page, /başka bir sekmede/), /başka bir sekmede/);
   for (let i = 0; i < 3; ++i) await touch(page, "free");
   await page.waitForTimeout(1500);
   assert.equal(await saved(page, "para"), "f:1", "the woken tab wrote nothing");
