@@ -64,9 +64,9 @@ Task Throws() {
 }
 
 TEST(TaskTest, ATaskRunsAtOnceUpToItsFirstWait) {
-  Scheduler scheduler;
   Journal journal;
   int alive = 0;
+  Scheduler scheduler;  // declared last: its tasks go before what they refer to
   TaskHandle handle = scheduler.Start(Wait(journal, "a", 1, Alive{alive}), nullptr);
   EXPECT_EQ(journal, Journal{"a:begin"});
   EXPECT_TRUE(scheduler.Running(handle));
@@ -75,8 +75,8 @@ TEST(TaskTest, ATaskRunsAtOnceUpToItsFirstWait) {
 }
 
 TEST(TaskTest, ATaskThatNeverWaitsEndsAtStartYetGetsAHandle) {
-  Scheduler scheduler;
   Journal journal;
+  Scheduler scheduler;
   TaskHandle handle = scheduler.Start(NeverWaits(journal), nullptr);
   EXPECT_EQ(journal, Journal{"done"});
   EXPECT_FALSE(handle.empty());
@@ -85,9 +85,9 @@ TEST(TaskTest, ATaskThatNeverWaitsEndsAtStartYetGetsAHandle) {
 }
 
 TEST(TaskTest, AWaitCountsFromTheClockWhenItBegins) {
-  Scheduler scheduler;
   Journal journal;
   int alive = 0;
+  Scheduler scheduler;  // declared last: its tasks go before what they refer to
   scheduler.SetClock(10, 0);
   scheduler.Start(Wait(journal, "a", 1, Alive{alive}), nullptr);
   scheduler.SetClock(10.5, 1);
@@ -102,9 +102,9 @@ TEST(TaskTest, AWaitCountsFromTheClockWhenItBegins) {
 
 // A frame wait ignores the clock (it ends at time scale 0 too) and never ends in the frame it began in.
 TEST(TaskTest, AFrameWaitEndsOnTheNextFrameOnly) {
-  Scheduler scheduler;
   Journal journal;
   int alive = 0;
+  Scheduler scheduler;  // declared last: its tasks go before what they refer to
   scheduler.SetClock(0, 5);
   scheduler.Start(FrameThenSecond(journal, Alive{alive}), nullptr);
   scheduler.ResumeDue();
@@ -116,9 +116,9 @@ TEST(TaskTest, AFrameWaitEndsOnTheNextFrameOnly) {
 
 // Each wait is the kind it says, whatever kind the task waited before.
 TEST(TaskTest, FrameWaitsAndTimedWaitsFollowEachOther) {
-  Scheduler scheduler;
   Journal frameFirst, secondFirst;
   int alive = 0;
+  Scheduler scheduler;  // declared last: its tasks go before what they refer to
   scheduler.Start(FrameThenSecond(frameFirst, Alive{alive}), nullptr);
   scheduler.Start(SecondThenFrame(secondFirst, Alive{alive}), nullptr);
   scheduler.SetClock(0, 1);
@@ -138,9 +138,9 @@ TEST(TaskTest, FrameWaitsAndTimedWaitsFollowEachOther) {
 }
 
 TEST(TaskTest, ARepeatingTaskTicksOncePerWait) {
-  Scheduler scheduler;
   Journal journal;
   int alive = 0;
+  Scheduler scheduler;  // declared last: its tasks go before what they refer to
   scheduler.Start(EverySecond(journal, Alive{alive}), nullptr);
   for (int frame = 1; frame <= 12; ++frame) {
     scheduler.SetClock(frame * 0.25, frame);
@@ -150,9 +150,9 @@ TEST(TaskTest, ARepeatingTaskTicksOncePerWait) {
 }
 
 TEST(TaskTest, TasksDueTogetherResumeInTheOrderTheyStarted) {
-  Scheduler scheduler;
   Journal journal;
   int alive = 0;
+  Scheduler scheduler;  // declared last: its tasks go before what they refer to
   for (const char* label : {"c", "a", "e", "b", "d"})
     scheduler.Start(Wait(journal, label, 1, Alive{alive}), nullptr);
   journal.clear();
@@ -167,9 +167,9 @@ TEST(TaskTest, StoppingAnOwnersTasksLeavesTheOthersRunning) {
                                      {"name": "B", "components": [{"type": "Recorder"}]}]})"));
   const Component* a = f.Find("A")->GetComponent<Recorder>();
   const Component* b = f.Find("B")->GetComponent<Recorder>();
-  Scheduler scheduler;
   Journal journal;
   int alive = 0;
+  Scheduler scheduler;  // declared last: its tasks go before what they refer to
   scheduler.Start(Wait(journal, "a1", 1, Alive{alive}), a);
   scheduler.Start(Wait(journal, "b", 1, Alive{alive}), b);
   scheduler.Start(Wait(journal, "a2", 1, Alive{alive}), a);
@@ -204,12 +204,12 @@ TEST(TaskTest, StoppedTasksLetGoOfWhatTheyHold) {
 }
 
 TEST(TaskTest, AnObjectsDestructionStopsItsTasksAndLetsGoOfThem) {
-  EngineFixture f;
+  Journal journal;
+  int alive = 0;
+  EngineFixture f;  // declared after what its scene's tasks refer to, so it goes first
   ASSERT_TRUE(f.Load(R"({"objects": [{"name": "A", "components": [{"type": "Recorder"}]},
                                      {"name": "B", "components": [{"type": "Recorder"}]}]})"));
   Scene& scene = *f.engine.scene();
-  Journal journal;
-  int alive = 0;
   scene.scheduler().Start(Wait(journal, "a", 10, Alive{alive}), f.Find("A")->GetComponent<Recorder>());
   scene.scheduler().Start(Wait(journal, "b", 10, Alive{alive}), f.Find("B")->GetComponent<Recorder>());
   scene.scheduler().Start(Wait(journal, "none", 10, Alive{alive}), nullptr);
