@@ -231,6 +231,26 @@ TEST(FreedOfficeReference, ADestroyerOnTheClockTextIsNoCrashOfHazineSim) {
   EXPECT_NE(out.find("Saat.ClockText = null\n"), std::string::npos) << out;
 }
 
+// Calls visit(object, component, field, slot) for every slot that may hold a reference, list elements
+// included, of every component of the scene.
+template <class Visit>
+void EachReferenceSlot(Scene& scene, Visit visit) {
+  for (SceneObject* o : scene.objects())
+    for (const auto& c : o->components())
+      for (const BoundField& field : BindingsOf(*c).fields()) {
+        if (!field.mayRefer) continue;
+        std::vector<SlotPtr> open;
+        open.push_back(field.slot(*c));
+        while (!open.empty()) {
+          SlotPtr s = std::move(open.back());
+          open.pop_back();
+          for (size_t i = 0; s->kind() == Slot::Kind::List && i < s->Size(); ++i)
+            if (auto element = s->At(i)) open.push_back(std::move(element));
+          visit(*o, *c, field, *s);
+        }
+      }
+}
+
 // Every live reference of the scene's components names a live object or component.
 void ExpectNoReferenceToTheDead(Scene& scene, const std::string& destroyed) {
   std::set<const void*> live;
@@ -238,47 +258,25 @@ void ExpectNoReferenceToTheDead(Scene& scene, const std::string& destroyed) {
     live.insert(o);
     for (const auto& c : o->components()) live.insert(c.get());
   }
-  for (SceneObject* o : scene.objects())
-    for (const auto& c : o->components())
-      for (const BoundField& field : BindingsOf(*c).fields()) {
-        if (!field.mayRefer) continue;
-        std::vector<SlotPtr> open;
-        open.push_back(field.slot(*c));
-        while (!open.empty()) {
-          SlotPtr s = std::move(open.back());
-          open.pop_back();
-          for (size_t i = 0; s->kind() == Slot::Kind::List && i < s->Size(); ++i)
-            if (auto element = s->At(i)) open.push_back(std::move(element));
-          // Only the pointers themselves are compared: what a dangling one points to is not read.
-          const void* held = s->RefComponent();
-          if (!held && s->kind() == Slot::Kind::Ref) held = s->RefObject();
-          if (held && !live.count(held) && !o->prototype())
-            ADD_FAILURE() << "after destroying " << destroyed << ": " << c->TypeName() << "." << field.name
-                          << " on " << o->name << " refers to something no longer in the scene";
-        }
-      }
+  EachReferenceSlot(scene, [&](SceneObject& o, Component& c, const BoundField& field, Slot& s) {
+    // Only the pointers themselves are compared: what a dangling one points to is not read.
+    const void* held = s.RefComponent();
+    if (!held && s.kind() == Slot::Kind::Ref) held = s.RefObject();
+    if (held && !live.count(held) && !o.prototype())
+      ADD_FAILURE() << "after destroying " << destroyed << ": " << c.TypeName() << "." << field.name << " on "
+                    << o.name << " refers to something no longer in the scene";
+  });
 }
 
 std::set<std::string> ReferencedPaths(Scene& scene) {
   std::set<std::string> paths;
-  for (SceneObject* o : scene.objects())
-    for (const auto& c : o->components())
-      for (const BoundField& field : BindingsOf(*c).fields()) {
-        if (!field.mayRefer) continue;
-        std::vector<SlotPtr> open;
-        open.push_back(field.slot(*c));
-        while (!open.empty()) {
-          SlotPtr s = std::move(open.back());
-          open.pop_back();
-          for (size_t i = 0; s->kind() == Slot::Kind::List && i < s->Size(); ++i)
-            if (auto element = s->At(i)) open.push_back(std::move(element));
-          if (SceneObject* target = s->RefObject(); target && !target->prototype()) {
-            std::string path = target->name;
-            for (const SceneObject* p = target->parent(); p; p = p->parent()) path = p->name + "/" + path;
-            paths.insert(path);
-          }
-        }
-      }
+  EachReferenceSlot(scene, [&](SceneObject&, Component&, const BoundField&, Slot& s) {
+    if (SceneObject* target = s.RefObject(); target && !target->prototype()) {
+      std::string path = target->name;
+      for (const SceneObject* p = target->parent(); p; p = p->parent()) path = p->name + "/" + path;
+      paths.insert(path);
+    }
+  });
   return paths;
 }
 

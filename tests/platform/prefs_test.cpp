@@ -20,6 +20,7 @@
 
 #include "platform/log.hpp"
 #include "store/sqlite/prefs_sqlite.hpp"
+#include "support/cultures.hpp"
 
 namespace hz {
 namespace {
@@ -27,8 +28,8 @@ namespace {
 namespace fs = std::filesystem;
 using Rows = std::vector<std::pair<std::string, PrefValue>>;
 
-constexpr float kInf = std::numeric_limits<float>::infinity();
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+using testing::kInf;
+using testing::kNaN;
 
 // Collects what the store writes to the log.
 class CapturedLog {

@@ -20,18 +20,6 @@ namespace {
 
 using namespace robustness;
 
-struct Captured {
-  Log log;
-  std::string text;
-  Captured() {
-    log.SetSink([this](LogLevel, std::string_view line) { text.append(line).append("\n"); });
-  }
-};
-
-std::unique_ptr<Prefs> OpenSave(const std::string& path, const Log* log) {
-  return std::make_unique<Prefs>(OpenSqlitePrefs(path, log), log);
-}
-
 // Files in folder whose names start with prefix.
 int CountStartingWith(const fs::path& folder, const std::string& prefix) {
   int n = 0;
@@ -57,7 +45,7 @@ TEST_P(LostSave, IsMadeAgainAtItsPathWithEveryValue) {
   TempFolder folder;
   const fs::path data = folder.path() / "data";
   const std::string path = (data / "save.db").string();
-  Captured errors;
+  CapturedLog errors;
   auto prefs = OpenSave(path, &errors.log);
   prefs->SetFloat("para", 100);
   prefs->SetFloat("urun0", 1);
@@ -77,7 +65,7 @@ TEST_P(LostSave, IsMadeAgainAtItsPathWithEveryValue) {
   EXPECT_TRUE(prefs->Close());
   prefs.reset();
 
-  Captured later;
+  CapturedLog later;
   auto reopened = OpenSave(path, &later.log);
   EXPECT_EQ(reopened->GetFloat("para", 0), 200);
   EXPECT_EQ(reopened->GetFloat("urun0", 0), 1);
@@ -101,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LostSaveReplaced, TheFileFoundInItsPlaceIsKeptAside) {
   TempFolder folder;
   const std::string path = folder.File("save.db");
-  Captured errors;
+  CapturedLog errors;
   auto prefs = OpenSave(path, &errors.log);
   prefs->SetFloat("para", 100);
   ASSERT_TRUE(prefs->Flush());
@@ -121,7 +109,7 @@ TEST(LostSaveReplaced, TheFileFoundInItsPlaceIsKeptAside) {
       EXPECT_EQ(ReadFile(entry.path()), stranger);
     }
   }
-  Captured later;
+  CapturedLog later;
   EXPECT_EQ(OpenSave(path, &later.log)->GetFloat("para", 0), 150);
 }
 
@@ -131,7 +119,7 @@ TEST(LostSaveImpossible, SavingPausesAndTheCloseSaysSo) {
   TempFolder folder;
   const fs::path data = folder.path() / "data";
   const std::string path = (data / "save.db").string();
-  Captured errors;
+  CapturedLog errors;
   auto prefs = OpenSave(path, &errors.log);
   prefs->SetFloat("para", 100);
   ASSERT_TRUE(prefs->Flush());
@@ -144,8 +132,9 @@ TEST(LostSaveImpossible, SavingPausesAndTheCloseSaysSo) {
   EXPECT_NE(errors.text.find("saving is paused"), std::string::npos) << errors.text;
 }
 
-// As a player meets it: hazine-sim plays on a save, the folder goes two seconds in, the player buys on.
-class LostSaveProgram : public ::testing::Test {
+// As a player meets it: hazine-sim, or the window under SDL's dummy driver, plays on a save, the folder
+// goes two seconds in, the player buys on.
+class LostSaveProgram : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     sim_ = SimPath();
@@ -165,7 +154,7 @@ class LostSaveProgram : public ::testing::Test {
   }
 
   // The window under SDL's dummy driver instead of hazine-sim.
-  virtual bool Window() const { return false; }
+  bool Window() const { return GetParam(); }
 
   // Buys another level, waits and ends the script: the program's status.
   int PlayOnAndEnd() {
@@ -183,21 +172,23 @@ class LostSaveProgram : public ::testing::Test {
   std::unique_ptr<GameProcess> game_;
 };
 
-TEST_F(LostSaveProgram, TheFolderDeletedMidPlayHoldsEveryLevelAfterwards) {
+TEST_P(LostSaveProgram, TheFolderDeletedMidPlayHoldsEveryLevelAfterwards) {
   fs::remove_all(data_);
   const int status = PlayOnAndEnd();
   const std::string err = ReadFile(folder_.File("err"));
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0) << err;
   EXPECT_NE(err.find("made again"), std::string::npos) << err;
-  Captured errors;
+  CapturedLog errors;
   auto saved = OpenSave(store_, &errors.log);
   EXPECT_EQ(saved->GetFloat("bakanLevel", 0), 3);
-  EXPECT_GT(saved->GetFloat("para", 0), 0);
+  if (!Window()) {
+    EXPECT_GT(saved->GetFloat("para", 0), 0);
+  }
   EXPECT_TRUE(saved->Has("addedPrice")) << "a key written before the folder went is missing";
 }
 
-TEST_F(LostSaveProgram, AFolderThatCannotBeMadeAgainEndsWithStatusThree) {
+TEST_P(LostSaveProgram, AFolderThatCannotBeMadeAgainEndsWithStatusThree) {
   fs::remove_all(data_);
   WriteFile(data_, "a file where the folder was");
   const int status = PlayOnAndEnd();
@@ -207,34 +198,10 @@ TEST_F(LostSaveProgram, AFolderThatCannotBeMadeAgainEndsWithStatusThree) {
   EXPECT_NE(err.find("were not saved"), std::string::npos) << err;
 }
 
-// The same, as the window plays it.
-class LostSaveWindow : public LostSaveProgram {
- protected:
-  bool Window() const override { return true; }
-};
-
-TEST_F(LostSaveWindow, TheFolderDeletedMidPlayHoldsEveryLevelAfterwards) {
-  fs::remove_all(data_);
-  const int status = PlayOnAndEnd();
-  const std::string err = ReadFile(folder_.File("err"));
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0) << err;
-  EXPECT_NE(err.find("made again"), std::string::npos) << err;
-  Captured errors;
-  auto saved = OpenSave(store_, &errors.log);
-  EXPECT_EQ(saved->GetFloat("bakanLevel", 0), 3);
-  EXPECT_TRUE(saved->Has("addedPrice")) << "a key written before the folder went is missing";
-}
-
-TEST_F(LostSaveWindow, AFolderThatCannotBeMadeAgainEndsWithStatusThree) {
-  fs::remove_all(data_);
-  WriteFile(data_, "a file where the folder was");
-  const int status = PlayOnAndEnd();
-  const std::string err = ReadFile(folder_.File("err"));
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 3) << err;
-  EXPECT_NE(err.find("were not saved"), std::string::npos) << err;
-}
+INSTANTIATE_TEST_SUITE_P(HazineSimAndWindow, LostSaveProgram, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Window" : "HazineSim";
+                         });
 
 }  // namespace
 }  // namespace hz

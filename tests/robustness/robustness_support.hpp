@@ -1,16 +1,36 @@
-// Helpers of the robustness tests: a temporary folder per test, whole-file reads, and hazine-sim of
-// the same build started as a separate process.
+// Helpers of the robustness tests: a temporary folder per test, whole-file reads, a captured log, the
+// store on a save file, and hazine-sim of the same build started as a separate process.
 #pragma once
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <string_view>
+
+#include "platform/log.hpp"
+#include "platform/prefs.hpp"
+#include "store/sqlite/prefs_sqlite.hpp"
 
 namespace hz::robustness {
 
 namespace fs = std::filesystem;
+
+// A log whose lines a test reads back, one a line.
+struct CapturedLog {
+  Log log;
+  std::string text;
+  CapturedLog() {
+    log.SetSink([this](LogLevel, std::string_view line) { text.append(line).append("\n"); });
+  }
+};
+
+// The store on a save file, as the game opens it.
+inline std::unique_ptr<Prefs> OpenSave(const std::string& path, const Log* log) {
+  return std::make_unique<Prefs>(OpenSqlitePrefs(path, log), log);
+}
 
 class TempFolder {
  public:

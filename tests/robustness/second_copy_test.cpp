@@ -22,22 +22,10 @@ namespace {
 
 using namespace robustness;
 
-struct CapturedErrors {
-  Log log;
-  std::string text;
-  CapturedErrors() {
-    log.SetSink([this](LogLevel, std::string_view line) { text.append(line).append("\n"); });
-  }
-};
-
-std::unique_ptr<Prefs> OpenSave(const std::string& path, const Log* log) {
-  return std::make_unique<Prefs>(OpenSqlitePrefs(path, log), log);
-}
-
 TEST(SecondCopy, ASecondStoreOnAnOpenSaveReadsAndWritesNothing) {
   TempFolder folder;
   const std::string path = folder.File("save.db");
-  CapturedErrors first, second;
+  CapturedLog first, second;
   auto playing = OpenSave(path, &first.log);
   playing->SetFloat("para", 100);
   playing->SetFloat("urun0", 5);
@@ -61,7 +49,7 @@ TEST(SecondCopy, ASecondStoreOnAnOpenSaveReadsAndWritesNothing) {
   EXPECT_FALSE(playing->SavingPaused());
   EXPECT_TRUE(playing->Close());
   playing.reset();
-  CapturedErrors later;
+  CapturedLog later;
   auto reopened = OpenSave(path, &later.log);
   EXPECT_EQ(reopened->GetFloat("para", 0), 150);
   EXPECT_EQ(reopened->GetFloat("urun0", 0), 5);
@@ -71,7 +59,7 @@ TEST(SecondCopy, ASecondStoreOnAnOpenSaveReadsAndWritesNothing) {
 TEST(SecondCopy, AnotherProgramCannotReadTheSaveWhileTheGamePlaysAndNoShmIsKept) {
   TempFolder folder;
   const std::string path = folder.File("save.db");
-  CapturedErrors errors;
+  CapturedLog errors;
   auto playing = OpenSave(path, &errors.log);
   playing->SetFloat("para", 3);
   ASSERT_TRUE(playing->Flush());
@@ -107,7 +95,7 @@ class PlayingCopy : public ::testing::Test {
     ASSERT_TRUE(first_->Ended(status));
     ASSERT_TRUE(WIFEXITED(status)) << "the first copy died: " << status;
     EXPECT_EQ(WEXITSTATUS(status), 0) << ReadFile(folder_.File("first.err"));
-    CapturedErrors errors;
+    CapturedLog errors;
     auto saved = OpenSave(store_, &errors.log);
     EXPECT_EQ(saved->GetFloat("para", 0), 3);
     EXPECT_EQ(saved->GetFloat("urun0", 0), 0) << "the second copy's purchase reached the save";

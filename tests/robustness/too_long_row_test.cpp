@@ -54,19 +54,11 @@ void SaveWithALongRow(const std::string& path) {
   ASSERT_EQ(Sql(path, "SELECT count(*) FROM prefs"), "4");
 }
 
-struct Captured {
-  Log log;
-  std::string text;
-  Captured() {
-    log.SetSink([this](LogLevel, std::string_view line) { text.append(line).append("\n"); });
-  }
-};
-
 TEST(TooLongRow, IsLeftOutByNameAndTheRestLoadsAndSavesOn) {
   TempFolder folder;
   const std::string path = folder.File("save.db");
   SaveWithALongRow(path);
-  Captured errors;
+  CapturedLog errors;
   {
     Prefs prefs(OpenSqlitePrefs(path, &errors.log), &errors.log);
     EXPECT_EQ(prefs.GetFloat("para", 0), 250);
@@ -83,7 +75,7 @@ TEST(TooLongRow, IsLeftOutByNameAndTheRestLoadsAndSavesOn) {
   // The row is in the file as it was, apart from the values the game reads and writes.
   EXPECT_EQ(Sql(path, "SELECT length(CAST(sval AS BLOB)) FROM prefs_left_out WHERE key = 'kayitNotu'"),
             "30000000");
-  Captured later;
+  CapturedLog later;
   Prefs reopened(OpenSqlitePrefs(path, &later.log), &later.log);
   EXPECT_EQ(reopened.GetFloat("para", 0), 300);
   EXPECT_EQ(reopened.GetFloat("urun1", 0), 1);
@@ -107,7 +99,7 @@ TEST(TooLongRow, HazineSimPlaysOnTheSaveAndKeepsItsProgress) {
   EXPECT_NE(out.find("Tap.mainMoney = 250\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Tap.mainMoney = 251\n"), std::string::npos) << out;
   EXPECT_NE(err.find("skipped key \"kayitNotu\""), std::string::npos) << err;
-  Captured errors;
+  CapturedLog errors;
   Prefs saved(OpenSqlitePrefs(path, &errors.log), &errors.log);
   EXPECT_EQ(saved.GetFloat("para", 0), 251);
 }

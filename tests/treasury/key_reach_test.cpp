@@ -16,6 +16,7 @@
 #include "host/sim/sim_host.hpp"
 #include "platform/scene.hpp"
 #include "platform/scene_object.hpp"
+#include "support/save_codes.hpp"
 #include "treasury/prefs_keys.hpp"
 #include "treasury/save_code.hpp"
 
@@ -42,31 +43,11 @@ Refusal ReadOne(const std::string& key, const PrefValue& value) {
   return savecode::Read(savecode::Make(Entries{{key, value}})).refusal;
 }
 
-// Make leaves out what the game cannot write, so a value beyond a range is put into a code by hand:
-// the head marks the key as a float in four bytes (or a zigzag varint for an int), then the checksum.
+// Make leaves out what the game cannot write, so a value beyond a range is put into a code by hand.
 std::string HandMadeCode(const std::string& key, const PrefValue& value) {
-  const size_t keyCount = keys::KnownKeys().size();
-  std::string body((keyCount + 3) / 4, '\0');
-  const int index = keys::KnownKeyIndex(key);
-  const int kind = value.type == PrefType::Int ? 1 : 2;
-  body[static_cast<size_t>(index) / 4] = static_cast<char>(kind << (2 * (index % 4)));
-  if (value.type == PrefType::Int) {
-    std::uint32_t zig =
-        (static_cast<std::uint32_t>(value.i) << 1) ^ static_cast<std::uint32_t>(value.i >> 31);
-    do {
-      std::uint8_t byte = zig & 0x7F;
-      zig >>= 7;
-      body += static_cast<char>(byte | (zig ? 0x80 : 0));
-    } while (zig);
-  } else {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value.f, sizeof bits);
-    for (int shift = 0; shift < 32; shift += 8) body += static_cast<char>((bits >> shift) & 0xFF);
-  }
-  const std::string prefix(savecode::kPrefix);
-  const std::uint32_t crc = savecode::Crc32(prefix + body);
-  for (int shift = 24; shift >= 0; shift -= 8) body += static_cast<char>((crc >> shift) & 0xFF);
-  return prefix + savecode::Base64Url(body);
+  if (value.type == PrefType::Int)
+    return testing::CodeOf(testing::HeadWith(key, 1) + testing::VarintBytes(value.i));
+  return testing::CodeOf(testing::HeadWith(key, 2) + testing::FloatBytes(value.f));
 }
 
 struct ReachCase {

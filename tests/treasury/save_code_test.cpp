@@ -15,6 +15,7 @@
 #include "platform/button.hpp"
 #include "platform/scene.hpp"
 #include "platform/scene_object.hpp"
+#include "support/save_codes.hpp"
 #include "treasury/prefs_keys.hpp"
 
 namespace hz {
@@ -96,24 +97,9 @@ Entries RoundTrip(const Entries& entries) {
   return reading.entries;
 }
 
-// A code of the bytes given, with a right checksum: what someone could make on purpose.
-std::string CodeOf(std::string body, std::string_view prefix = savecode::kPrefix) {
-  const std::uint32_t crc = savecode::Crc32(std::string(prefix) + body);
-  for (int shift = 24; shift >= 0; shift -= 8) body += static_cast<char>((crc >> shift) & 0xFF);
-  return std::string(prefix) + savecode::Base64Url(body);
-}
-
-size_t HeadBytes() {
-  return (keys::KnownKeys().size() + 3) / 4;
-}
-
-// The head with one key marked as written in the given kind (1 number, 2 float bytes, 3 text).
-std::string HeadWith(std::string_view key, int kind) {
-  std::string head(HeadBytes(), '\0');
-  const int index = keys::KnownKeyIndex(key);
-  head[static_cast<size_t>(index) / 4] = static_cast<char>(kind << (2 * (index % 4)));
-  return head;
-}
+using testing::CodeOf;
+using testing::HeadBytes;
+using testing::HeadWith;
 
 TEST(SaveCode, EmptySaveComesBackEmpty) {
   EXPECT_TRUE(RoundTrip({}).empty());
