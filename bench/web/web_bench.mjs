@@ -10,7 +10,7 @@ import { execFileSync, spawn } from "node:child_process";
 import os from "node:os";
 import path from "node:path";
 import zlib from "node:zlib";
-import { serve, launch, phone, open, started, run, touch, where, chromiumPath, SITE } from "../../tests/web/harness.mjs";
+import { serve, launch, phone, open, started, run, touch, where, chromiumPath, SITE, newGame, controlledByServiceWorker } from "../../tests/web/harness.mjs";
 
 const quick = process.argv.includes("--quick");
 const figure = (name, value, unit, target) => console.log(`${name} = ${value} ${unit} (${target})`);
@@ -59,11 +59,7 @@ const fps = (page, seconds) => page.evaluate(async (s) => {
 async function slowPhone() {
   const context = await phone(browser, { deviceScaleFactor: 3 });
   const page = await open(context, site.url);
-  await page.evaluate(async () => {
-    await navigator.serviceWorker.ready;
-    if (!navigator.serviceWorker.controller)
-      await new Promise((resolve) => navigator.serviceWorker.addEventListener("controllerchange", resolve));
-  });
+  await controlledByServiceWorker(page);
   const cdp = await context.newCDPSession(page);
   await cdp.send("Emulation.setCPUThrottlingRate", { rate: 6 });
   const cached = [];
@@ -168,11 +164,7 @@ try {
   // The page's own loop is held, so each animation frame runs exactly one engine frame, the one timed.
   const context = await phone(browser);
   const page = await open(context, site.url);
-  await touch(page, "YeniOyun");
-  await page.waitForTimeout(700);
-  await run(page, 'set AnaMenu.name.text "Ali"');
-  await touch(page, "Basla");
-  await page.waitForTimeout(1500);
+  await newGame(page, "Ali", 1500);
   await page.evaluate(() => window.hazine.hold(true));
   await page.waitForTimeout(100);
   const frames = quick ? 120 : 900;

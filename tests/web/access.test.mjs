@@ -2,19 +2,11 @@
 // game, the canvas with a role and a Turkish label, the hidden field named after the focused field's
 // hint, and a live region that reads out the exchange's quotes and trade results and the treasury after
 // a purchase.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { serve, launch, phone, open, run, get, touch } from "./harness.mjs";
+import { phone, open, run, get, touch, servedInBrowser, site, browser } from "./harness.mjs";
 
-let site, browser;
-before(async () => {
-  site = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  site?.server.close();
-});
+servedInBrowser();
 
 async function tree(cdp) {
   const { nodes } = await cdp.send("Accessibility.getFullAXTree");

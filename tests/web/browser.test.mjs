@@ -1,19 +1,11 @@
 // The page played for real as a phone: menu, a new game with a name typed on the keyboard, taps on the
 // office, the tablet raised, a minister level bought, the amount field on the decimal keyboard, then a
 // reload and "Devam Et" bring the same game back.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { serve, launch, phone, open, started, run, get, where, touch, shot, SITE } from "./harness.mjs";
+import { serve, phone, open, started, run, get, where, touch, shot, SITE, servedInBrowser, site, browser, controlledByServiceWorker } from "./harness.mjs";
 
-let site, browser;
-before(async () => {
-  site = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  site?.server.close();
-});
+servedInBrowser();
 
 test("a new game typed, played, saved and continued after a reload", async () => {
   const context = await phone(browser);
@@ -83,11 +75,7 @@ test("a new game typed, played, saved and continued after a reload", async () =>
 test("after its first visit the page plays offline, and the help opens in a new tab", async () => {
   const context = await phone(browser);
   const page = await open(context, site.url);
-  await page.evaluate(async () => {
-    await navigator.serviceWorker.ready;
-    if (!navigator.serviceWorker.controller)
-      await new Promise((resolve) => navigator.serviceWorker.addEventListener("controllerchange", resolve));
-  });
+  await controlledByServiceWorker(page);
   await context.setOffline(true);
   await page.reload();
   await started(page);

@@ -1,6 +1,7 @@
 // What the browser tests share: the served page, Debian's chromium driven by playwright-core as a phone
 // (844 x 390 CSS pixels, device pixel ratio 2, touch), screenshots checked for not being blank, and the
 // game read through its own script language (window.hazine.run).
+import { before, after } from "node:test";
 import { chromium } from "playwright-core";
 import { mkdir, writeFile } from "node:fs/promises";
 import { execFileSync, spawn } from "node:child_process";
@@ -9,6 +10,20 @@ import assert from "node:assert/strict";
 
 export const SITE = path.resolve(process.env.HAZINE_SITE || new URL("../../build/web/site", import.meta.url).pathname);
 export const SHOTS = path.resolve(process.env.HAZINE_SHOTS || new URL("../../build/web/screenshots", import.meta.url).pathname);
+
+// The site served and one browser for all the tests of a file: a file calls servedInBrowser() once, and
+// `site` and `browser` are set before its first test and closed after its last.
+export let site, browser;
+export function servedInBrowser(args = []) {
+  before(async () => {
+    site = await serve();
+    browser = await launch(args);
+  });
+  after(async () => {
+    await browser?.close();
+    site?.server.close();
+  });
+}
 
 // The page served as scripts/web.sh serves it (scripts/web_server.py: the compressed copies, cache
 // lifetimes, the Content-Security-Policy), on loopback; every response's bytes are counted.
@@ -131,4 +146,23 @@ export async function shot(page, name) {
 export async function writeFigures(name, figures) {
   await mkdir(SHOTS, { recursive: true });
   await writeFile(path.join(SHOTS, name + ".json"), JSON.stringify(figures, null, 2) + "\n");
+}
+
+// A new game from the menu: its name panel, the name typed through the game, "Başla", then `settle`
+// milliseconds for the office to come in.
+export async function newGame(page, name = "Ali", settle = 400) {
+  await touch(page, "YeniOyun");
+  await page.waitForTimeout(700);
+  await run(page, `set AnaMenu.name.text "${name}"`);
+  await touch(page, "Basla");
+  await page.waitForTimeout(settle);
+}
+
+// Waits until the page's service worker controls it, so what follows is served from the offline copy.
+export async function controlledByServiceWorker(page) {
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    if (!navigator.serviceWorker.controller)
+      await new Promise((resolve) => navigator.serviceWorker.addEventListener("controllerchange", resolve));
+  });
 }

@@ -7,7 +7,7 @@ import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { serve, launch, phone, open } from "./harness.mjs";
+import { serve, launch, phone, open, controlledByServiceWorker } from "./harness.mjs";
 
 const root = new URL("../..", import.meta.url).pathname;
 let dir, site, browser, url;
@@ -46,11 +46,7 @@ test("over HTTPS at this machine's name the page is a secure context with its of
   const page = await open(context, url);
   assert.deepEqual(await page.evaluate(() => [location.protocol, isSecureContext, !!navigator.locks, hazineClaim.way,
     !!(navigator.clipboard && navigator.clipboard.writeText)]), ["https:", true, true, "lock", true]);
-  await page.evaluate(async () => {
-    await navigator.serviceWorker.ready;
-    if (!navigator.serviceWorker.controller)
-      await new Promise((resolve) => navigator.serviceWorker.addEventListener("controllerchange", resolve));
-  });
+  await controlledByServiceWorker(page);
   await context.setOffline(true);
   await page.reload();
   await page.waitForFunction(() => window.hazine && window.hazine.firstFrameAt() > 0, null, { timeout: 30000 });

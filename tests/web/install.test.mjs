@@ -1,21 +1,13 @@
 // Installable everywhere: the manifest names itself (id) and has PNG icons of 192 and 512 px and a
 // maskable one made from the SVG, Apple's home-screen icon and screenshots; Chromium finds nothing
 // missing for an install; and the page offers no "Çıkış", since a page cannot close its tab.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import path from "node:path";
-import { serve, launch, phone, open, run, shot, SITE } from "./harness.mjs";
+import { phone, open, run, shot, SITE, servedInBrowser, site, browser } from "./harness.mjs";
 
-let site, browser;
-before(async () => {
-  site = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  site?.server.close();
-});
+servedInBrowser();
 
 // A PNG's width and height, from its header.
 function pngSize(file) {

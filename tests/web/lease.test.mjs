@@ -1,20 +1,12 @@
 // One tab writes the save on a plain-HTTP address too, where the browser has no Web Locks (and no
 // service worker): a host name mapped to 127.0.0.1 is not a secure context as loopback itself is, so
 // the page falls back to its own lease (a heartbeat in localStorage and a BroadcastChannel).
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { serve, launch, phone, open, run, get, touch } from "./harness.mjs";
+import { phone, open, run, get, touch, newGame, servedInBrowser, site, browser } from "./harness.mjs";
 
-let site, browser, url;
-before(async () => {
-  site = await serve();
-  browser = await launch(["--host-resolver-rules=MAP hazine.test 127.0.0.1"]);
-  url = site.url.replace("127.0.0.1", "hazine.test");
-});
-after(async () => {
-  await browser?.close();
-  site?.server.close();
-});
+servedInBrowser(["--host-resolver-rules=MAP hazine.test 127.0.0.1"]);
+const plainUrl = () => site.url.replace("127.0.0.1", "hazine.test");
 
 const saved = async (page, key) => (await page.evaluate(() => hazineStore.snapshot())).save[key] ?? null;
 const notice = (page) => page.evaluate(() => window.hazine.notice());
@@ -30,24 +22,16 @@ async function noticeSoon(page, pattern) {
   return notice(page);
 }
 
-async function newGame(page, name) {
-  await touch(page, "YeniOyun");
-  await page.waitForTimeout(700);
-  await run(page, `set AnaMenu.name.text "${name}"`);
-  await touch(page, "Basla");
-  await page.waitForTimeout(300);
-}
-
 test("on plain HTTP a second tab only reads, the first spends and saves, and the next tab writes once it is gone", async () => {
   const context = await phone(browser);
-  const first = await open(context, url);
+  const first = await open(context, plainUrl());
   assert.deepEqual(await first.evaluate(() => [isSecureContext, !!navigator.locks, hazineClaim.way]), [false, false, "lease"]);
-  await newGame(first, "Birinci");
+  await newGame(first, "Birinci", 300);
   await run(first, "set Tap.mainMoney 5000", "call ShopManager.LevelUp", "call ShopManager.LevelUp");
   const spent = await get(first, "Tap.mainMoney");
   assert.equal(await savedSoon(first, "bakanLevel", "f:3"), "f:3");
 
-  const second = await open(context, url);
+  const second = await open(context, plainUrl());
   assert.match(await notice(second), /başka bir sekmede/);
   await touch(second, "DevamEt");
   await second.waitForTimeout(300);
@@ -66,7 +50,7 @@ test("on plain HTTP a second tab only reads, the first spends and saves, and the
   await first.close();
 
   // The holder gone (its heartbeat removed as it closed), the next tab writes at once.
-  const next = await open(context, url);
+  const next = await open(context, plainUrl());
   assert.equal(await notice(next), "");
   await touch(next, "DevamEt");
   await next.waitForTimeout(300);
@@ -78,8 +62,8 @@ test("on plain HTTP a second tab only reads, the first spends and saves, and the
 
 test("a tab whose heartbeat stopped (a browser killed) is taken over; a frozen holder that wakes stops writing", async () => {
   const context = await phone(browser);
-  const page = await open(context, url);
-  await newGame(page, "Uyuyan");
+  const page = await open(context, plainUrl());
+  await newGame(page, "Uyuyan", 300);
   await touch(page, "free");
   assert.equal(await savedSoon(page, "para", "f:1"), "f:1");
   // Another tab that found this one's heartbeat stale (this tab frozen) and took the lease.
@@ -92,7 +76,7 @@ test("a tab whose heartbeat stopped (a browser killed) is taken over; a frozen h
 
   // A stale heartbeat of a tab that is gone does not keep the next tab from writing.
   const next = await context.newPage();
-  await next.goto(url);
+  await next.goto(plainUrl());
   await next.evaluate(() => localStorage.setItem("hazine-lease", JSON.stringify({ owner: "gone", at: Date.now() - 10000 })));
   await next.reload();
   await next.waitForFunction(() => window.hazine && window.hazine.firstFrameAt() > 0);

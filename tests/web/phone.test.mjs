@@ -1,30 +1,14 @@
 // The page on a slow phone: a canvas no finer than a pixel ratio of 2 (taps still land), no frames and
 // no sound while the page is hidden or under the portrait cover and both back on return, and the menu
 // shown before the pictures it does not need are decoded.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { serve, launch, phone, open, run, get, touch, shot } from "./harness.mjs";
+import { phone, open, run, get, touch, shot, servedInBrowser, site, browser, newGame } from "./harness.mjs";
 
-let site, browser;
-before(async () => {
-  site = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  site?.server.close();
-});
+servedInBrowser();
 
 const framesRun = (page) => page.evaluate(() => window.hazine.framesRun());
 const soundState = async (page) => (await page.evaluate(() => window.hazine.sound())).state;
-
-async function newGame(page) {
-  await touch(page, "YeniOyun");
-  await page.waitForTimeout(700);
-  await run(page, 'set AnaMenu.name.text "Ali"');
-  await touch(page, "Basla");
-  await page.waitForTimeout(400);
-}
 
 test("at a pixel ratio of 3 the canvas is stored at 2 and taps land where they are aimed", async () => {
   const context = await phone(browser, { deviceScaleFactor: 3 });

@@ -2,22 +2,14 @@
 // the files whose names carry their digest kept by browsers for a year, the rest revalidated, the
 // page under its Content-Security-Policy, and a first visit that downloads each file once (the
 // service worker keeps what the page already fetched).
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readdirSync, statSync, existsSync, readFileSync } from "node:fs";
 import path from "node:path";
 import http from "node:http";
-import { serve, launch, phone, open, SITE, writeFigures } from "./harness.mjs";
+import { phone, open, SITE, writeFigures, servedInBrowser, site, browser, controlledByServiceWorker } from "./harness.mjs";
 
-let site, browser;
-before(async () => {
-  site = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  site?.server.close();
-});
+servedInBrowser();
 
 function siteFiles(dir = SITE, out = []) {
   for (const name of readdirSync(dir)) {
@@ -72,11 +64,7 @@ test("a first visit downloads each file once, compressed, and the offline copy c
   const context = await phone(browser);
   const from = site.served.length;
   const page = await open(context, site.url);
-  await page.evaluate(async () => {
-    await navigator.serviceWorker.ready;
-    if (!navigator.serviceWorker.controller)
-      await new Promise((resolve) => navigator.serviceWorker.addEventListener("controllerchange", resolve));
-  });
+  await controlledByServiceWorker(page);
   const kept = await page.evaluate(async () => {
     const [name] = await caches.keys();
     return (await (await caches.open(name)).keys()).length;

@@ -1,19 +1,11 @@
 // The browser's store (IndexedDB, one transaction a flush): the old localStorage save moved over, a
 // damaged record, a full quota (a real one, set through the DevTools protocol) under play and under an
 // import, a tab closed mid-write, and a second tab of the game, each on a real page.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { serve, launch, phone, open, started, run, get, touch, shot } from "./harness.mjs";
+import { phone, open, started, run, get, touch, shot, servedInBrowser, site, browser, newGame } from "./harness.mjs";
 
-let site, browser;
-before(async () => {
-  site = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  site?.server.close();
-});
+servedInBrowser();
 
 // What the disk holds: the save's records by key (values as stored: "f:12", "s:Ayşe", "i:13").
 const disk = (page) => page.evaluate(() => hazineStore.snapshot());
@@ -62,14 +54,6 @@ async function freeStorage(page) {
   });
 }
 
-async function newGame(page, name) {
-  await touch(page, "YeniOyun");
-  await page.waitForTimeout(700);
-  await run(page, `set AnaMenu.name.text "${name}"`);
-  await touch(page, "Basla");
-  await page.waitForTimeout(300);
-}
-
 test("a damaged record gives its default, is kept aside and the player is told", async () => {
   const context = await phone(browser);
   const page = await open(context, site.url);
@@ -101,7 +85,7 @@ test("a damaged record gives its default, is kept aside and the player is told",
 test("a full quota pauses saving with a notice; the game goes on and saves once there is room", async () => {
   const context = await phone(browser);
   const page = await open(context, site.url);
-  await newGame(page, "Dolu Depo");
+  await newGame(page, "Dolu Depo", 300);
   await page.waitForTimeout(1300);
   assert.equal(await item(page, "isim"), "s:Dolu Depo");
   await fillStorage(context, page);
@@ -132,7 +116,7 @@ const gameOf = (save) => Object.fromEntries(GAME_KEYS.map((k) => [k, save[k] ?? 
 async function codeOfAnotherGame(name, taps) {
   const context = await phone(browser);
   const page = await open(context, site.url);
-  await newGame(page, name);
+  await newGame(page, name, 300);
   await run(page, ...Array(taps).fill("tap free"), "call ShopManager.LevelUp", "pref int hakSayisi 2");
   for (let i = 0; i < 8; ++i) await run(page, `pref float iliski${i} ${10 + i}`);
   const [line] = await run(page, "export");
@@ -144,7 +128,7 @@ test("an import under a full quota keeps the old save whole, and lands whole onc
   const code = await codeOfAnotherGame("Yeni Oyun", 40);
   const context = await phone(browser);
   const page = await open(context, site.url);
-  await newGame(page, "Eski Oyun");
+  await newGame(page, "Eski Oyun", 300);
   for (let i = 0; i < 15; ++i) await touch(page, "free");
   await touch(page, "SeviyeButonu");
   await page.waitForTimeout(1300);
@@ -187,7 +171,7 @@ test("a tab closed while its import is written leaves one whole save, the old or
   for (let round = 0; round < 3; ++round) {
     const context = await phone(browser);
     const page = await open(context, site.url);
-    await newGame(page, "Eski Oyun");
+    await newGame(page, "Eski Oyun", 300);
     for (let i = 0; i < 7; ++i) await touch(page, "free");
     await page.waitForTimeout(1300);
     const old = gameOf((await disk(page)).save);
@@ -249,7 +233,7 @@ test("a save in the old one-item-per-key localStorage form is moved over once", 
 test("a second tab of the game says so and writes nothing", async () => {
   const context = await phone(browser);
   const first = await open(context, site.url);
-  await newGame(first, "Birinci");
+  await newGame(first, "Birinci", 300);
   await touch(first, "free");
   await first.waitForTimeout(1300);
   assert.equal(await item(first, "para"), "f:1");
@@ -296,7 +280,7 @@ const saved = (page) => page.evaluate(() => {
 test("a game exported on one phone is the same game when imported on another; bad codes change nothing", async () => {
   const first = await phone(browser);
   const page = await open(first, site.url);
-  await newGame(page, "Ayşe Hanım");
+  await newGame(page, "Ayşe Hanım", 300);
   for (let i = 0; i < 12; ++i) await touch(page, "free");
   await touch(page, "SeviyeButonu");
   await page.waitForTimeout(200);
@@ -367,7 +351,7 @@ test("the settings say whether the browser keeps the save, with a reminder to ex
       navigator.storage.persist = async () => { ++window.__persistAsked; kept = answer; return answer; };
     }, granted);
     const page = await open(context, site.url);
-    await newGame(page, "Kalıcı");
+    await newGame(page, "Kalıcı", 300);
     await touch(page, "free");
     await page.waitForTimeout(1300);
     await touch(page, "free");

@@ -2,19 +2,11 @@
 // the office and in each app of the raised tablet takes presses over at least 44 x 44 CSS pixels (the
 // control may be drawn smaller), a real touch within that area beside a small control presses it, and
 // a larger screen keeps each control's own rectangle.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { serve, launch, phone, open, run, get, touch, shot } from "./harness.mjs";
+import { phone, open, run, get, touch, shot, servedInBrowser, site, browser, newGame } from "./harness.mjs";
 
-let site, browser;
-before(async () => {
-  site = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  site?.server.close();
-});
+servedInBrowser();
 
 async function controls(page) {
   const ratio = await page.evaluate(() => window.hazine.pixelRatio());
@@ -73,11 +65,7 @@ for (const [width, height] of [[667, 375], [844, 390], [915, 412]]) {
 test("a touch beside a small control presses it on a phone, and a larger screen keeps the drawn rectangle", async () => {
   const context = await phone(browser, { viewport: { width: 667, height: 375 } });
   const page = await open(context, site.url);
-  await touch(page, "YeniOyun");
-  await page.waitForTimeout(700);
-  await run(page, 'set AnaMenu.name.text "Ali"');
-  await touch(page, "Basla");
-  await page.waitForTimeout(400);
+  await newGame(page);
   await run(page, "call UIManager.TabletUp", "call UIManager.BorsaMenuButton");
   await page.waitForTimeout(600);
   // The tablet's home button is drawn about 19 CSS px wide here: a touch 8 px above what is drawn

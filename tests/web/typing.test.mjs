@@ -1,19 +1,11 @@
 // The phone's keyboard on the real page: a composing keyboard (IME composition events, as Chromium's
 // DevTools protocol sends them) types its word once, keys and letters typed faster than a frame keep
 // their order and every Backspace counts, and the amount field keeps one separator and 15 characters.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
-import { serve, launch, phone, open, run, get, touch } from "./harness.mjs";
+import { phone, open, run, get, touch, servedInBrowser, site, browser, newGame } from "./harness.mjs";
 
-let site, browser;
-before(async () => {
-  site = await serve();
-  browser = await launch();
-});
-after(async () => {
-  await browser?.close();
-  site?.server.close();
-});
+servedInBrowser();
 
 // Keys sent without waiting for each other: they reach the page within one frame, as a fast thumb's do.
 function burst(cdp, keys) {
@@ -85,11 +77,7 @@ test("keys faster than a frame keep their order, and every Backspace counts", as
 test("the amount field keeps one decimal separator and at most 15 characters", async () => {
   const context = await phone(browser);
   const page = await open(context, site.url);
-  await touch(page, "YeniOyun");
-  await page.waitForTimeout(700);
-  await run(page, 'set AnaMenu.name.text "Ali"');
-  await touch(page, "Basla");
-  await page.waitForTimeout(300);
+  await newGame(page, "Ali", 300);
   await run(page, "call UIManager.TabletUp");
   await page.waitForTimeout(600);
   await touch(page, "BorsaIkon");
