@@ -1,8 +1,8 @@
-// Save codes as a player could paste them: any text, and any bytes wrapped as a code with a right
-// checksum (so the fuzzer gets past it to the layout and the values). A code that reads must hold only
-// keys of the game with values the game can write, and its entries must make a code that reads back to
-// the same entries; and the game it holds, put in place of the save and played for two seconds (taps,
-// a level, an upgrade of every card, a trade), must keep every float of the store finite.
+// Save codes as a player could paste them: any text, and any bytes wrapped as a code of any version
+// with a right checksum (so the fuzzer gets past it to the layout and the values). A code that reads must
+// hold only keys of the game with values the game can write, and its entries must make a code that reads back
+// to the same entries; and the game it holds, put in place of the save and played for two seconds (taps, a
+// level, an upgrade of every card, a trade), must keep every float of the store finite.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -88,9 +88,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(rest);
     return 0;
   }
+  // The rest of the first byte picks the version the bytes are wrapped as: 1 for 0x01, 2 for 0x03, ...
+  const std::string prefix = hz::savecode::Prefix(1 + (data[0] / 2) % hz::savecode::kNewestVersion);
   std::string body = rest;
-  const std::uint32_t crc = hz::savecode::Crc32(std::string(hz::savecode::kPrefix) + body);
+  const std::uint32_t crc = hz::savecode::Crc32(prefix + body);
   for (int shift = 24; shift >= 0; shift -= 8) body += static_cast<char>((crc >> shift) & 0xFF);
-  Check(std::string(hz::savecode::kPrefix) + hz::savecode::Base64Url(body));
+  Check(prefix + hz::savecode::Base64Url(body));
   return 0;
 }

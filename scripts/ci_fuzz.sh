@@ -40,6 +40,7 @@ le32() { printf '\\x%02x\\x%02x\\x%02x\\x%02x' $(($1 & 255)) $((($1 >> 8) & 255)
 # Save codes: the text of a played game's code, and the same code's bytes to be wrapped afresh.
 code=$(printf 'load 1\ntap free\nwait 2\nexport\n' | "$out/hazine/src/host/sim/hazine-sim" | sed -n 's/^export = "\(.*\)"$/\1/p')
 printf '\x00%s' "$code" >"$corpus/code/text"
+# A played game without the newer keys gives a code of version 1, whose bytes the first byte 0x01 wraps.
 printf '\x01' >"$corpus/code/bytes"
 letters=${code#HZ1-}
 while [ $((${#letters} % 4)) -ne 0 ]; do letters+="="; done

@@ -90,6 +90,7 @@ std::vector<KnownKey> BuildTable() {
   table.push_back(Float(name(kMusic), reach::kSes));
   table.push_back(Int(kSessiz, kSessizRange));
   table.push_back(Int(kRehber, reach::kRehber));
+  table.push_back(Int(kHareketiAzalt, reach::kHareketiAzalt));
   return table;
 }
 

@@ -59,6 +59,9 @@ inline constexpr std::string_view kMusic = "music";
 // (one bit each). A new game forgets them with everything else.
 inline constexpr std::string_view kSessiz = "sessiz";
 inline constexpr std::string_view kRehber = "rehber";
+// Less motion (int): the looping decorative motion stands still. While it is missing the host's own
+// preference holds (the browser's prefers-reduced-motion); once the player has chosen, the choice does.
+inline constexpr std::string_view kHareketiAzalt = "hareketiAzalt";
 
 // The values the game writes under the keys that have a range. The readers use these ranges, so a
 // value outside them reads as the default; a save code holding one is refused.
@@ -126,6 +129,8 @@ inline constexpr FloatRange kMood{0, 100};
 inline constexpr FloatRange kIliski{0, 100};
 inline constexpr FloatRange kSes{0, 100};
 inline constexpr IntRange kRehber{0, (1 << kRehberAdimSayisi) - 1};
+// Asked for or not.
+inline constexpr IntRange kHareketiAzalt{0, 1};
 }  // namespace reach
 
 // A key of the saved game with its type and the values the game can write under it: floats finite and

@@ -23,8 +23,22 @@ constexpr float kWholeLimit = 16777216.0f;
 // How a key's value is written, two bits a key in the code's head.
 enum Kind : std::uint8_t { kAbsent = 0, kVarint = 1, kRawFloat = 2, kText = 3 };
 
-size_t HeadBytes() {
-  return (keys::KnownKeys().size() + 3) / 4;
+size_t KeysOf(int version) {
+  return kKeysOfVersion[version - 1];
+}
+
+size_t HeadBytes(int version) {
+  return (KeysOf(version) + 3) / 4;
+}
+
+// The oldest version whose keys hold every value written.
+int VersionFor(const std::vector<const PrefValue*>& values) {
+  size_t used = 0;
+  for (size_t i = 0; i < values.size(); ++i)
+    if (values[i]) used = i + 1;
+  int version = 1;
+  while (version < kNewestVersion && KeysOf(version) < used) ++version;
+  return version;
 }
 
 bool WrittenWhole(float value) {
@@ -187,8 +201,9 @@ std::string StripSpaces(std::string_view code) {
   return kept;
 }
 
-// "HZ", one or more digits, "-": the version, or nullopt when the text does not start like a code.
-std::optional<std::string_view> Version(std::string_view code) {
+// "HZ", one or more digits, "-": the version's digits, or nullopt when the text does not start like a
+// code.
+std::optional<std::string_view> VersionDigits(std::string_view code) {
   if (code.substr(0, 2) != "HZ") return std::nullopt;
   size_t end = 2;
   while (end < code.size() && code[end] >= '0' && code[end] <= '9') ++end;
@@ -196,7 +211,18 @@ std::optional<std::string_view> Version(std::string_view code) {
   return code.substr(2, end - 2);
 }
 
+// The version whose prefix the code has exactly ("HZ01-" is none), or 0.
+int KnownVersion(std::string_view prefix) {
+  for (int version = 1; version <= kNewestVersion; ++version)
+    if (prefix == Prefix(version)) return version;
+  return 0;
+}
+
 }  // namespace
+
+std::string Prefix(int version) {
+  return "HZ" + std::to_string(version) + "-";
+}
 
 std::uint32_t Crc32(std::string_view bytes) {
   static const auto table = [] {
@@ -258,14 +284,16 @@ std::string Make(const Entries& entries) {
     if (index >= 0 && table[static_cast<size_t>(index)].Holds(value))
       values[static_cast<size_t>(index)] = &value;
   }
-  std::string binary(HeadBytes(), '\0');
+  const int version = VersionFor(values);
+  const std::string prefix = Prefix(version);
+  std::string binary(HeadBytes(version), '\0');
   for (size_t i = 0; i < values.size(); ++i)
     if (values[i]) binary[i / 4] = static_cast<char>(binary[i / 4] | (KindOf(*values[i]) << (2 * (i % 4))));
   for (const PrefValue* value : values)
     if (value) PutValue(binary, *value);
-  const std::uint32_t crc = Crc32(std::string(kPrefix) + binary);
+  const std::uint32_t crc = Crc32(prefix + binary);
   for (int shift = 24; shift >= 0; shift -= 8) binary += static_cast<char>((crc >> shift) & 0xFF);
-  return std::string(kPrefix) + Base64Url(binary);
+  return prefix + Base64Url(binary);
 }
 
 std::string Make(const Prefs& prefs) {
@@ -279,36 +307,38 @@ Reading Read(std::string_view pasted) {
     reading.refusal = Refusal::Empty;
     return reading;
   }
-  const auto version = Version(code);
-  if (!version) {
+  const auto digits = VersionDigits(code);
+  if (!digits) {
     reading.refusal = Refusal::Foreign;
     return reading;
   }
-  const std::string_view prefix = std::string_view(code).substr(0, version->size() + 3);
-  if (prefix != kPrefix) {
+  const std::string_view prefix = std::string_view(code).substr(0, digits->size() + 3);
+  const int version = KnownVersion(prefix);
+  if (version == 0) {
     reading.refusal = Refusal::OtherVersion;
     return reading;
   }
   std::string binary;
   reading.refusal = Refusal::Damaged;
   if (!FromBase64Url(std::string_view(code).substr(prefix.size()), binary)) return reading;
-  if (binary.size() < HeadBytes() + 4) return reading;
+  if (binary.size() < HeadBytes(version) + 4) return reading;
   const std::string_view body = std::string_view(binary).substr(0, binary.size() - 4);
   std::uint32_t crc = 0;
   for (size_t i = binary.size() - 4; i < binary.size(); ++i)
     crc = (crc << 8) | static_cast<std::uint8_t>(binary[i]);
-  if (Crc32(std::string(kPrefix) + std::string(body)) != crc) return reading;
+  if (Crc32(std::string(prefix) + std::string(body)) != crc) return reading;
 
   // The checksum holds: what follows can only fail for a code made on purpose.
   const auto& table = keys::KnownKeys();
   Reader in(body);
+  // The keys a later version added are not in the head of an earlier one: they stay absent.
   std::vector<Kind> kinds(table.size(), kAbsent);
-  for (size_t byte = 0; byte < HeadBytes(); ++byte) {
+  for (size_t byte = 0; byte < HeadBytes(version); ++byte) {
     const std::uint8_t bits = *in.Byte();
     for (size_t slot = 0; slot < 4; ++slot) {
       const auto kind = static_cast<Kind>((bits >> (2 * slot)) & 3);
       if (kind == kAbsent) continue;
-      if (byte * 4 + slot >= table.size()) return reading;
+      if (byte * 4 + slot >= KeysOf(version)) return reading;
       kinds[byte * 4 + slot] = kind;
     }
   }

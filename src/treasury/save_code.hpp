@@ -11,15 +11,24 @@
 
 namespace hz::savecode {
 
-// "HZ" and the version of the layout, then a dash. The layout of version 1:
-//   a head of two bits for every key of keys::KnownKeys(), four keys to a byte, lowest bits first:
+// "HZ", the version of the layout, then a dash. A key is only ever added at the end of
+// keys::KnownKeys(), together with a new version, so the versions differ only in how many keys of the
+// table their head has (kKeysOfVersion). The layout:
+//   a head of two bits for every key of the version, four keys to a byte, lowest bits first:
 //     0 the key is not saved; 1 an int, or a whole float up to 2^24, zigzagged as a base-128 varint;
 //     2 a float in its four bytes (little-endian); 3 a text: a varint byte count, then its UTF-8;
 //   then the value of every saved key, in the table's order, as its two bits say;
 //   then the CRC-32 of the prefix and every byte before it, four bytes, most significant first.
 // The whole is base64url without padding; spaces, line breaks and comment lines (from "#" to the end
 // of the line, as a backup file has one) in a pasted code are ignored.
-inline constexpr std::string_view kPrefix = "HZ1-";
+// A code is written in the oldest version that holds every key of the save: a save without the newer
+// keys gives the very code it gave before they came, and an older copy of the game still reads it.
+inline constexpr int kNewestVersion = 2;
+// Version 1: the table up to the first-run hints; version 2 adds less motion.
+inline constexpr size_t kKeysOfVersion[kNewestVersion] = {64, 65};
+// The newest version's prefix; Prefix(v) gives any version's.
+inline constexpr std::string_view kPrefix = "HZ2-";
+std::string Prefix(int version);
 
 using Entries = std::vector<std::pair<std::string, PrefValue>>;
 

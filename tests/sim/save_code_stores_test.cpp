@@ -123,7 +123,7 @@ TEST(SaveCodeStores, RefusedCodesLeaveTheSaveAsItWas) {
   }
   std::string changed = code;
   changed[code.size() / 2] = changed[code.size() / 2] == 'A' ? 'B' : 'A';
-  const std::string otherVersion = "HZ2-" + code.substr(4);
+  const std::string otherVersion = "HZ3-" + code.substr(4);
   std::string before;
   {
     Session second(folder.File("second.db"));

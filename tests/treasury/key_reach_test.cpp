@@ -90,6 +90,8 @@ std::vector<ReachCase> ReachCases() {
       {"sessiz", 1, 2},
       {"rehber", 15, 16},
       {"rehber", 0, -1},
+      {"hareketiAzalt", 1, 2},
+      {"hareketiAzalt", 0, -1},
   };
   for (const char* rate : {"dolarKuru", "euroKuru", "poundKuru", "altınKuru", "lastDolarKuru", "lastEuroKuru",
                            "lastPoundKuru", "lastAltınKuru"}) {

@@ -169,14 +169,65 @@ TEST(SaveCode, SpacesAndLineBreaksOfAPastedCodeDoNotCount) {
 // hand: head 02 03 00 00 00 04 ... 10 01 00 00 04, then 1234.5 as 00 50 9a 44, "Ayşe" in five bytes,
 // urun3 2 as 04, saat 23 as 2e, gun 7 as 0e, music 40 as 50, then the CRC-32 fc 9f 81 e8). A change
 // of the key table or of the layout needs a new version.
+constexpr const char* kVersionOneCode = "HZ1-AgMAAAAEAAAAAAAQAQAABABQmkQFQXnFn2UELg5Q_J-B6A";
+Entries VersionOneSave() {
+  return Sorted({{"para", F(1234.5f)},
+                 {"isim", S("Ayşe")},
+                 {"saat", I(23)},
+                 {"gun", F(7)},
+                 {"urun3", F(2)},
+                 {"music", F(40)}});
+}
+
 TEST(SaveCode, TheLayoutOfVersionOneStaysAsItIs) {
-  const Entries save = Sorted({{"para", F(1234.5f)},
-                               {"isim", S("Ayşe")},
-                               {"saat", I(23)},
-                               {"gun", F(7)},
-                               {"urun3", F(2)},
-                               {"music", F(40)}});
-  EXPECT_EQ(savecode::Make(save), "HZ1-AgMAAAAEAAAAAAAQAQAABABQmkQFQXnFn2UELg5Q_J-B6A");
+  EXPECT_EQ(savecode::Make(VersionOneSave()), kVersionOneCode);
+}
+
+// A code an older copy of the game gave reads as it always did, and gives the same code again.
+TEST(SaveCode, AVersionOneCodeImportsUnchanged) {
+  const savecode::Reading reading = savecode::Read(kVersionOneCode);
+  ASSERT_EQ(reading.refusal, Refusal::None);
+  ExpectSame(reading.entries, VersionOneSave());
+  EXPECT_EQ(savecode::Make(reading.entries), kVersionOneCode);
+}
+
+// Version 2 holds one key more at the end of the table, less motion (worked out by hand: a head of 17
+// bytes, 02 for para and 01 in its last byte for hareketiAzalt, then 1234.5 as 00 50 9a 44 and 1 as
+// 02, then the CRC-32 of "HZ2-" and those bytes, 04 23 77 ed).
+TEST(SaveCode, VersionTwoAddsLessMotionAtTheEnd) {
+  ASSERT_EQ(keys::KnownKeys().back().name, keys::kHareketiAzalt);
+  const Entries save = Sorted({{"para", F(1234.5f)}, {"hareketiAzalt", I(1)}});
+  const std::string code = savecode::Make(save);
+  EXPECT_EQ(code, "HZ2-AgAAAAAAAAAAAAAAAAAAAAEAUJpEAgQjd-0");
+  ExpectSame(RoundTrip(save), save);
+  for (int off : {0, 1}) {
+    const Entries alone = {{"hareketiAzalt", I(off)}};
+    EXPECT_EQ(savecode::Make(alone).substr(0, 4), "HZ2-");
+    ExpectSame(RoundTrip(alone), alone);
+  }
+}
+
+// Each version has its own number of keys: the newest holds the whole table, the older ones the start
+// of it, and a save is written in the oldest that holds it.
+TEST(SaveCode, TheNewestVersionHoldsEveryKeyAndTheOldestThatFitsIsWritten) {
+  EXPECT_EQ(savecode::kKeysOfVersion[savecode::kNewestVersion - 1], keys::KnownKeys().size());
+  EXPECT_EQ(savecode::kPrefix, savecode::Prefix(savecode::kNewestVersion));
+  EXPECT_EQ(savecode::kKeysOfVersion[0], static_cast<size_t>(keys::KnownKeyIndex(keys::kHareketiAzalt)));
+  EXPECT_EQ(savecode::Make(Entries{}).substr(0, 4), "HZ1-");
+  EXPECT_EQ(savecode::Make(Entries{{"rehber", I(3)}}).substr(0, 4), "HZ1-");
+  EXPECT_EQ(savecode::Make(EveryKey()).substr(0, 4), "HZ2-");
+}
+
+// The checksum covers the prefix: a code's body under the other version's prefix is refused.
+TEST(SaveCode, ABodyUnderAnotherVersionsPrefixIsRefused) {
+  const std::string one = kVersionOneCode;
+  const std::string two = savecode::Make(EveryKey());
+  EXPECT_EQ(savecode::Read("HZ2-" + one.substr(4)).refusal, Refusal::Damaged);
+  EXPECT_EQ(savecode::Read("HZ1-" + two.substr(4)).refusal, Refusal::Damaged);
+  // Even with a right checksum, the newer key does not fit the older head: its bytes are left over.
+  std::string head(savecode::kKeysOfVersion[0] / 4, '\0');
+  EXPECT_EQ(savecode::Read(CodeOf(head + "\x01\x02", "HZ1-")).refusal, Refusal::Damaged);
+  EXPECT_EQ(savecode::Read(CodeOf(head, "HZ1-")).refusal, Refusal::None);
 }
 
 TEST(SaveCode, LeavesOutWhatTheGameWouldReadAsTheDefault) {
@@ -214,11 +265,13 @@ std::vector<RefusedCase> RefusedCases() {
       {"NoDash", "HZ1" + body, Refusal::Foreign},
       {"LowerCase", "hz1-" + body, Refusal::Foreign},
       {"PrefixOnly", "HZ1", Refusal::Foreign},
-      {"NextVersion", "HZ2-" + body, Refusal::OtherVersion},
-      {"NextVersionWithItsOwnChecksum", CodeOf("\x01", "HZ2-"), Refusal::OtherVersion},
+      {"NextVersion", "HZ3-" + body, Refusal::OtherVersion},
+      {"NextVersionWithItsOwnChecksum", CodeOf("\x01", "HZ3-"), Refusal::OtherVersion},
+      {"VersionZero", "HZ0-" + body, Refusal::OtherVersion},
       {"VersionTen", "HZ10-" + body, Refusal::OtherVersion},
       {"VersionZeroOne", "HZ01-" + body, Refusal::OtherVersion},
       {"PrefixAlone", "HZ1-", Refusal::Damaged},
+      {"NewestPrefixAlone", "HZ2-", Refusal::Damaged},
       {"LastLetterGone", good.substr(0, good.size() - 1), Refusal::Damaged},
       {"HalfTheCode", good.substr(0, good.size() / 2), Refusal::Damaged},
       {"LetterAdded", good + "A", Refusal::Damaged},

@@ -300,7 +300,7 @@ test("a game exported on one phone is the same game when imported on another; ba
   await other.waitForTimeout(300);
   await openSettings(other);
   const untouched = await saved(other);
-  const bad = [code.slice(0, 12) + (code[12] === "A" ? "B" : "A") + code.slice(13), "HZ2" + code.slice(3), ""];
+  const bad = [code.slice(0, 12) + (code[12] === "A" ? "B" : "A") + code.slice(13), "HZ3" + code.slice(3), ""];
   const reasons = [/Kod bozuk/, /başka bir sürüm/, /boş/];
   for (let i = 0; i < bad.length; ++i) {
     await touch(other, "IceAktarButonu");
