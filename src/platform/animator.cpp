@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/canvas_group.hpp"
+#include "platform/engine.hpp"
 #include "platform/label.hpp"
 #include "platform/renderer.hpp"
 #include "platform/scene.hpp"
@@ -177,10 +178,11 @@ SceneObject* Animator::TargetOf(const AnimTrack& track) const {
 }
 
 void Animator::Apply(const AnimClip& clip, float time) {
+  const bool still = gameObject->scene() && engine().reducedMotion;
   for (const auto& track : clip.tracks) {
     SceneObject* target = TargetOf(track);
     if (!target) continue;
-    float v = Sample(track, time);
+    float v = Sample(track, still && track.decorative ? 0 : time);
     Vec3 at = target->localPosition, scale = target->localScale;
     switch (track.propertyKind) {
       case AnimProperty::X:
@@ -242,6 +244,7 @@ bool Animator::Configure(const nlohmann::json& entry, std::string& error) {
           track.ease = t.value("ease", std::string{"linear"});
           track.propertyKind = PropertyNamed(track.property);
           track.easeKind = EaseNamed(track.ease);
+          track.decorative = t.value("decorative", false);
           for (const auto& k : t.at("keys")) {
             float time = 0, value = 0;
             if (!JsonNumber(k.at(0), time) || !JsonNumber(k.at(1), value)) {

@@ -24,6 +24,9 @@ struct AnimTrack {
   std::string property;         // "x", "y", "scale", "scaleX", "scaleY", "rotation", "alpha", "active"
   std::string ease = "linear";  // "linear", "easeIn", "easeOut", "easeInOut", "back"
   std::vector<AnimKey> keys;
+  // A motion only for looks (a walker's bob): it holds its first key while the player asks for less
+  // motion, whatever the clip's time.
+  bool decorative = false;
   // The two names as read once from the scene data, so a frame compares no texts.
   AnimProperty propertyKind = AnimProperty::Unknown;
   AnimEase easeKind = AnimEase::Linear;

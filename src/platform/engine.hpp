@@ -47,6 +47,9 @@ class AppServices {
   bool quitRequested = false;
   // False where the game cannot end itself (a browser page cannot close its tab): no quit is offered.
   bool canQuit = true;
+  // The system asks for less motion (the browser's prefers-reduced-motion): the game starts so until the
+  // player chooses in the settings.
+  bool prefersReducedMotion = false;
   std::vector<std::string> openedUrls;
   std::vector<std::string> keptSaveCodes;
 };
@@ -69,6 +72,9 @@ class Engine {
   const Culture* culture;
   Vec2 screen{1920, 1080};
   bool muted = false;  // the player silenced every sound; the host plays nothing while it is set
+  // The player asked for less motion: the looping decorative motion stands still (animation tracks
+  // marked decorative hold their first key, quick taps show one burst of banknotes), the rules do not.
+  bool reducedMotion = false;
   UiSystem ui{*this};
   // The sounds of the last frame, for the host to execute (see sound_list.hpp).
   const SoundList& sounds() const { return sounds_; }

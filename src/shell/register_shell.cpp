@@ -3,6 +3,7 @@
 
 #include "platform/scene_loader.hpp"
 #include "shell/ana_menu.hpp"
+#include "shell/hareketi_azalt.hpp"
 #include "shell/kayit_aktar.hpp"
 #include "shell/onay.hpp"
 #include "shell/rehber.hpp"
@@ -18,6 +19,7 @@ void RegisterShellComponents(ComponentRegistry& registry) {
   registry.Register<Onay>();
   registry.Register<Rehber>();
   registry.Register<Sessiz>();
+  registry.Register<HareketiAzalt>();
   registry.Register<KayitAktar>();
   registry.Register<TabletYerlesim>();
 }

@@ -1,6 +1,7 @@
 // Widgets: layout and hit tests, clicks, text fields, sliders, dropdowns and animation clips.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -575,6 +576,43 @@ TEST(AnimatorTest, AnAlphaTrackFadesTheGroupOnceThereIsOne) {
   f.Frames(2);
   EXPECT_EQ(group->alpha, 0.5f);
   EXPECT_EQ(image->color.a, 1.0f);
+}
+
+// With less motion asked for, a decorative track holds its first key while the clip plays on; the
+// other tracks of the same clip go on as they were. Turned off again, it follows the clip's time.
+TEST(AnimatorTest, ADecorativeTrackHoldsItsFirstKeyWhileMotionIsReduced) {
+  EngineFixture f;
+  ASSERT_TRUE(f.Load(R"({"objects": [{"name": "P", "components": [{"type": "Animator", "defaultState": "Go",
+      "states": [{"name": "Go", "length": 1, "loop": true, "tracks": [
+        {"property": "y", "keys": [[0, 0.25], [0.5, 1], [1, 0.25]], "decorative": true},
+        {"property": "x", "keys": [[0, 0], [1, 4]]}]}]}]}]})"));
+  SceneObject* p = f.Find("P");
+  struct Sample {
+    float x, y;
+  };
+  auto run = [&](bool reduced) {
+    f.engine.reducedMotion = reduced;
+    std::vector<Sample> seen;
+    for (int i = 0; i < 50; ++i) {
+      f.Frames(1);
+      seen.push_back({p->localPosition.x, p->localPosition.y});
+    }
+    return seen;
+  };
+  const std::vector<Sample> moving = run(false);
+  const std::vector<Sample> still = run(true);
+  float highest = 0;
+  for (const Sample& s : moving) highest = std::max(highest, s.y);
+  EXPECT_GT(highest, 0.9f);
+  float lowestX = 4, highestX = 0;
+  for (const Sample& s : still) {
+    EXPECT_EQ(s.y, 0.25f);
+    lowestX = std::min(lowestX, s.x);
+    highestX = std::max(highestX, s.x);
+  }
+  EXPECT_GT(highestX - lowestX, 2.0f) << "the other track plays on";
+  run(false);
+  EXPECT_NE(p->localPosition.y, 0.25f);
 }
 
 }  // namespace
