@@ -19,7 +19,7 @@ class YumurtaTopla : public ComponentOf<YumurtaTopla> {
   void Bind(Binder& b) override;
 
  private:
-  Tap* tap = nullptr;
+  Ref<Tap> tap;
 };
 
 }  // namespace hz

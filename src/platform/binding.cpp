@@ -211,9 +211,11 @@ bool RefPath(const nlohmann::json& j, std::string& path) {
   return true;
 }
 
+// Held is SceneObject* or Ref<SceneObject>.
+template <class Held>
 class ObjectRefSlot : public Slot {
  public:
-  explicit ObjectRefSlot(SceneObject** p) : p_(p) {}
+  explicit ObjectRefSlot(Held* p) : p_(p) {}
   Kind kind() const override { return Kind::Ref; }
   InspectValue Get() const override { return ObjectValue(*p_); }
   SceneObject* RefObject() const override { return *p_; }
@@ -233,7 +235,7 @@ class ObjectRefSlot : public Slot {
   }
 
  private:
-  SceneObject** p_;
+  Held* p_;
 };
 
 class ComponentRefSlot : public Slot {
@@ -376,7 +378,10 @@ SlotPtr MakePrefabSlot(Prefab** p) {
   return std::make_unique<PrefabSlot>(p);
 }
 SlotPtr MakeObjectRefSlot(SceneObject** p) {
-  return std::make_unique<ObjectRefSlot>(p);
+  return std::make_unique<ObjectRefSlot<SceneObject*>>(p);
+}
+SlotPtr MakeObjectRefSlot(Ref<SceneObject>* p) {
+  return std::make_unique<ObjectRefSlot<Ref<SceneObject>>>(p);
 }
 SlotPtr MakeComponentRefSlot(Component* (*get)(void*), bool (*set)(void*, SceneObject*, Component*),
                              void* p) {
@@ -395,6 +400,12 @@ Component* FirstComponentOfType(SceneObject* object, bool (*isType)(Component*))
 
 SlotPtr MakeComputedSlot(std::function<InspectValue()> get, std::function<bool(std::string_view)> set) {
   return std::make_unique<ComputedSlot>(std::move(get), std::move(set));
+}
+
+bool Bindings::referencesCounted() const {
+  for (const HeldReference& reference : references_)
+    if (!reference.counted) return false;
+  return true;
 }
 
 bool Destroyed(const SceneObject* object) {

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "platform/ref.hpp"
 #include "platform/vec.hpp"
 
 namespace hz {
@@ -71,7 +72,7 @@ class RefResolver {
 
 // One call of a bound operation, as a button or a change event holds it.
 struct EventCall {
-  SceneObject* target = nullptr;
+  Ref<SceneObject> target;
   std::string component;  // type name of the component on target
   std::string op;
   std::vector<std::string> args;
@@ -130,6 +131,8 @@ struct HeldReference {
   // Empties what in the member points to a destroyed object or to a component of one; gives the first
   // object it let go of, or nullptr when everything it held lives on.
   const SceneObject* (*forget)(void* member) = nullptr;
+  // Every pointer of the member is a Ref, so ReferenceCounts knows whether it can hold a destroyed object.
+  bool counted = false;
 };
 
 // The bindings of one component type, built once from its Bind function and shared by every instance:
@@ -141,6 +144,8 @@ class Bindings {
   const std::vector<BoundField>& fields() const { return fields_; }
   const std::vector<BoundOp>& ops() const { return ops_; }
   const std::vector<HeldReference>& references() const { return references_; }
+  // Whether every reference of the type is counted (see HeldReference::counted).
+  bool referencesCounted() const;
   // The slot of a field of the component, or nullptr when its type binds no such name.
   SlotPtr Field(Component& self, std::string_view name) const;
 
@@ -180,7 +185,8 @@ class Binder {
   template <class T>
   void Field(std::string name, T* member) {
     size_t offset = OffsetOf(member, sizeof(T), name);
-    if constexpr (MayRefer<T>()) table_.references_.push_back({name, offset, &ForgetDestroyed<T>});
+    if constexpr (MayRefer<T>())
+      table_.references_.push_back({name, offset, &ForgetDestroyed<T>, Counted<T>()});
     table_.fields_.push_back({std::move(name),
                               [offset](Component& self) { return MakeSlot(At<T>(self, offset)); },
                               MayRefer<T>()});
@@ -190,7 +196,8 @@ class Binder {
   template <class T>
   void Track(std::string name, T* member) {
     static_assert(MayRefer<T>(), "only references are tracked");
-    table_.references_.push_back({name, OffsetOf(member, sizeof(T), name), &ForgetDestroyed<T>});
+    table_.references_.push_back(
+        {name, OffsetOf(member, sizeof(T), name), &ForgetDestroyed<T>, Counted<T>()});
   }
   // A value computed on demand (the text of a button's first label, the state of an animator):
   // get(const C&) -> InspectValue, set(C&, std::string_view) -> bool.
@@ -254,7 +261,7 @@ class Binder {
   }
   template <class T>
   static constexpr bool MayRefer() {
-    if constexpr (std::is_pointer_v<T> || std::is_same_v<T, EventList>)
+    if constexpr (std::is_pointer_v<T> || IsRef<T>::value || std::is_same_v<T, EventList>)
       return true;
     else if constexpr (requires(T t) {
                          t.size();
@@ -267,6 +274,20 @@ class Binder {
       return false;
   }
 
+  // Whether every pointer that a member of type T holds is a counted Ref. Templates are never
+  // destroyed before their scene, so a Prefab* has nothing to count.
+  template <class T>
+  static constexpr bool Counted() {
+    if constexpr (!MayRefer<T>())
+      return true;
+    else if constexpr (IsRef<T>::value || std::is_same_v<T, EventList> || std::is_same_v<T, Prefab*>)
+      return true;
+    else if constexpr (std::is_pointer_v<T>)
+      return false;
+    else
+      return Counted<std::remove_cvref_t<decltype(std::declval<T&>()[0])>>();
+  }
+
   template <class T>
   static const SceneObject* ForgetDestroyed(void* member) {
     T& held = *static_cast<T*>(member);
@@ -274,7 +295,7 @@ class Binder {
       return nullptr;  // templates live as long as the scene
     } else if constexpr (std::is_same_v<T, EventList>) {
       return ForgetDestroyedTargets(held);
-    } else if constexpr (std::is_pointer_v<T>) {
+    } else if constexpr (std::is_pointer_v<T> || IsRef<T>::value) {
       if (!Destroyed(held)) return nullptr;
       const SceneObject* gone = ObjectOf(held);
       held = nullptr;
@@ -325,6 +346,7 @@ SlotPtr MakeColorSlot(Color* p);
 SlotPtr MakeEventSlot(EventList* p);
 SlotPtr MakePrefabSlot(Prefab** p);
 SlotPtr MakeObjectRefSlot(SceneObject** p);
+SlotPtr MakeObjectRefSlot(Ref<SceneObject>* p);
 // A reference to a component of a given type: scene data names the object, the slot takes the first
 // component of that type on it.
 SlotPtr MakeComponentRefSlot(Component* (*get)(void*), bool (*set)(void*, SceneObject*, Component*), void* p);
@@ -352,10 +374,10 @@ SlotPtr MakeSlot(T* member) {
     return MakeEventSlot(member);
   } else if constexpr (std::is_same_v<T, Prefab*>) {
     return MakePrefabSlot(member);
-  } else if constexpr (std::is_same_v<T, SceneObject*>) {
+  } else if constexpr (std::is_same_v<T, SceneObject*> || std::is_same_v<T, Ref<SceneObject>>) {
     return MakeObjectRefSlot(member);
-  } else if constexpr (std::is_pointer_v<T>) {
-    using C = std::remove_pointer_t<T>;
+  } else if constexpr (std::is_pointer_v<T> || IsRef<T>::value) {
+    using C = std::remove_pointer_t<decltype(&*std::declval<T&>())>;
     static_assert(std::is_base_of_v<Component, C>, "a reference field must point to a component");
     return MakeComponentRefSlot([](void* p) -> Component* { return *static_cast<T*>(p); },
                                 [](void* p, SceneObject* object, Component* direct) -> bool {

@@ -114,7 +114,10 @@ void Scene::AddHooksOf(size_t firstObject) const {
       if (mask & Component::kFixedUpdate) hooks_.fixedUpdate.push_back(c.get());
       if (mask & Component::kLateUpdate) hooks_.lateUpdate.push_back(c.get());
       if (mask & Component::kPointerHeldOnMe) hooks_.held.push_back(c.get());
-      if (!BindingsOf(*c).references().empty()) hooks_.referrers.push_back(c.get());
+      if (const Bindings& bindings = BindingsOf(*c); !bindings.references().empty()) {
+        hooks_.referrers.push_back(c.get());
+        if (!bindings.referencesCounted()) hooks_.uncountedReferrers.push_back(c.get());
+      }
       // The exact type, which a failing dynamic_cast would cost far more to find: the types are final.
       const Component& component = *c;
       const std::type_info& type = typeid(component);
@@ -180,9 +183,10 @@ void RemoveDestroyedFrom(std::vector<T>& list, std::uint64_t oldest, OrderOf ord
 void Scene::ObjectsRemoved(std::uint64_t oldest) {
   ++structureVersion_;
   if (hooksDirty_) return;
-  for (auto* list : {&hooks_.update, &hooks_.fixedUpdate, &hooks_.lateUpdate, &hooks_.animators,
-                     &hooks_.colliders, &hooks_.held, &hooks_.renderers, &hooks_.soundPlayers,
-                     &hooks_.cameras, &hooks_.lights, &hooks_.canvases, &hooks_.referrers})
+  for (auto* list :
+       {&hooks_.update, &hooks_.fixedUpdate, &hooks_.lateUpdate, &hooks_.animators, &hooks_.colliders,
+        &hooks_.held, &hooks_.renderers, &hooks_.soundPlayers, &hooks_.cameras, &hooks_.lights,
+        &hooks_.canvases, &hooks_.referrers, &hooks_.uncountedReferrers})
     RemoveDestroyedFrom(
         *list, oldest, [](const Component* c) { return c->gameObject->sceneOrder_; },
         [](const Component* c) { return c->gameObject; });
@@ -585,7 +589,7 @@ void Scene::ProcessDestroys(double scaledTime) {
   for (auto* o : now) MarkDestroyed(o, marked);
   if (marked.empty()) return;
   RemoveMarked(marked);
-  ForgetDestroyedReferences();
+  ForgetDestroyedReferences(marked);
   // Forget destroyed objects everywhere before their memory goes.
   auto gone = [](const auto& entry) { return entry.second->destroyed(); };
   destroyLater_.erase(std::remove_if(destroyLater_.begin(), destroyLater_.end(), gone), destroyLater_.end());
@@ -606,19 +610,38 @@ void Scene::ProcessDestroys(double scaledTime) {
 // Before their memory goes, every reference to the destroyed objects or to their components becomes
 // empty: those that the scene's components hold, and those of templates, whose copies would inherit
 // them. A component then meets an empty reference and skips the work that needs it; nothing reads a
-// freed object.
-void Scene::ForgetDestroyedReferences() {
+// freed object. Counted references (Ref) are looked at only when their counts say that one of them
+// holds a destroyed object or component, so a batch no one refers to costs what the batch holds, not
+// what the scene holds; plain pointers are looked at every time.
+void Scene::ForgetDestroyedReferences(const std::vector<SceneObject*>& marked) {
   if (hooksDirty_) RebuildHooks();
   if (templateReferrersDirty_) {
     templateReferrers_.clear();
+    templateUncountedReferrers_.clear();
     for (const auto& o : storage_)
       if (o->prototype())
         for (const auto& c : o->components())
-          if (!BindingsOf(*c).references().empty()) templateReferrers_.push_back(c.get());
+          if (const Bindings& bindings = BindingsOf(*c); !bindings.references().empty()) {
+            templateReferrers_.push_back(c.get());
+            if (!bindings.referencesCounted()) templateUncountedReferrers_.push_back(c.get());
+          }
     templateReferrersDirty_ = false;
   }
-  for (auto* c : hooks_.referrers) ForgetDestroyedIn(*c);
-  for (auto* c : templateReferrers_) ForgetDestroyedIn(*c);
+  const bool held = CountedReferenceTo(marked);
+  for (auto* c : held ? hooks_.referrers : hooks_.uncountedReferrers) ForgetDestroyedIn(*c);
+  for (auto* c : held ? templateReferrers_ : templateUncountedReferrers_) ForgetDestroyedIn(*c);
+}
+
+// A Ref holds an object, or a component by its own type's address, which is the most derived one or the
+// Component base (the same address unless a type derives from more than one class).
+bool Scene::CountedReferenceTo(const std::vector<SceneObject*>& marked) {
+  for (const SceneObject* o : marked) {
+    if (ReferenceCounts::Held(o)) return true;
+    for (const auto& c : o->components())
+      if (ReferenceCounts::Held(c.get()) || ReferenceCounts::Held(dynamic_cast<const void*>(c.get())))
+        return true;
+  }
+  return false;
 }
 
 void Scene::ForgetDestroyedIn(Component& holder) {

@@ -95,7 +95,8 @@ class Scene {
   struct HookLists {
     std::vector<Component*> awake, start, update, fixedUpdate, lateUpdate, animators, colliders, held;
     std::vector<Component*> renderers, soundPlayers, cameras, lights, canvases;
-    std::vector<Component*> referrers;  // components of a type that holds references
+    std::vector<Component*> referrers;           // components of a type that holds references
+    std::vector<Component*> uncountedReferrers;  // those of them that hold a plain pointer
   };
   SceneObject* NewObject(std::string name, SceneObject* parent, bool prototype);
   SceneObject* CloneTree(const SceneObject& source, SceneObject* parent,
@@ -108,7 +109,8 @@ class Scene {
   void ObjectsRemoved(std::uint64_t oldest);
   void MarkDestroyed(SceneObject* object, std::vector<SceneObject*>& marked);
   void RemoveMarked(const std::vector<SceneObject*>& marked);
-  void ForgetDestroyedReferences();
+  void ForgetDestroyedReferences(const std::vector<SceneObject*>& marked);
+  static bool CountedReferenceTo(const std::vector<SceneObject*>& marked);
   void ForgetDestroyedIn(Component& holder);
   void PointerHeldHooks();
   std::uint64_t OrderOf(const Component* component) const;
@@ -134,6 +136,7 @@ class Scene {
   std::vector<Component*> notAwoken_, notStarted_;
   // Template components that hold references (to objects of the scene, which their copies inherit).
   std::vector<Component*> templateReferrers_;
+  std::vector<Component*> templateUncountedReferrers_;
   bool templateReferrersDirty_ = false;
   std::uint64_t nextOrder_ = 0;  // scene order of the next playing object
   bool advancing_ = false;       // the animation pass runs

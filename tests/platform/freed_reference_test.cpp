@@ -25,15 +25,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Holds every kind of reference the bindings know.
-class Holder : public ComponentOf<Holder> {
+// Holds every kind of reference the bindings know, as plain pointers or as counted Refs: the scene
+// empties both alike, the counted ones only when their counts say one of them holds what goes.
+template <class LabelRef, class ObjectRef>
+class HolderOf : public ComponentOf<HolderOf<LabelRef, ObjectRef>> {
  public:
   static constexpr const char* kTypeName = "Holder";
-  Label* label = nullptr;
-  SceneObject* object = nullptr;
-  std::vector<Label*> labels;
+  LabelRef label = nullptr;
+  ObjectRef object = nullptr;
+  std::vector<LabelRef> labels;
   EventList onCall;
-  Label* found = nullptr;  // looked up by the component itself, not set by the scene
+  LabelRef found = nullptr;  // looked up by the component itself, not set by the scene
 
   void Bind(Binder& b) override {
     b.Field("label", &label);
@@ -43,11 +45,14 @@ class Holder : public ComponentOf<Holder> {
     b.Track("found", &found);
   }
 };
+using PlainHolder = HolderOf<Label*, SceneObject*>;
+using CountedHolder = HolderOf<Ref<Label>, Ref<SceneObject>>;
 
+template <class Holder>
 class FreedReferenceTest : public ::testing::Test {
  protected:
   FreedReferenceTest() {
-    f.registry.Register<Holder>();
+    f.registry.template Register<Holder>();
     f.engine.log.SetSink([this](LogLevel level, std::string_view line) {
       if (level == LogLevel::Warning) warnings.emplace_back(line);
     });
@@ -55,15 +60,17 @@ class FreedReferenceTest : public ::testing::Test {
   void Load(const std::string& json) {
     std::string error;
     ASSERT_TRUE(f.Load(json, &error)) << error;
-    holder = f.engine.scene()->FindByNameOrTag("Keeper", false)->GetComponent<Holder>();
+    holder = f.engine.scene()->FindByNameOrTag("Keeper", false)->template GetComponent<Holder>();
     ASSERT_NE(holder, nullptr);
   }
-  Label* LabelOf(const std::string& path) { return f.Find(path)->GetComponent<Label>(); }
+  Label* LabelOf(const std::string& path) { return f.Find(path)->template GetComponent<Label>(); }
 
   EngineFixture f;
   Holder* holder = nullptr;
   std::vector<std::string> warnings;
 };
+using HolderKinds = ::testing::Types<PlainHolder, CountedHolder>;
+TYPED_TEST_SUITE(FreedReferenceTest, HolderKinds);
 
 constexpr const char* kKeeperAndTwo = R"({"objects": [
   {"name": "Keeper", "components": [{"type": "Holder", "label": "@Gone", "object": "@Gone",
@@ -72,84 +79,121 @@ constexpr const char* kKeeperAndTwo = R"({"objects": [
   {"name": "Gone", "components": [{"type": "Label", "text": "a"}]},
   {"name": "Stays", "components": [{"type": "Label", "text": "b"}]}]})";
 
-TEST_F(FreedReferenceTest, EveryReferenceToADestroyedObjectBecomesEmptyAtTheEndOfTheFrame) {
-  Load(kKeeperAndTwo);
-  Label* stays = LabelOf("Stays");
-  SceneObject* gone = f.Find("Gone");
-  holder->found = gone->GetComponent<Label>();
-  f.engine.scene()->Destroy(gone);
+TYPED_TEST(FreedReferenceTest, EveryReferenceToADestroyedObjectBecomesEmptyAtTheEndOfTheFrame) {
+  this->Load(kKeeperAndTwo);
+  Label* stays = this->LabelOf("Stays");
+  SceneObject* gone = this->f.Find("Gone");
+  this->holder->found = gone->template GetComponent<Label>();
+  this->f.engine.scene()->Destroy(gone);
   // Until the end of the frame the object is still there, and so are the references.
-  EXPECT_EQ(holder->object, gone);
-  f.Frames(1);
-  EXPECT_EQ(holder->label, nullptr);
-  EXPECT_EQ(holder->object, nullptr);
-  EXPECT_EQ(holder->found, nullptr);
-  ASSERT_EQ(holder->labels.size(), 2u);
-  EXPECT_EQ(holder->labels[0], nullptr);
-  EXPECT_EQ(holder->labels[1], stays);  // what lives on is kept
-  ASSERT_EQ(holder->onCall.size(), 1u);
-  EXPECT_EQ(holder->onCall[0].target, nullptr);
-  EXPECT_TRUE(InvokeEvents(holder->onCall));  // a call without its target is passed over
-  EXPECT_EQ(f.Find("Gone"), nullptr);
+  EXPECT_EQ(this->holder->object, gone);
+  this->f.Frames(1);
+  EXPECT_EQ(this->holder->label, nullptr);
+  EXPECT_EQ(this->holder->object, nullptr);
+  EXPECT_EQ(this->holder->found, nullptr);
+  ASSERT_EQ(this->holder->labels.size(), 2u);
+  EXPECT_EQ(this->holder->labels[0], nullptr);
+  EXPECT_EQ(this->holder->labels[1], stays);  // what lives on is kept
+  ASSERT_EQ(this->holder->onCall.size(), 1u);
+  EXPECT_EQ(this->holder->onCall[0].target, nullptr);
+  EXPECT_TRUE(InvokeEvents(this->holder->onCall));  // a call without its target is passed over
+  EXPECT_EQ(this->f.Find("Gone"), nullptr);
 }
 
-TEST_F(FreedReferenceTest, ReferencesToTheComponentsBelowADestroyedObjectBecomeEmpty) {
-  Load(R"({"objects": [
+TYPED_TEST(FreedReferenceTest, ReferencesToTheComponentsBelowADestroyedObjectBecomeEmpty) {
+  this->Load(R"({"objects": [
     {"name": "Keeper", "components": [{"type": "Holder", "label": "@Panel/Row/Text", "object": "@Panel/Row"}]},
     {"name": "Panel", "children": [{"name": "Row", "children": [
       {"name": "Text", "components": [{"type": "Label"}]}]}]}]})");
-  f.engine.scene()->Destroy(f.Find("Panel"));
-  f.Frames(1);
-  EXPECT_EQ(holder->label, nullptr);
-  EXPECT_EQ(holder->object, nullptr);
+  this->f.engine.scene()->Destroy(this->f.Find("Panel"));
+  this->f.Frames(1);
+  EXPECT_EQ(this->holder->label, nullptr);
+  EXPECT_EQ(this->holder->object, nullptr);
 }
 
-TEST_F(FreedReferenceTest, ADelayedDestructionEmptiesTheReferencesWhenItComes) {
-  Load(kKeeperAndTwo);
-  f.engine.scene()->Destroy(f.Find("Gone"), 1.0f);
-  f.Frames(59);
-  EXPECT_NE(holder->label, nullptr);
-  f.Frames(1);
-  EXPECT_EQ(holder->label, nullptr);
+TYPED_TEST(FreedReferenceTest, ADelayedDestructionEmptiesTheReferencesWhenItComes) {
+  this->Load(kKeeperAndTwo);
+  this->f.engine.scene()->Destroy(this->f.Find("Gone"), 1.0f);
+  this->f.Frames(59);
+  EXPECT_NE(this->holder->label, nullptr);
+  this->f.Frames(1);
+  EXPECT_EQ(this->holder->label, nullptr);
 }
 
-TEST_F(FreedReferenceTest, ATemplateLetsGoOfADestroyedObjectAndItsLaterCopiesReferToNothing) {
-  Load(R"({"templates": [{"name": "Card", "components": [{"type": "Holder", "object": "@Gone"}]}],
+TYPED_TEST(FreedReferenceTest, ATemplateLetsGoOfADestroyedObjectAndItsLaterCopiesReferToNothing) {
+  this->Load(R"({"templates": [{"name": "Card", "components": [{"type": "Holder", "object": "@Gone"}]}],
     "objects": [{"name": "Keeper", "components": [{"type": "Holder"}]}, {"name": "Gone"}]})");
-  Scene& scene = *f.engine.scene();
+  Scene& scene = *this->f.engine.scene();
   Prefab* card = scene.FindPrefab("Card");
   ASSERT_NE(card, nullptr);
   SceneObject* early = scene.Instantiate(*card, {0, 0, 0}, 0);
-  EXPECT_EQ(early->GetComponent<Holder>()->object, f.Find("Gone"));
-  scene.Destroy(f.Find("Gone"));
-  f.Frames(1);
-  EXPECT_EQ(early->GetComponent<Holder>()->object, nullptr);
-  EXPECT_EQ(card->root->GetComponent<Holder>()->object, nullptr);
-  EXPECT_EQ(scene.Instantiate(*card, {0, 0, 0}, 0)->GetComponent<Holder>()->object, nullptr);
+  EXPECT_EQ(early->template GetComponent<TypeParam>()->object, this->f.Find("Gone"));
+  scene.Destroy(this->f.Find("Gone"));
+  this->f.Frames(1);
+  EXPECT_EQ(early->template GetComponent<TypeParam>()->object, nullptr);
+  EXPECT_EQ(card->root->template GetComponent<TypeParam>()->object, nullptr);
+  EXPECT_EQ(scene.Instantiate(*card, {0, 0, 0}, 0)->template GetComponent<TypeParam>()->object, nullptr);
 }
 
-TEST_F(FreedReferenceTest, EachEmptiedReferenceIsSaidOnceWithItsComponentFieldAndObject) {
-  Load(R"({"objects": [
+TYPED_TEST(FreedReferenceTest, EachEmptiedReferenceIsSaidOnceWithItsComponentFieldAndObject) {
+  this->Load(R"({"objects": [
     {"name": "Room", "children": [{"name": "Keeper", "components": [{"type": "Holder", "label": "@Gone",
       "object": "@Gone"}]}]},
     {"name": "Gone", "components": [{"type": "Label"}]}]})");
-  f.engine.scene()->Destroy(f.Find("Gone"));
-  f.Frames(5);
+  this->f.engine.scene()->Destroy(this->f.Find("Gone"));
+  this->f.Frames(5);
   std::vector<std::string> want = {
       "Holder.label on Room/Keeper: Gone was destroyed, the reference is now empty",
       "Holder.object on Room/Keeper: Gone was destroyed, the reference is now empty"};
-  EXPECT_EQ(warnings, want);
+  EXPECT_EQ(this->warnings, want);
 }
 
-TEST_F(FreedReferenceTest, ADestructionThatNoOneReferredToSaysNothing) {
-  Load(kKeeperAndTwo);
-  holder->label = nullptr;
-  holder->object = nullptr;
-  holder->labels.clear();
-  holder->onCall.clear();
-  f.engine.scene()->Destroy(f.Find("Gone"));
-  f.Frames(2);
-  EXPECT_TRUE(warnings.empty());
+TYPED_TEST(FreedReferenceTest, ADestructionThatNoOneReferredToSaysNothing) {
+  this->Load(kKeeperAndTwo);
+  this->holder->label = nullptr;
+  this->holder->object = nullptr;
+  this->holder->labels.clear();
+  this->holder->onCall.clear();
+  this->f.engine.scene()->Destroy(this->f.Find("Gone"));
+  this->f.Frames(2);
+  EXPECT_TRUE(this->warnings.empty());
+}
+
+// What a component set itself, to a copy made while the game runs, among others that no one refers to:
+// the copy goes with them and the reference is emptied all the same.
+TYPED_TEST(FreedReferenceTest, AReferenceSetByCodeToACopyDestroyedAmongOthersBecomesEmpty) {
+  this->Load(R"({"templates": [{"name": "Coin", "components": [{"type": "Label"}]}],
+    "objects": [{"name": "Keeper", "components": [{"type": "Holder"}]}]})");
+  Scene& scene = *this->f.engine.scene();
+  Prefab* coin = scene.FindPrefab("Coin");
+  ASSERT_NE(coin, nullptr);
+  std::vector<SceneObject*> coins;
+  for (int i = 0; i < 5; ++i) coins.push_back(scene.Instantiate(*coin, {0, 0, 0}, 0));
+  this->holder->found = coins[3]->template GetComponent<Label>();
+  this->holder->object = coins[4];
+  this->f.Frames(1);
+  for (auto* c : coins) scene.Destroy(c);
+  this->f.Frames(1);
+  EXPECT_EQ(this->holder->found, nullptr);
+  EXPECT_EQ(this->holder->object, nullptr);
+  EXPECT_EQ(this->warnings.size(), 2u);
+}
+
+// A holder that goes in the same frame as what it refers to, in either order: neither is read freed
+// (the sanitized build would say so).
+TYPED_TEST(FreedReferenceTest, AHolderDestroyedWithWhatItRefersToLeavesNothingBehind) {
+  for (bool holderFirst : {true, false}) {
+    this->Load(kKeeperAndTwo);
+    Scene& scene = *this->f.engine.scene();
+    SceneObject* keeper = this->holder->gameObject;
+    SceneObject* gone = this->f.Find("Gone");
+    scene.Destroy(holderFirst ? keeper : gone);
+    scene.Destroy(holderFirst ? gone : keeper);
+    this->f.Frames(2);
+    EXPECT_EQ(this->f.Find("Keeper"), nullptr);
+    EXPECT_EQ(this->f.Find("Gone"), nullptr);
+    ASSERT_NE(this->f.Find("Stays"), nullptr);
+  }
 }
 
 // A copy of the game's scene data with one change, in a folder of its own for as long as it lives; the
