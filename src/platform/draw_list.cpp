@@ -349,6 +349,7 @@ void DrawListBuilder::BuildUi(const Engine& engine, DrawList& out) {
     DrawUiNode(engine, node, out);
   });
   DrawOpenDropdown(engine, out);
+  engine.ui.ring().Draw(out.commands);
 }
 
 void DrawListBuilder::DrawUiNode(const Engine& engine, const UiNode& node, DrawList& out) {

@@ -43,6 +43,19 @@ void Input::TakeKeys(bool keepEnds) {
   if (escape) keysDown_.push_back(Key::Escape);
 }
 
+void Input::TakeKey(Key key) {
+  keysDown_.erase(std::remove(keysDown_.begin(), keysDown_.end(), key), keysDown_.end());
+  typing_.erase(
+      std::remove_if(typing_.begin(), typing_.end(), [key](const Typing& t) { return t.key == key; }),
+      typing_.end());
+}
+
+void Input::TapAt(Vec2 screen) {
+  if (held_) return;
+  position_ = screen;
+  pressed_ = released_ = true;
+}
+
 bool Input::GetKeyDown(Key key) const {
   return std::find(keysDown_.begin(), keysDown_.end(), key) != keysDown_.end();
 }

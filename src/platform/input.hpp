@@ -58,6 +58,11 @@ class Input {
   const std::vector<Typing>& typing() const { return typing_; }
   // The focused field took this frame's keys: the game sees none of them, or only Enter and Escape.
   void TakeKeys(bool keepEnds);
+  // The focus ring used the key: neither the game nor a field sees it this frame.
+  void TakeKey(Key key);
+  // A tap of the primary pointer at a screen point in this frame, pressed and released (a keyboard
+  // player's tap on the office); nothing while the pointer is held.
+  void TapAt(Vec2 screen);
   // When on, touches also act as presses of the primary pointer button.
   bool simulateMouseWithTouches = true;
 

@@ -346,9 +346,11 @@ void UiSystem::DragSlider(Slider* slider, Vec2 screen) {
 }
 
 void UiSystem::ProcessPointer() {
+  ring_.TakeKeys();
   const Input& in = engine_.input;
   Vec2 p = in.mousePosition();
   if (in.GetMouseButtonDown()) {
+    ring_.PointerPressed();
     if (openDropdown_) {
       auto rects = DropdownOptionRects();
       Dropdown* dropdown = openDropdown_;
@@ -409,14 +411,17 @@ bool UiSystem::InPanelOf(const InputField& field, const SceneObject* hit) {
 }
 
 void UiSystem::Focus(InputField* field) {
-  if (field && field->interactable && field->gameObject->ActiveInHierarchy()) focused_ = field;
+  if (!field || !field->interactable || !field->gameObject->ActiveInHierarchy()) return;
+  focused_ = field;
+  ring_.FieldFocused(field);
 }
 
-// The frame's typing in the order it came: text at the caret, editing keys; Enter ends the edit and
-// Escape leaves the field.
+// The frame's typing in the order it came: text at the caret, editing keys; Enter ends the edit,
+// Escape leaves the field, and Up or Down leave it for the focus ring's next control.
 void UiSystem::EditFocused() {
   Input& in = engine_.input;
   bool ended = false, left = false;
+  int ringStep = 0;
   for (const Input::Typing& typing : in.typing()) {
     if (!typing.key) {
       focused_->TypeAtCaret(typing.text, *engine_.culture);
@@ -425,6 +430,9 @@ void UiSystem::EditFocused() {
       break;
     } else if (*typing.key == Key::Escape) {
       left = true;
+      break;
+    } else if (*typing.key == Key::Up || *typing.key == Key::Down) {
+      ringStep = *typing.key == Key::Down ? 1 : -1;
       break;
     } else {
       focused_->EditKey(*typing.key);
@@ -441,6 +449,11 @@ void UiSystem::EditFocused() {
     InvokeEvents(field->onEndEdit);
   }
   if (left) focused_ = nullptr;
+  if (ringStep != 0) {
+    InputField* field = focused_;
+    focused_ = nullptr;
+    ring_.Step(ringStep, field);
+  }
 }
 
 void UiSystem::Forget(const SceneObject* object) {
@@ -449,6 +462,7 @@ void UiSystem::Forget(const SceneObject* object) {
   if (on(dragging_)) dragging_ = nullptr;
   if (on(focused_)) focused_ = nullptr;
   if (on(openDropdown_)) openDropdown_ = nullptr;
+  ring_.Forget(object);
 }
 
 void UiSystem::Reset() {
@@ -456,6 +470,7 @@ void UiSystem::Reset() {
   dragging_ = nullptr;
   focused_ = nullptr;
   openDropdown_ = nullptr;
+  ring_.Reset();
 }
 
 }  // namespace hz

@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/focus_ring.hpp"
 #include "platform/vec.hpp"
 
 namespace hz {
@@ -60,6 +61,9 @@ class UiSystem {
   // The area in which a widget drawn at rect takes presses.
   Rect TouchArea(const Rect& rect) const;
 
+  // The input widget a press at the point would reach (the hit widget or its nearest ancestor with
+  // one, when the canvas groups above let it interact), or nullptr.
+  Component* InteractiveAt(Vec2 screen) const;
   // The topmost shown widget that catches pointer hits at the point, or nullptr.
   SceneObject* HitTest(Vec2 screen) const;
   // The same, also telling whether the canvas groups above the hit widget let it interact.
@@ -93,9 +97,11 @@ class UiSystem {
   Dropdown* openDropdown() const { return openDropdown_; }
   // The option rectangles of the open dropdown, below it.
   std::vector<Rect> DropdownOptionRects() const;
+  // The keyboard's focus ring over the controls.
+  FocusRing& ring() { return ring_; }
+  const FocusRing& ring() const { return ring_; }
 
  private:
-  Component* InteractiveAt(Vec2 screen) const;
   Component* InteractiveOn(SceneObject* hit, bool groupsAllow) const;
   void DragSlider(Slider* slider, Vec2 screen);
   void EditFocused();
@@ -116,6 +122,7 @@ class UiSystem {
   InputField* focused_ = nullptr;
   Dropdown* openDropdown_ = nullptr;
   float minTouch_ = 0;
+  FocusRing ring_{engine_, *this};
 };
 
 }  // namespace hz

@@ -394,11 +394,18 @@ TEST(InputFieldTest, AFocusedFieldKeepsTheKeysAndItsPanelKeepsTheFocus) {
   };
   click({50, 30});
   ASSERT_EQ(f.engine.ui.focused(), field);
-  for (Key key : {Key::Tab, Key::M, Key::Space, Key::Up}) {
+  for (Key key : {Key::Tab, Key::M, Key::Space}) {
     f.engine.input.QueueKey(key);
     f.Frames(1);
     EXPECT_FALSE(f.engine.input.GetKeyDown(key)) << static_cast<int>(key);
   }
+  // Up (and Down) leave the field for the focus ring, and the game does not hear them either.
+  f.engine.input.QueueKey(Key::Up);
+  f.Frames(1);
+  EXPECT_FALSE(f.engine.input.GetKeyDown(Key::Up));
+  EXPECT_EQ(f.engine.ui.focused(), nullptr);
+  click({50, 30});
+  ASSERT_EQ(f.engine.ui.focused(), field);
   click({50, 220});  // the panel's button
   EXPECT_EQ(f.engine.ui.focused(), field);
   click({300, 150});  // the panel itself
