@@ -8,11 +8,15 @@
 #include <filesystem>
 
 #include "advertising/ad_manager.hpp"
+#include "businesses/market_urun.hpp"
 #include "host/desktop/desktop_host.hpp"
 #include "platform/button.hpp"
 #include "platform/camera.hpp"
+#include "platform/label.hpp"
 #include "platform/scene_object.hpp"
+#include "platform/ui_system.hpp"
 #include "shell/kayit_aktar.hpp"
+#include "treasury/shop_manager.hpp"
 #include "treasury/tap.hpp"
 
 namespace hz {
@@ -68,6 +72,22 @@ class WindowInputTest : public ::testing::Test {
     e.key.keysym.sym = key;
     e.key.keysym.mod = mod;
     SDL_PushEvent(&e);
+  }
+  static void PushText(const char* utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    e.text.type = SDL_TEXTINPUT;
+    SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
+    SDL_PushEvent(&e);
+  }
+  // A key pressed and released as a player does, then a frame.
+  void Key(SDL_Keycode key) {
+    PushKey(key, KMOD_NONE, false);
+    Frames(1);
+  }
+  std::string Ringed() {
+    const Component* c = host->engine().ui.ring().target();
+    return c ? c->gameObject->name : "nothing";
   }
   static void Click(Vec2 at) {
     PushButton(SDL_MOUSEBUTTONDOWN, at);
@@ -132,6 +152,60 @@ TEST_F(WindowInputTest, PasteIntoTheImportFieldAndHeldDeletesRepeat) {
   PushKey(SDLK_v, KMOD_CTRL, false);
   Frames(1);
   EXPECT_EQ(aktar->kod->text(), "HZ1-ABCD");
+}
+
+// From the main menu to a bought business with the keyboard alone, through SDL's key and text events:
+// the focus ring takes "Yeni Oyun", the name panel's field has the keyboard, Enter starts the game,
+// Space taps the office, the ring buys levels on "Seviye Atla" and, with the tablet raised by Tab, opens
+// the market and buys the kebab stand.
+TEST_F(WindowInputTest, KeysAloneLeadFromTheMenuToABoughtBusiness) {
+  Frames(2);
+  Key(SDLK_DOWN);
+  EXPECT_EQ(Ringed(), "YeniOyun");
+  Key(SDLK_RETURN);
+  Frames(72);
+  PushText("Ayşe");
+  Frames(1);
+  Key(SDLK_RETURN);
+  Frames(2);
+  ASSERT_EQ(host->engine().scene()->index(), 1);
+  Scene& scene = *host->engine().scene();
+  auto* tap = scene.FindWithTag("TapManager")->GetComponent<Tap>();
+  auto* shop = scene.FindByPath("Managers/ShopManager")->GetComponent<ShopManager>();
+  ASSERT_TRUE(tap && shop);
+  EXPECT_EQ(tap->name->text, "Ayşe");
+  // The balance as a player reads it: a level while it pays back (up to level 7), taps until the stand.
+  for (int presses = 0; tap->mainMoney < 1000 && presses < 600; ++presses) {
+    if (tap->bakanLevel < 7 && tap->mainMoney >= shop->priceList[0]) {
+      Key(SDLK_DOWN);
+      ASSERT_EQ(Ringed(), "SeviyeButonu");
+      Key(SDLK_SPACE);
+      Key(SDLK_UP);
+      ASSERT_EQ(Ringed(), "nothing");
+    } else {
+      Key(SDLK_SPACE);
+    }
+  }
+  EXPECT_EQ(tap->bakanLevel, 7);
+  ASSERT_GE(tap->mainMoney, 1000);
+  Key(SDLK_TAB);
+  Frames(40);
+  Key(SDLK_DOWN);
+  Key(SDLK_DOWN);
+  EXPECT_EQ(Ringed(), "MarketIkon");
+  Key(SDLK_RETURN);
+  Frames(40);
+  Key(SDLK_DOWN);
+  Key(SDLK_DOWN);
+  EXPECT_EQ(Ringed(), "KebapSatinAl");
+  Key(SDLK_RETURN);
+  Frames(2);
+  auto* kebab = scene.FindByPath("TabletCanvas/Tablet/Ekran/MarketMenu/Isletmeler/KebapKarti")
+                    ->GetComponent<MarketUrun>();
+  ASSERT_NE(kebab, nullptr);
+  ASSERT_NE(kebab->satinAlinanUrun, nullptr);
+  EXPECT_TRUE(kebab->satinAlinanUrun->activeSelf()) << "the stand stands in the garden";
+  EXPECT_LT(tap->mainMoney, 100);
 }
 
 // The window cannot be made smaller than the layout is made for, 800 x 400.
