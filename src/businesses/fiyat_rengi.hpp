@@ -19,7 +19,7 @@ class FiyatRengi : public ComponentOf<FiyatRengi> {
  public:
   static constexpr const char* kTypeName = "FiyatRengi";
   MarketUrun* kart = nullptr;
-  Color uygun{0x27 / 255.f, 0xAE / 255.f, 0x60 / 255.f, 1};   // the price can be paid
+  Color uygun{0x1B / 255.f, 0x5E / 255.f, 0x3A / 255.f, 1};   // the price can be paid
   Color pahali{0xD6 / 255.f, 0x3A / 255.f, 0x3A / 255.f, 1};  // it cannot
   Image* dugme = nullptr;  // the button whose picture dims while the price cannot be paid
   std::string solukResim;  // its picture then

@@ -132,7 +132,8 @@ TEST_F(MarketUrunTest, APurchaseShowsItsCostBesideTheTreasury) {
 // A price the treasury can pay is green, one it cannot is red, on the card and on its upgrade button.
 TEST_F(MarketUrunTest, APriceIsGreenWhenItCanBePaidAndRedWhenNot) {
   MarketUrun* kebap = Card(1);
-  const Color green{0x27 / 255.f, 0xAE / 255.f, 0x60 / 255.f, 1},
+  // The deep money green, which reads on the card's paper.
+  const Color green{0x1B / 255.f, 0x5E / 255.f, 0x3A / 255.f, 1},
       red{0xD6 / 255.f, 0x3A / 255.f, 0x3A / 255.f, 1};
   struct Case {
     float money;
