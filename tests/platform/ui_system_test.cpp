@@ -1,6 +1,9 @@
 // The widget system's view of an object: which of its parts catch pointer hits, the parts found again
 // when its components change, and a mirrored widget's rectangle on the screen.
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -68,8 +71,10 @@ TEST_F(UiSystemTest, TheCanvasScaleFitsAnyReferenceInsideTheScreen) {
     Vec2 reference;
     float scale;
   };
-  for (const Case& c : {Case{{1600, 800}, 1}, Case{{800, 800}, 1}, Case{{1, 1}, 800}, Case{{0.5f, 2}, 400},
-                        Case{{0, 800}, 1}, Case{{1600, 0}, 1}}) {
+  // The sides of no size are paired with ones that alone would scale by other than 1.
+  for (const Case& c :
+       {Case{{1600, 800}, 1}, Case{{800, 800}, 1}, Case{{1, 1}, 800}, Case{{0.5f, 2}, 400}, Case{{0, 800}, 1},
+        Case{{1600, 0}, 1}, Case{{0, 400}, 1}, Case{{400, 0}, 1}, Case{{-800, 400}, 1}}) {
     SCOPED_TRACE(::testing::Message() << c.reference.x << " x " << c.reference.y);
     EXPECT_FLOAT_EQ(f.engine.ui.CanvasScale(c.reference), c.scale);
   }
@@ -90,6 +95,74 @@ TEST_F(UiSystemTest, AMirroredWidgetKeepsItsRectangle) {
     EXPECT_FLOAT_EQ(r.w, 100);
     EXPECT_FLOAT_EQ(r.h, 50);
   }
+}
+
+// How often each object is visited by one walk of the widgets, and the screen rectangle of each.
+struct Walked {
+  std::map<std::string, int> visits;
+  std::map<std::string, Rect> rects;
+  std::vector<std::string> order;
+};
+
+Walked WalkOf(const UiSystem& ui) {
+  Walked w;
+  ui.Walk([&](const UiNode& node) {
+    ++w.visits[node.object->name];
+    w.rects[node.object->name] = node.screenRect;
+    w.order.push_back(node.object->name);
+  });
+  return w;
+}
+
+// An object's parts are the first of each kind among its components: its first rectangle (wherever it
+// stands among them), its first canvas. One without a rectangle lies where its parent does, and a
+// canvas below another canvas is part of that one's tree, not a tree of its own.
+TEST(UiSystemPartsTest, TheFirstRectangleAndTheFirstCanvasOfAnObjectCount) {
+  EngineFixture f;
+  f.engine.screen = {1600, 800};
+  ASSERT_TRUE(f.Load(R"({"objects": [
+    {"name": "UI", "components": [{"type": "Canvas", "referenceResolution": [800, 400]},
+                                  {"type": "Canvas", "referenceResolution": [1600, 800]}],
+     "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+     "children": [
+       {"name": "Late", "position": [10, 20], "components": [{"type": "Image"},
+         {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [100, 50]}]},
+       {"name": "Plain", "components": [{"type": "SoundPlayer"}, {"type": "Image"}]},
+       {"name": "Inner", "components": [{"type": "Canvas"}],
+        "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [50, 50]},
+        "children": [{"name": "Dot", "components": [{"type": "Image"}]}]}
+     ]}]})"));
+  const Walked w = WalkOf(f.engine.ui);
+  for (const char* name : {"UI", "Late", "Plain", "Inner", "Dot"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(w.visits.count(name) ? w.visits.at(name) : 0, 1);
+  }
+  // The first canvas's 800 x 400 reference doubles every size on the 1600 x 800 screen.
+  const Rect late = w.rects.at("Late");
+  EXPECT_FLOAT_EQ(late.x, 20);
+  EXPECT_FLOAT_EQ(late.y, 40);
+  EXPECT_FLOAT_EQ(late.w, 200);
+  EXPECT_FLOAT_EQ(late.h, 100);
+  const Rect plain = w.rects.at("Plain");
+  EXPECT_FLOAT_EQ(plain.x, 0);
+  EXPECT_FLOAT_EQ(plain.y, 0);
+  EXPECT_FLOAT_EQ(plain.w, 1600);
+  EXPECT_FLOAT_EQ(plain.h, 800);
+  EXPECT_FLOAT_EQ(w.rects.at("Dot").w, 100);
+}
+
+// Canvases draw by their sorting order, the lower first; those of the same order in scene order.
+TEST(UiSystemPartsTest, CanvasesWalkBySortingOrderThenSceneOrder) {
+  EngineFixture f;
+  f.engine.screen = {1600, 800};
+  ASSERT_TRUE(f.Load(R"({"objects": [
+    {"name": "A", "components": [{"type": "Canvas", "sortingOrder": 1}]},
+    {"name": "B", "components": [{"type": "Canvas", "sortingOrder": 0}]},
+    {"name": "C", "components": [{"type": "Canvas", "sortingOrder": 1}]},
+    {"name": "D", "components": [{"type": "Canvas", "sortingOrder": 0}]},
+    {"name": "E", "components": [{"type": "Canvas", "sortingOrder": -3}]},
+    {"name": "F", "components": [{"type": "Canvas", "sortingOrder": 1}]}]})"));
+  EXPECT_EQ(WalkOf(f.engine.ui).order, (std::vector<std::string>{"E", "B", "D", "A", "C", "F"}));
 }
 
 }  // namespace

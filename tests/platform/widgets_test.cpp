@@ -11,6 +11,7 @@
 #include "platform/button.hpp"
 #include "platform/canvas_group.hpp"
 #include "platform/label.hpp"
+#include "platform/rect_transform.hpp"
 #include "platform/scene_object.hpp"
 #include "platform/sound_player.hpp"
 #include "platform/utf8.hpp"
@@ -102,6 +103,22 @@ TEST_F(WidgetsTest, ThePressAnswerHoldsOnlyWhileNothingChanged) {
   f.Frames(1);  // still held, no new press
   group->blocksRaycasts = true;
   EXPECT_TRUE(f.engine.ui.IsOverWidgetSincePress(onPanel));
+  f.engine.input.QueuePointerUp();
+  f.Frames(1);
+
+  // A widget made in the press's frame (a new layer of its own, so nothing is shown, hidden or moved).
+  const Vec2 onNothing{900, 600};
+  f.engine.input.QueuePointerDown(onNothing);
+  f.Frames(1);
+  EXPECT_FALSE(f.engine.ui.IsOverWidgetSincePress(onNothing));
+  SceneObject* layer = f.engine.scene()->CreateObject("Layer");
+  layer->AddComponent(std::make_unique<Canvas>());
+  auto* whole = layer->AddComponent(std::make_unique<RectTransform>());
+  whole->anchorMin = {0, 0};
+  whole->anchorMax = {1, 1};
+  whole->sizeDelta = {0, 0};
+  layer->AddComponent(std::make_unique<Image>());
+  EXPECT_TRUE(f.engine.ui.IsOverWidgetSincePress(onNothing));
 }
 
 TEST_F(WidgetsTest, ClickNeedsPressAndReleaseOverTheSameButton) {
@@ -144,27 +161,47 @@ TEST(TouchAreaTest, SmallControlsTakePressesWithinTheirTouchArea) {
           {"name": "Under", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [20, 10]}, "position": [300, 100],
            "components": [{"type": "Image"}, {"type": "Button", "onClick": [{"target": "@UI/Under", "component": "SoundPlayer", "op": "Play"}]}]},
           {"name": "Cover", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [100, 150]}, "position": [250, 0],
-           "components": [{"type": "Image"}]}
+           "components": [{"type": "Image"}]},
+          {"name": "C", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [20, 10]}, "position": [400, 100],
+           "components": [{"type": "Image"}, {"type": "Button", "onClick": [{"target": "@UI/C", "component": "SoundPlayer", "op": "Play"}]}]},
+          {"name": "D", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [20, 10]}, "position": [430, 100],
+           "components": [{"type": "Image"}, {"type": "Button", "onClick": [{"target": "@UI/D", "component": "SoundPlayer", "op": "Play"}]}]},
+          {"name": "Locked", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [20, 10]}, "position": [100, 250],
+           "components": [{"type": "Image"}, {"type": "CanvasGroup", "interactable": false},
+                          {"type": "Button", "onClick": [{"target": "@UI/Locked", "component": "SoundPlayer", "op": "Play"}]}]}
         ]},
+     {"name": "Speck", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [0.25, 0.25]}, "position": [700, 300],
+      "components": [{"type": "Image"}, {"type": "Button", "onClick": [{"target": "@UI/Dot", "component": "SoundPlayer", "op": "Play"}]}]},
      {"name": "A", "components": [{"type": "SoundPlayer"}]},
      {"name": "B", "components": [{"type": "SoundPlayer"}]},
-     {"name": "Under", "components": [{"type": "SoundPlayer"}]}
+     {"name": "Under", "components": [{"type": "SoundPlayer"}]},
+     {"name": "C", "components": [{"type": "SoundPlayer"}]},
+     {"name": "D", "components": [{"type": "SoundPlayer"}]},
+     {"name": "Locked", "components": [{"type": "SoundPlayer"}]},
+     {"name": "Dot", "components": [{"type": "SoundPlayer"}]}
    ]}]})";
   struct Case {
     float touch;  // the smallest touch area, screen pixels
     Vec2 at;
     const char* clicked;  // nullptr: none
+    bool over = true;     // over a widget (the panel holds every point but the last ones)
   };
   const Case cases[] = {
-      {0, {110, 105}, "A"},       // on the control itself
-      {0, {110, 120}, nullptr},   // 15 px below it, without a touch area
-      {44, {110, 120}, "A"},      // within its 44 x 44 area
-      {44, {110, 128}, nullptr},  // beyond it (the area reaches 22 px from the centre)
-      {44, {128, 105}, "A"},      // between A and B: A is nearer
-      {44, {142, 105}, "B"},      // B is nearer
-      {44, {160, 105}, "B"},      // on B itself
-      {44, {310, 115}, nullptr},  // Under's area, but the cover is drawn above it
-      {44, {310, 105}, nullptr},  // on Under, under the cover
+      {0, {110, 105}, "A"},                   // on the control itself
+      {0, {110, 120}, nullptr},               // 15 px below it, without a touch area
+      {44, {110, 120}, "A"},                  // within its 44 x 44 area
+      {44, {110, 128}, nullptr},              // beyond it (the area reaches 22 px from the centre)
+      {44, {128, 105}, "A"},                  // between A and B: A is nearer
+      {44, {142, 105}, "B"},                  // B is nearer
+      {44, {160, 105}, "B"},                  // on B itself
+      {44, {310, 115}, nullptr},              // Under's area, but the cover is drawn above it
+      {44, {310, 105}, nullptr},              // on Under, under the cover
+      {44, {425, 105}, "D"},                  // as near to C as to D: the one drawn later, above
+      {44, {110, 265}, nullptr},              // the area of a control whose group does not interact
+      {44, {110, 255}, nullptr},              // on that control itself
+      {1, {700.5f, 300.1f}, "Dot"},           // a touch area of a pixel around a dot smaller than one
+      {0, {700.5f, 300.1f}, nullptr, false},  // without a touch area the dot alone is pressable
+      {1, {702, 300.1f}, nullptr, false},     // beyond the dot's pixel
   };
   for (const auto& c : cases) {
     EngineFixture f;
@@ -176,13 +213,32 @@ TEST(TouchAreaTest, SmallControlsTakePressesWithinTheirTouchArea) {
     f.engine.input.QueuePointerUp();
     f.Frames(1);
     std::string clicked;
-    for (const char* name : {"A", "B", "Under"})
+    for (const char* name : {"A", "B", "Under", "C", "D", "Locked", "Dot"})
       if (f.Find(std::string("UI/") + name)->GetComponent<SoundPlayer>()->plays() > 0) clicked += name;
     EXPECT_EQ(clicked, c.clicked ? c.clicked : "") << c.touch << " px at " << c.at.x << ", " << c.at.y;
     // The rectangles that tell where a press is over a widget hold the touch areas too.
     bool inRects = false;
     for (const Rect& r : f.engine.ui.HitRects()) inRects = inRects || r.Contains(c.at);
-    EXPECT_TRUE(inRects) << "the panel holds every point of the cases";
+    EXPECT_EQ(inRects, c.over) << c.touch << " px at " << c.at.x << ", " << c.at.y;
+    EXPECT_EQ(f.engine.ui.IsOverWidget(c.at), c.over) << c.touch << " px at " << c.at.x << ", " << c.at.y;
+  }
+  // The touch area of the control whose group does not interact is its own rectangle.
+  {
+    EngineFixture f;
+    f.engine.screen = {1600, 800};
+    ASSERT_TRUE(f.Load(kSmall));
+    f.engine.ui.SetMinimumTouchSize(44);
+    f.Find("UI/Panel")->GetComponent<Image>()->raycastTarget = false;
+    const Vec2 nearLocked{110, 265};
+    bool inRects = false;
+    for (const Rect& r : f.engine.ui.HitRects()) inRects = inRects || r.Contains(nearLocked);
+    EXPECT_FALSE(inRects);
+    EXPECT_FALSE(f.engine.ui.IsOverWidget(nearLocked));
+    f.Find("UI/Panel/Locked")->GetComponent<CanvasGroup>()->interactable = true;  // control
+    inRects = false;
+    for (const Rect& r : f.engine.ui.HitRects()) inRects = inRects || r.Contains(nearLocked);
+    EXPECT_TRUE(inRects);
+    EXPECT_TRUE(f.engine.ui.IsOverWidget(nearLocked));
   }
   EngineFixture f;
   f.engine.screen = {1600, 800};
@@ -455,6 +511,32 @@ TEST(InputFieldTest, AFocusedFieldDestroyedIsLetGo) {
   EXPECT_EQ(f.engine.ui.focused(), nullptr);
 }
 
+// The game gives the keyboard only to a field that is shown and interactable; a scene that loads
+// takes it from whatever field had it.
+TEST(InputFieldTest, OnlyAShownInteractableFieldTakesTheKeyboardAndANewSceneTakesItBack) {
+  constexpr const char* kFields = R"({"objects": [
+    {"name": "UI", "components": [{"type": "Canvas"}], "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+     "children": [
+       {"name": "Open", "components": [{"type": "Image"}, {"type": "InputField"}]},
+       {"name": "Locked", "components": [{"type": "Image"}, {"type": "InputField", "interactable": false}]},
+       {"name": "Hidden", "active": false, "components": [{"type": "Image"}, {"type": "InputField"}]}
+     ]}]})";
+  EngineFixture f;
+  f.engine.screen = {1600, 800};
+  ASSERT_TRUE(f.Load(kFields));
+  auto field = [&](const char* name) {
+    return f.Find(std::string("UI/") + name)->GetComponent<InputField>();
+  };
+  for (const char* name : {"Locked", "Hidden"}) {
+    f.engine.ui.Focus(field(name));
+    EXPECT_EQ(f.engine.ui.focused(), nullptr) << name;
+  }
+  f.engine.ui.Focus(field("Open"));
+  EXPECT_EQ(f.engine.ui.focused(), field("Open"));
+  ASSERT_TRUE(f.Load(kFields));
+  EXPECT_EQ(f.engine.ui.focused(), nullptr);
+}
+
 TEST(UtfTest, SanitizeKeepsValidTextWithoutControlsUpToTheLimit) {
   struct Case {
     std::string in;
@@ -484,6 +566,114 @@ TEST_F(WidgetsTest, SliderKeepsItsValueInRangeAndReportsChanges) {
   slider->SetValue(7.5f);
   slider->SetMax(5);
   EXPECT_EQ(slider->value(), 5);
+}
+
+// A press on a slider sets it where the pointer is along its track, and it follows the held pointer,
+// held at its ends beyond them, until the release; one that does not interact, or has no width to
+// follow, keeps its value.
+TEST(SliderTest, APressedSliderFollowsThePointerAlongItsTrack) {
+  EngineFixture f;
+  f.engine.screen = {1600, 800};
+  ASSERT_TRUE(f.Load(R"({"objects": [
+    {"name": "UI", "components": [{"type": "Canvas"}], "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+     "children": [
+       {"name": "Volume", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [400, 20]}, "position": [100, 100],
+        "components": [{"type": "Image"}, {"type": "Slider"}]},
+       {"name": "Locked", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [400, 20]}, "position": [100, 200],
+        "components": [{"type": "Image"}, {"type": "Slider", "interactable": false}]},
+       {"name": "Flat", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [0, 20]}, "position": [100, 300],
+        "components": [{"type": "Image"}, {"type": "Slider"}]}
+     ]}]})"));
+  // A touch area lets a press reach the slider of no width.
+  f.engine.ui.SetMinimumTouchSize(44);
+  auto* volume = f.Find("UI/Volume")->GetComponent<Slider>();
+  f.engine.input.QueuePointerDown({200, 110});
+  f.Frames(1);
+  EXPECT_FLOAT_EQ(volume->value(), 0.25f);
+  struct Step {
+    float x;
+    float value;
+  };
+  for (Step step :
+       {Step{400, 0.75f}, Step{50, 0}, Step{300, 0.5f}, Step{900, 1}, Step{500, 1}, Step{100, 0}}) {
+    f.engine.input.QueuePointerMove({step.x, 110});
+    f.Frames(1);
+    EXPECT_FLOAT_EQ(volume->value(), step.value) << "held at x " << step.x;
+  }
+  f.engine.input.QueuePointerUp();
+  f.Frames(1);
+  f.engine.input.QueuePointerMove({300, 110});
+  f.Frames(1);
+  EXPECT_FLOAT_EQ(volume->value(), 0) << "released";
+
+  for (const char* name : {"Locked", "Flat"}) {
+    SCOPED_TRACE(name);
+    SceneObject* object = f.Find(std::string("UI/") + name);
+    auto* slider = object->GetComponent<Slider>();
+    const float y = object->localPosition.y + 10;
+    f.engine.input.QueuePointerDown({110, y});
+    f.Frames(1);
+    f.engine.input.QueuePointerMove({450, y});
+    f.Frames(1);
+    f.engine.input.QueuePointerUp();
+    f.Frames(1);
+    EXPECT_FLOAT_EQ(slider->value(), 0);
+  }
+  // Control: the same press on the first slider does move it.
+  f.engine.input.QueuePointerDown({110, 110});
+  f.engine.input.QueuePointerMove({450, 110});
+  f.Frames(1);
+  EXPECT_GT(volume->value(), 0.5f);
+}
+
+// A press on a dropdown opens its list below it, one row per option; a press on a row chooses that
+// option and closes the list without reaching what lies under the row; a press elsewhere closes it
+// and chooses nothing.
+TEST(DropdownTest, APressOnARowChoosesItsOptionAndElsewhereClosesTheList) {
+  EngineFixture f;
+  f.engine.screen = {1600, 800};
+  ASSERT_TRUE(f.Load(R"({"objects": [
+    {"name": "UI", "components": [{"type": "Canvas"}], "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+     "children": [
+       {"name": "Behind", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [200, 40]}, "position": [100, 180],
+        "components": [{"type": "Image"}, {"type": "SoundPlayer"},
+                       {"type": "Button", "onClick": [{"target": "@UI/Behind", "component": "SoundPlayer", "op": "Play"}]}]},
+       {"name": "Choice", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [200, 40]}, "position": [100, 100],
+        "components": [{"type": "Image"}, {"type": "Dropdown", "options": ["Bir", "İki", "Üç"]}]}
+     ]}]})"));
+  auto* choice = f.Find("UI/Choice")->GetComponent<Dropdown>();
+  auto* behind = f.Find("UI/Behind")->GetComponent<SoundPlayer>();
+  auto press = [&](Vec2 at) {
+    f.engine.input.QueuePointerDown(at);
+    f.Frames(1);
+    f.engine.input.QueuePointerUp();
+    f.Frames(1);
+  };
+  press({150, 120});
+  ASSERT_EQ(f.engine.ui.openDropdown(), choice);
+  EXPECT_TRUE(choice->expanded);
+  const std::vector<Rect> rows = f.engine.ui.DropdownOptionRects();
+  ASSERT_EQ(rows.size(), 3u);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_FLOAT_EQ(rows[i].x, 100);
+    EXPECT_FLOAT_EQ(rows[i].y, 140 + 40 * static_cast<float>(i));
+    EXPECT_FLOAT_EQ(rows[i].w, 200);
+    EXPECT_FLOAT_EQ(rows[i].h, 40);
+  }
+  press({150, 195});  // the second row, over the button behind it
+  EXPECT_EQ(choice->value(), 1);
+  EXPECT_EQ(f.engine.ui.openDropdown(), nullptr);
+  EXPECT_FALSE(choice->expanded);
+  EXPECT_EQ(behind->plays(), 0);
+  press({150, 120});
+  ASSERT_EQ(f.engine.ui.openDropdown(), choice);
+  press({900, 600});
+  EXPECT_EQ(f.engine.ui.openDropdown(), nullptr);
+  EXPECT_FALSE(choice->expanded);
+  EXPECT_EQ(choice->value(), 1);
+  press({150, 195});  // control: with the list closed the button behind takes the press
+  EXPECT_EQ(behind->plays(), 1);
+  EXPECT_EQ(choice->value(), 1);
 }
 
 TEST(AnimatorTest, BoolsSwitchStatesAndClipsEndOnTheirLastKey) {
@@ -524,24 +714,74 @@ TEST(AnimatorTest, AnEndedClipPlaysAgain) {
 }
 
 // Two animators that move the same object apply in the scene's order (the later one wins), also when
-// they play again after they have ended, whichever is played first.
+// they play again after they have ended, whichever is played first: on a parent and its child, and
+// two on one object.
 TEST(AnimatorTest, AnimatorsPlayedAgainKeepTheSceneOrder) {
-  EngineFixture f;
-  ASSERT_TRUE(f.Load(R"({"objects": [{"name": "P", "components": [{"type": "Animator", "defaultState": "Go",
+  constexpr const char* kNested =
+      R"({"objects": [{"name": "P", "components": [{"type": "Animator", "defaultState": "Go",
       "states": [{"name": "Go", "length": 0.2, "tracks": [{"target": "C", "property": "x", "keys": [[0, 5], [0.2, 5]]}]}]}],
     "children": [{"name": "C", "components": [{"type": "Animator", "defaultState": "Go",
-      "states": [{"name": "Go", "length": 0.4, "tracks": [{"property": "x", "keys": [[0, 7], [0.4, 7]]}]}]}]}]}]})"));
-  auto* outer = f.Find("P")->GetComponent<Animator>();
-  auto* inner = f.Find("P/C")->GetComponent<Animator>();
-  f.Frames(5);
-  EXPECT_EQ(f.Find("P/C")->localPosition.x, 7.0f);
-  f.Frames(60);
-  ASSERT_FALSE(outer->playing());
-  ASSERT_FALSE(inner->playing());
-  inner->Play("Go");
-  outer->Play("Go");
-  f.Frames(3);
-  EXPECT_EQ(f.Find("P/C")->localPosition.x, 7.0f);
+      "states": [{"name": "Go", "length": 0.4, "tracks": [{"property": "x", "keys": [[0, 7], [0.4, 7]]}]}]}]}]}]})";
+  constexpr const char* kSideBySide = R"({"objects": [{"name": "P", "children": [{"name": "C", "components": [
+      {"type": "Animator", "defaultState": "Go",
+       "states": [{"name": "Go", "length": 0.2, "tracks": [{"property": "x", "keys": [[0, 5], [0.2, 5]]}]}]},
+      {"type": "Animator", "defaultState": "Go",
+       "states": [{"name": "Go", "length": 0.4, "tracks": [{"property": "x", "keys": [[0, 7], [0.4, 7]]}]}]}]}]}]})";
+  struct Case {
+    const char* scene;
+    bool laterFirst;  // the later animator in the scene's order is played again first
+  };
+  for (const Case& c :
+       {Case{kNested, true}, Case{kNested, false}, Case{kSideBySide, true}, Case{kSideBySide, false}}) {
+    SCOPED_TRACE(::testing::Message() << (c.scene == kNested ? "nested" : "side by side")
+                                      << (c.laterFirst ? ", later first" : ", earlier first"));
+    EngineFixture f;
+    ASSERT_TRUE(f.Load(c.scene));
+    std::vector<Animator*> animators;
+    for (SceneObject* o : {f.Find("P"), f.Find("P/C")})
+      for (const auto& part : o->components())
+        if (auto* a = dynamic_cast<Animator*>(part.get())) animators.push_back(a);
+    ASSERT_EQ(animators.size(), 2u);
+    f.Frames(5);
+    EXPECT_EQ(f.Find("P/C")->localPosition.x, 7.0f);
+    f.Frames(60);
+    ASSERT_FALSE(animators[0]->playing());
+    ASSERT_FALSE(animators[1]->playing());
+    animators[c.laterFirst ? 1 : 0]->Play("Go");
+    animators[c.laterFirst ? 0 : 1]->Play("Go");
+    f.Frames(3);
+    EXPECT_EQ(f.Find("P/C")->localPosition.x, 7.0f);
+  }
+}
+
+// An animator advances only while it is enabled and its object shown; it goes on from where it stood.
+// A template's animator never advances, even when played.
+TEST(AnimatorTest, OnlyEnabledAnimatorsOfShownObjectsAdvance) {
+  EngineFixture f;
+  ASSERT_TRUE(f.Load(R"({"templates": [{"name": "Sign", "components": [{"type": "Animator", "states": [
+      {"name": "Go", "length": 1, "tracks": [{"property": "x", "keys": [[0, 0], [1, 2]]}]}]}]}],
+    "objects": [
+    {"name": "On", "components": [{"type": "Animator", "defaultState": "Go", "states": [
+      {"name": "Go", "length": 1, "tracks": [{"property": "x", "keys": [[0, 0], [1, 2]]}]}]}]},
+    {"name": "Off", "components": [{"type": "Animator", "defaultState": "Go", "states": [
+      {"name": "Go", "length": 1, "tracks": [{"property": "x", "keys": [[0, 0], [1, 2]]}]}]}]},
+    {"name": "Hidden", "components": [{"type": "Animator", "defaultState": "Go", "states": [
+      {"name": "Go", "length": 1, "tracks": [{"property": "x", "keys": [[0, 0], [1, 2]]}]}]}]}]})"));
+  f.Find("Off")->GetComponent<Animator>()->enabled = false;
+  f.Find("Hidden")->SetActive(false);
+  SceneObject* sign = f.engine.scene()->FindPrefab("Sign")->root;
+  sign->GetComponent<Animator>()->Play("Go");
+  f.Frames(30);
+  EXPECT_NEAR(f.Find("On")->localPosition.x, 1.0f, 0.01f);
+  EXPECT_EQ(f.Find("Off")->localPosition.x, 0.0f);
+  EXPECT_EQ(f.Find("Hidden")->localPosition.x, 0.0f);
+  EXPECT_EQ(sign->localPosition.x, 0.0f);
+  f.Find("Off")->GetComponent<Animator>()->enabled = true;
+  f.Find("Hidden")->SetActive(true);
+  f.Frames(15);
+  EXPECT_NEAR(f.Find("Off")->localPosition.x, 0.5f, 0.01f);
+  EXPECT_NEAR(f.Find("Hidden")->localPosition.x, 0.5f, 0.01f);
+  EXPECT_EQ(sign->localPosition.x, 0.0f);
 }
 
 // A track that moves a child follows whichever child bears its name now: a destroyed one is left, a
