@@ -173,26 +173,29 @@ TEST(EngineTest, ABatchDestroyedInOneFrameTakesExactlyItsObjects) {
                                {"name": "B", "components": [{"type": "Recorder", "label": "b", "waitSeconds": 10}]}]},
     {"name": "R", "components": [{"type": "Recorder", "label": "r", "waitSeconds": 10}]},
     {"name": "X", "children": [{"name": "Y", "components": [{"type": "Recorder", "label": "y"}]}]},
-    {"name": "K", "components": [{"type": "Recorder", "label": "k"}]}]})"));
+    {"name": "K", "components": [{"type": "Recorder", "label": "k"}]},
+    {"name": "Q", "children": [{"name": "Z"}]}]})"));
   Scene& scene = *f.engine.scene();
   SceneObject* p = f.Find("P");
   SceneObject* b = f.Find("P/B");
   SceneObject* k = f.Find("K");
+  SceneObject* q = f.Find("Q");
   ASSERT_EQ(scene.scheduler().Count(), 2u);
-  for (const char* path : {"P/A", "R", "X/Y", "X", "P/A"}) scene.Destroy(f.Find(path));
+  for (const char* path : {"P/A", "R", "X/Y", "X", "Q/Z", "P/A"}) scene.Destroy(f.Find(path));
   scene.Destroy(k, 1);
   f.Frames(1);
-  EXPECT_EQ(scene.objects(), (std::vector<SceneObject*>{p, b, k}));
-  EXPECT_EQ(scene.roots(), (std::vector<SceneObject*>{p, k}));
+  EXPECT_EQ(scene.objects(), (std::vector<SceneObject*>{p, b, k, q}));
+  EXPECT_EQ(scene.roots(), (std::vector<SceneObject*>{p, k, q}));
   EXPECT_EQ(p->children(), (std::vector<SceneObject*>{b}));
+  EXPECT_TRUE(q->children().empty());        // a second kept parent that lost its child
   EXPECT_EQ(scene.scheduler().Count(), 1u);  // b's task; r's ended with it
   f.journal.clear();
   f.Frames(1);
   EXPECT_EQ(f.journal,
             (std::vector<std::string>{"b:fixed", "k:fixed", "b:update", "k:update", "b:late", "k:late"}));
   f.Frames(59);
-  EXPECT_EQ(scene.objects(), (std::vector<SceneObject*>{p, b}));
-  EXPECT_EQ(scene.roots(), (std::vector<SceneObject*>{p}));
+  EXPECT_EQ(scene.objects(), (std::vector<SceneObject*>{p, b, q}));
+  EXPECT_EQ(scene.roots(), (std::vector<SceneObject*>{p, q}));
 }
 
 TEST(EngineTest, DelayedDestroyCountsScaledTime) {

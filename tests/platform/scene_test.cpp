@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "engine_fixture.hpp"
+#include "platform/animator.hpp"
+#include "platform/camera.hpp"
 #include "platform/collider2d.hpp"
 #include "platform/scene_object.hpp"
 
@@ -96,6 +98,191 @@ TEST(SceneTest, AScenesEndStopsItsTasksBeforeItsObjectsGo) {
     ASSERT_TRUE(journal.empty());
   }
   EXPECT_EQ(journal, (std::vector<std::string>{"task gone", "component gone"}));
+}
+
+// Notes its load, start and pointer-held hooks in the test's notes, also as a template's copy (which
+// the fixture does not hand a journal).
+std::vector<std::string>* gNotes = nullptr;
+
+class Holder : public ComponentOf<Holder> {
+ public:
+  static constexpr const char* kTypeName = "Holder";
+  std::string label;
+  void Awake() override { Note("awake"); }
+  void Start() override { Note("start"); }
+  void PointerHeldOnMe() override { Note("held"); }
+  void Bind(Binder& b) override {
+    b.Field("label", &label);
+    b.Field("enabled", &enabled);
+  }
+  void Note(const char* what) {
+    if (gNotes) gNotes->push_back(label + ":" + what);
+  }
+};
+
+// Holds references to objects in a list, as a flock of its own children.
+class Flock : public ComponentOf<Flock> {
+ public:
+  static constexpr const char* kTypeName = "Flock";
+  std::vector<SceneObject*> members;
+  void Bind(Binder& b) override { b.Field("members", &members); }
+};
+
+class SceneHooksTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    f.registry.Register<Holder>();
+    f.registry.Register<Flock>();
+    gNotes = &notes;
+  }
+  void TearDown() override { gNotes = nullptr; }
+  EngineFixture f;
+  std::vector<std::string> notes;
+};
+
+// A component starts before its first frame tick once it is enabled, awoken and shown, whichever of
+// these comes last; until then it waits.
+TEST_F(SceneHooksTest, AComponentStartsOnceItIsEnabledAwokenAndShown) {
+  ASSERT_TRUE(f.Load(R"({"templates": [{"name": "Nest", "components": [{"type": "Holder", "label": "copy"}]}],
+    "objects": [{"name": "Off", "components": [{"type": "Holder", "label": "off", "enabled": false}]},
+                {"name": "On", "components": [{"type": "Holder", "label": "on"}]}]})"));
+  EXPECT_EQ(notes, (std::vector<std::string>{"off:awake", "on:awake", "on:start"}));
+  Scene& scene = *f.engine.scene();
+  SceneObject* copy = scene.Instantiate(*scene.FindPrefab("Nest"), {}, 0);
+  copy->SetActive(false);  // awoken at once, hidden before its start
+  notes.clear();
+  f.Frames(2);
+  EXPECT_TRUE(notes.empty()) << notes.front();
+  f.Find("Off")->GetComponent<Holder>()->enabled = true;
+  copy->SetActive(true);
+  f.Frames(1);
+  EXPECT_EQ(notes, (std::vector<std::string>{"off:start", "copy:start"}));
+}
+
+// A template's copy runs its load hooks at once where it is shown; a hidden part of it runs them when
+// it is first shown, before its start.
+TEST_F(SceneHooksTest, ACopysLoadHooksRunAtOnceWhereItIsShown) {
+  ASSERT_TRUE(f.Load(R"({"templates": [{"name": "Nest", "components": [{"type": "Holder", "label": "nest"}],
+    "children": [{"name": "Chick", "active": false, "components": [{"type": "Holder", "label": "chick"}]}]}],
+    "objects": []})"));
+  Scene& scene = *f.engine.scene();
+  SceneObject* copy = scene.Instantiate(*scene.FindPrefab("Nest"), {}, 0);
+  EXPECT_EQ(notes, (std::vector<std::string>{"nest:awake"}));
+  f.Frames(1);
+  EXPECT_EQ(notes, (std::vector<std::string>{"nest:awake", "nest:start"}));
+  notes.clear();
+  copy->FindChild("Chick")->SetActive(true);
+  f.Frames(1);
+  EXPECT_EQ(notes, (std::vector<std::string>{"chick:awake", "chick:start"}));
+}
+
+// While the pointer is held on a collider, the held hooks of its object and of the objects above it
+// run once a frame, outermost first and in component order, leaving out disabled ones; nothing else's.
+TEST_F(SceneHooksTest, APointerHeldOnAColliderReachesItsObjectAndThoseAboveIt) {
+  f.engine.screen = {1600, 800};
+  ASSERT_TRUE(f.Load(R"({"objects": [
+    {"name": "Cam", "components": [{"type": "Camera"}]},
+    {"name": "Shelf", "components": [{"type": "Holder", "label": "shelf"}], "children": [
+      {"name": "Egg", "components": [{"type": "Holder", "label": "egg"}, {"type": "Collider2D", "size": [2, 2]},
+                                     {"type": "Holder", "label": "off", "enabled": false},
+                                     {"type": "Holder", "label": "egg2"}]}]},
+    {"name": "Far", "position": [5, 0], "components": [{"type": "Collider2D"}, {"type": "Holder", "label": "far"}]}]})"));
+  notes.clear();
+  const Vec2 onEgg{800, 400};  // the screen's centre: the camera's position, where the egg lies
+  f.engine.input.QueuePointerDown(onEgg);
+  f.Frames(2);
+  const std::vector<std::string> frame = {"shelf:held", "egg:held", "egg2:held"};
+  std::vector<std::string> twice = frame;
+  twice.insert(twice.end(), frame.begin(), frame.end());
+  EXPECT_EQ(notes, twice);
+  notes.clear();
+  f.engine.input.QueuePointerUp();
+  f.Frames(2);
+  EXPECT_TRUE(notes.empty()) << notes.front();
+  f.engine.input.QueuePointerMove({900, 600});  // on nothing
+  f.engine.input.QueuePointerDown({900, 600});
+  f.Frames(1);
+  EXPECT_TRUE(notes.empty()) << notes.front();
+}
+
+// A template's copy has the template's transforms and shown states below its root; the root stands
+// where it is put, turned as asked, at the template's scale.
+TEST(SceneTemplateTest, ACopyKeepsTheTemplatesTransformsBelowItsRoot) {
+  EngineFixture f;
+  ASSERT_TRUE(f.Load(
+      R"({"templates": [{"name": "Crate", "position": [7, 7], "scale": [2, 3], "rotation": 30, "children": [
+      {"name": "Lid", "position": [1, 2], "scale": 0.5, "rotation": 45},
+      {"name": "Tag", "active": false}]}],
+    "objects": []})"));
+  Scene& scene = *f.engine.scene();
+  SceneObject* copy = scene.Instantiate(*scene.FindPrefab("Crate"), {5, 6, 0}, 90);
+  EXPECT_EQ(copy->localPosition, (Vec3{5, 6, 0}));
+  EXPECT_EQ(copy->localScale, (Vec3{2, 3, 1}));
+  EXPECT_EQ(copy->rotationZ, 90);
+  SceneObject* lid = copy->FindChild("Lid");
+  ASSERT_NE(lid, nullptr);
+  EXPECT_EQ(lid->localPosition, (Vec3{1, 2, 0}));
+  EXPECT_EQ(lid->localScale, (Vec3{0.5f, 0.5f, 1}));
+  EXPECT_EQ(lid->rotationZ, 45);
+  EXPECT_TRUE(lid->activeSelf());
+  EXPECT_FALSE(copy->FindChild("Tag")->activeSelf());
+}
+
+// References held in a list move to the copy's own parts, for every copy.
+TEST_F(SceneHooksTest, ListedReferencesOfEveryCopyReferToItsOwnParts) {
+  ASSERT_TRUE(f.Load(
+      R"({"templates": [{"name": "Flock", "components": [{"type": "Flock", "members": ["@./A", "@./B"]}],
+      "children": [{"name": "A"}, {"name": "B"}]}],
+    "objects": []})"));
+  Scene& scene = *f.engine.scene();
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    SceneObject* copy = scene.Instantiate(*scene.FindPrefab("Flock"), {}, 0);
+    EXPECT_EQ(copy->GetComponent<Flock>()->members,
+              (std::vector<SceneObject*>{copy->FindChild("A"), copy->FindChild("B")}));
+  }
+}
+
+// The main camera is the shown one tagged so, else the first shown one; an object's camera is its first.
+TEST(SceneCameraTest, TheMainCameraIsTheShownOneTaggedSoElseTheFirstShown) {
+  EngineFixture f;
+  ASSERT_TRUE(f.Load(R"({"objects": [
+    {"name": "Side", "components": [{"type": "Camera"}]},
+    {"name": "Twin", "tag": "MainCamera", "components": [{"type": "Camera"}, {"type": "Camera"}]}]})"));
+  Scene& scene = *f.engine.scene();
+  Camera* side = f.Find("Side")->GetComponent<Camera>();
+  Camera* twin = f.Find("Twin")->GetComponent<Camera>();
+  EXPECT_EQ(scene.MainCamera(), twin);
+  f.Find("Twin")->SetActive(false);
+  EXPECT_EQ(scene.MainCamera(), side);
+  f.Find("Side")->SetActive(false);
+  EXPECT_EQ(scene.MainCamera(), nullptr);
+}
+
+// A renderer's layer by name, back to front; a name the scene does not know draws with "Default", or
+// at the back when the scene names no "Default".
+TEST(SceneLayersTest, ALayerIsFoundByNameAndAnUnknownOneDrawsWithDefault) {
+  EngineFixture f;
+  ASSERT_TRUE(f.Load(R"({"objects": []})"));
+  Scene& scene = *f.engine.scene();
+  struct Case {
+    std::vector<std::string> layers;
+    const char* name;
+    int index;
+  };
+  const Case cases[] = {
+      {{"Back", "Default", "Front"}, "Front", 2},
+      {{"Back", "Default", "Front"}, "Back", 0},
+      {{"Back", "Default", "Front"}, "Nope", 1},
+      {{"Back", "Front"}, "Front", 1},
+      {{"Back", "Front"}, "Nope", 0},
+      {{"Back", "Front", "Default"}, "", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    scene.SetSortingLayers(c.layers);
+    EXPECT_EQ(scene.SortingLayerIndex(c.name), c.index);
+  }
 }
 
 }  // namespace
