@@ -35,6 +35,9 @@ class ParticleSystem final : public ComponentOf<ParticleSystem> {
 
   const std::vector<Particle>& particles() const { return particles_; }
   void Emit();
+  // Shows nothing of the burst emitted: its draws were made, so the game's random numbers run on the
+  // same whether or not it is seen, and the object still removes itself when its time is over.
+  void Hush() { particles_.clear(); }
   void Awake() override { Emit(); }
   void Update() override;
   void Bind(Binder& b) override;

@@ -1,6 +1,7 @@
 // The treasury: the tap, credits and debits, the balance labels and the money pile.
 #include "treasury/tap.hpp"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "platform/engine.hpp"
 #include "platform/label.hpp"
 #include "platform/number_text.hpp"
+#include "platform/particle_system.hpp"
 #include "platform/renderer.hpp"
 #include "platform/scene_object.hpp"
 #include "platform/sound_player.hpp"
@@ -130,18 +132,32 @@ void Tap::AddMoney(float moneyToAdd, bool particle, bool tavukPara, bool borsa) 
   auto coinSound = [&] {
     if (managerUI && managerUI->TapMoney) managerUI->TapMoney->Play();
   };
+  const bool burstShown = BurstShown();
   if (tavukPara) {
-    if (Coins) scene().Instantiate(*Coins, {at.x, at.y, 0}, 0);
+    Burst(Coins, at, burstShown);
     engine().log.Error("p: " + General(moneyToAdd) + ", " + Yuvarla(moneyToAdd));
     floatingText("+ " + Yuvarla(haliEtkisi * moneyToAdd));
     coinSound();
   } else if (particle) {
-    if (Dolars) scene().Instantiate(*Dolars, {at.x, at.y, 0}, 0);
-    if (Coins) scene().Instantiate(*Coins, {at.x, at.y, 0}, 0);
+    Burst(Dolars, at, burstShown);
+    Burst(Coins, at, burstShown);
     floatingText("+ " + a);
     coinSound();
   }
   DisplayMoney(b);
+}
+
+bool Tap::BurstShown() const {
+  return !engine().reducedMotion || engine().time.time >= burstsLandAt_;
+}
+
+void Tap::Burst(Prefab* burst, Vec3 at, bool shown) {
+  if (!burst) return;
+  SceneObject* object = scene().Instantiate(*burst, {at.x, at.y, 0}, 0);
+  auto* particles = object->GetComponent<ParticleSystem>();
+  if (!particles) return;
+  if (!shown) particles->Hush();
+  burstsLandAt_ = std::max(burstsLandAt_, engine().time.time + particles->lifetime);
 }
 
 void Tap::SetTreasuryLabels(const std::string& hazine, const std::string& borsa) {

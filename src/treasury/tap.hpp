@@ -61,9 +61,14 @@ class Tap : public ComponentOf<Tap> {
   const std::string& CreditText(float credit);
   std::string General(float amount) const;
   void SetTreasuryLabels(const std::string& hazine, const std::string& borsa);
+  // The banknotes or coins of a credit at a point. With less motion a quick run of taps shows the burst
+  // of its first tap only: a run goes on while each burst starts before the last one would have landed.
+  void Burst(Prefab* burst, Vec3 at, bool shown);
+  bool BurstShown() const;
 
   Camera* cam = nullptr;
   bool tiklama = false;
+  double burstsLandAt_ = 0;  // game time when the last burst of the current run lands
   struct KeptText {
     float value = 0;
     const Culture* culture = nullptr;

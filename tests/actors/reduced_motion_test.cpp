@@ -1,16 +1,22 @@
 // Less motion in the office, measured over frames with it off and on from the same seed: the walkers
-// walk the very same way but no longer bob or rock.
+// walk the very same way but no longer bob or rock, and a quick run of taps shows the banknotes of its
+// first tap only, while the game itself plays exactly the same.
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "exchange/borsa_manager.hpp"
+#include "host/script/script_runner.hpp"
 #include "host/sim/sim_host.hpp"
 #include "platform/animator.hpp"
+#include "platform/particle_system.hpp"
 #include "platform/scene.hpp"
 #include "platform/scene_object.hpp"
 #include "treasury/prefs_keys.hpp"
+#include "treasury/tap.hpp"
 
 namespace hz {
 namespace {
@@ -94,6 +100,83 @@ TEST(ReducedMotion, WalkersWalkTheSameWayWithoutBobbing) {
   EXPECT_EQ(still.minister.walkingFrames, moving.minister.walkingFrames);
   EXPECT_GT(still.minister.strideChanges, 10);
   EXPECT_GT(still.chicken.strideChanges, 10);
+}
+
+// What a quick run of taps showed and did.
+struct TapRun {
+  std::vector<size_t> inAir;  // banknotes and coins shown, frame by frame
+  size_t runFrames = 0;       // the frames of the whole run, after which the office rests
+  float balance = 0;
+  float dollar = 0;
+  float nextDraw = 0;  // the game's next random number after everything
+};
+
+size_t ParticlesShown(Scene& scene) {
+  size_t shown = 0;
+  for (SceneObject* o : scene.objects())
+    if (o->ActiveInHierarchy())
+      if (auto* p = o->GetComponent<ParticleSystem>()) shown += p->particles().size();
+  return shown;
+}
+
+// Twenty taps on the office a tenth of a second apart, two seconds of rest, then one more tap.
+TapRun TapQuickly(bool reduced) {
+  SimHost host;
+  host.prefs().SetInt(keys::kHareketiAzalt, reduced ? 1 : 0);
+  std::ostringstream out, err;
+  ScriptRunner runner(host, out, err);
+  int line = 0;
+  TapRun run;
+  auto play = [&](const std::string& command) {
+    EXPECT_EQ(runner.RunLine(command, ++line), 0) << command << ": " << err.str();
+    if (host.engine().scene()) run.inAir.push_back(ParticlesShown(*host.engine().scene()));
+  };
+  play("seed 7");
+  play("load 1");
+  run.inAir.clear();
+  auto tap = [&] {
+    play("tap free");  // a press, a frame, the release, a frame
+    for (int i = 0; i < 4; ++i) play("frames 1");
+  };
+  for (int i = 0; i < 20; ++i) tap();
+  run.runFrames = run.inAir.size();
+  for (int i = 0; i < 120; ++i) play("frames 1");
+  tap();
+  for (int i = 0; i < 60; ++i) play("frames 1");
+  Scene& scene = *host.engine().scene();
+  run.balance = scene.FindWithTag("TapManager")->GetComponent<Tap>()->mainMoney;
+  run.dollar = scene.FindWithTag("BorsaManager")->GetComponent<BorsaManager>()->dolarKuru;
+  run.nextDraw = host.engine().random.Range(0.0f, 1.0f);
+  return run;
+}
+
+TEST(ReducedMotion, AQuickRunOfTapsShowsTheFirstBurstOnly) {
+  const TapRun moving = TapQuickly(false);
+  const TapRun still = TapQuickly(true);
+  ASSERT_EQ(moving.inAir.size(), still.inAir.size());
+  // A burst flies 0.8 seconds: 48 frames, in which four more taps come.
+  constexpr size_t kFlight = 48;
+  const auto most = [](const std::vector<size_t>& v, size_t from, size_t to) {
+    size_t m = 0;
+    for (size_t i = from; i < to && i < v.size(); ++i) m = std::max(m, v[i]);
+    return m;
+  };
+  // The first tap's banknotes fly either way.
+  EXPECT_GT(still.inAir[1], 0u);
+  EXPECT_EQ(still.inAir[1], moving.inAir[1]);
+  // Without less motion the bursts pile up into a fountain that lasts the whole run; with it, the run
+  // shows its first burst alone, and nothing once that has landed.
+  EXPECT_GT(most(moving.inAir, 0, moving.runFrames), 9u);  // more than one burst (at most 5 + 4) at once
+  EXPECT_GT(most(moving.inAir, moving.runFrames - 12, moving.runFrames), 0u);
+  EXPECT_LE(most(still.inAir, 0, kFlight + 2), 9u);
+  EXPECT_EQ(most(still.inAir, kFlight + 2, still.runFrames + 120), 0u);
+  // After a rest the next tap starts a run of its own, and its burst shows.
+  EXPECT_GT(most(still.inAir, still.runFrames + 120, still.inAir.size()), 0u);
+  // The game is the same: the same credits, the same push on the rates, the same random numbers.
+  EXPECT_EQ(still.balance, moving.balance);
+  EXPECT_EQ(still.balance, 21.0f);
+  EXPECT_EQ(still.dollar, moving.dollar);
+  EXPECT_EQ(still.nextDraw, moving.nextDraw);
 }
 
 }  // namespace
