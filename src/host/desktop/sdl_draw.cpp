@@ -112,6 +112,7 @@ SdlDraw::SdlDraw(SDL_Renderer* renderer, ArtCache& art, TextCache& text)
 
 SdlDraw::~SdlDraw() {
   for (auto& [r, t] : corners_) SDL_DestroyTexture(t);
+  if (base_) SDL_DestroyTexture(base_);
   if (canvas_) SDL_DestroyTexture(canvas_);
 }
 
@@ -162,39 +163,137 @@ void SdlDraw::Resolve(const DrawList& list, std::vector<Entry>& out) {
   }
 }
 
-void SdlDraw::Diff(const DrawList& list, std::vector<SDL_Rect>& dirty) {
+void SdlDraw::Diff(const DrawList& list, std::vector<SDL_Rect>& dirty, std::vector<SDL_Rect>& baseDirty) {
   // Commands of the last frame matched in order with equal commands of this one; whatever is left over
   // on either side marks its area for drawing again.
   std::unordered_map<std::uint64_t, std::vector<size_t>> byHash;
   for (size_t i = 0; i < previousEntries_.size(); ++i) byHash[previousEntries_[i].hash].push_back(i);
   std::unordered_map<std::uint64_t, size_t> cursor;
-  std::vector<bool> matched(previousEntries_.size(), false);
+  std::vector<long> matchOf(previousEntries_.size(), -1);  // an entry of the last list: its place now
+  std::vector<bool> redrawn(entries_.size(), false);       // matched, but from another raster
+  ages_.assign(entries_.size(), 0);
   long last = -1;
-  auto mark = [&](const SDL_Rect& r) {
-    if (!Empty(r)) dirty.push_back(r);
-  };
-  for (const Entry& e : entries_) {
-    bool found = false;
+  for (size_t n = 0; n < entries_.size(); ++n) {
+    const Entry& e = entries_[n];
     auto it = byHash.find(e.hash);
-    if (it != byHash.end()) {
-      size_t& pos = cursor[e.hash];
-      const auto& candidates = it->second;
-      while (pos < candidates.size() && static_cast<long>(candidates[pos]) <= last) ++pos;
-      if (pos < candidates.size()) {
-        const Entry& p = previousEntries_[candidates[pos]];
-        if (list.commands[e.command] == previous_.commands[p.command] && SameRect(p.clip, e.clip)) {
-          found = true;
-          matched[candidates[pos]] = true;
-          last = static_cast<long>(candidates[pos]);
-          ++pos;
-          if (p.texture != e.texture || p.texW != e.texW || p.texH != e.texH) mark(e.bounds);
-        }
-      }
-    }
-    if (!found) mark(e.bounds);
+    if (it == byHash.end()) continue;
+    size_t& pos = cursor[e.hash];
+    const auto& candidates = it->second;
+    while (pos < candidates.size() && static_cast<long>(candidates[pos]) <= last) ++pos;
+    if (pos == candidates.size()) continue;
+    const size_t o = candidates[pos];
+    const Entry& p = previousEntries_[o];
+    if (!(list.commands[e.command] == previous_.commands[p.command]) || !SameRect(p.clip, e.clip)) continue;
+    matchOf[o] = static_cast<long>(n);
+    last = static_cast<long>(o);
+    ++pos;
+    if (p.texture != e.texture || p.texW != e.texW || p.texH != e.texH)
+      redrawn[n] = true;
+    else
+      ages_[n] = (o < previousAges_.size() ? previousAges_[o] : 0) + 1;
   }
-  for (size_t i = 0; i < previousEntries_.size(); ++i)
-    if (!matched[i]) mark(previousEntries_[i].bounds);
+  // The composed bottom now ends after the place of its last command that is still there. The matches
+  // keep their order, so outside the changed areas it holds what the list below that place draws; the
+  // areas of its commands that are gone, and of new ones below that place, are composed again.
+  const size_t oldEnd = baseEnd_;
+  baseEnd_ = 0;
+  for (size_t o = oldEnd; o-- > 0;)
+    if (matchOf[o] >= 0) {
+      baseEnd_ = static_cast<size_t>(matchOf[o]) + 1;
+      break;
+    }
+  auto mark = [&](const SDL_Rect& r, bool inBase) {
+    if (Empty(r)) return;
+    dirty.push_back(r);
+    if (inBase) baseDirty.push_back(r);
+  };
+  std::vector<bool> matchedNew(entries_.size(), false);
+  for (size_t o = 0; o < previousEntries_.size(); ++o) {
+    if (matchOf[o] >= 0)
+      matchedNew[static_cast<size_t>(matchOf[o])] = true;
+    else
+      mark(previousEntries_[o].bounds, o < oldEnd && baseEnd_ > 0);
+  }
+  for (size_t n = 0; n < entries_.size(); ++n)
+    if (!matchedNew[n] || redrawn[n]) mark(entries_[n].bounds, n < baseEnd_);
+}
+
+// Neighbouring areas join, so a few rectangles cover what changed; too many, or most of the screen,
+// become the whole screen.
+void SdlDraw::Merge(std::vector<SDL_Rect>& rects, const SDL_Rect& screen) const {
+  bool joined = true;
+  while (joined) {
+    joined = false;
+    for (size_t i = 0; i < rects.size() && !joined; ++i)
+      for (size_t j = i + 1; j < rects.size() && !joined; ++j)
+        if (Near(rects[i], rects[j], 8)) {
+          rects[i] = Union(rects[i], rects[j]);
+          rects.erase(rects.begin() + static_cast<long>(j));
+          joined = true;
+        }
+  }
+  double area = 0;
+  for (auto& r : rects) {
+    r = Intersect(r, screen);
+    area += static_cast<double>(r.w) * r.h;
+  }
+  rects.erase(std::remove_if(rects.begin(), rects.end(), Empty), rects.end());
+  if (rects.size() > kMaxDirtyRects || area > 0.6 * screen.w * screen.h) rects.assign(1, screen);
+}
+
+void SdlDraw::DrawEntries(const DrawList& list, size_t from, size_t to, const SDL_Rect& area) {
+  for (size_t i = from; i < to; ++i)
+    if (SDL_HasIntersection(&entries_[i].bounds, &area)) Draw(list, entries_[i], area);
+}
+
+bool SdlDraw::EnsureBase() {
+  if (base_ && baseW_ == canvasW_ && baseH_ == canvasH_) return true;
+  if (base_) SDL_DestroyTexture(base_);
+  // In the frame's own format, so copying from it is a plain copy of pixels.
+  const Uint32 format =
+      window_ ? SDL_GetWindowPixelFormat(window_) : static_cast<Uint32>(SDL_PIXELFORMAT_ARGB8888);
+  base_ = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, canvasW_, canvasH_);
+  baseW_ = canvasW_;
+  baseH_ = canvasH_;
+  if (base_) SDL_SetTextureBlendMode(base_, SDL_BLENDMODE_NONE);
+  return base_ != nullptr;
+}
+
+void SdlDraw::UpdateBase(const DrawList& list, const std::vector<SDL_Rect>& baseDirty) {
+  const SDL_Rect screen{0, 0, canvasW_, canvasH_};
+  // Commands that have stayed the same this many frames in a row join the composed bottom: a walker that
+  // stops for a moment does not, so the bottom is not composed again every time he sets off.
+  constexpr int kSettledFrames = 30;
+  size_t end = baseEnd_;
+  while (end < entries_.size() && ages_[end] >= kSettledFrames) ++end;
+  if (baseDirty.empty() && end == baseEnd_) return;
+  if (!EnsureBase()) {
+    baseEnd_ = 0;
+    return;
+  }
+  SDL_SetRenderTarget(renderer_, base_);
+  auto clearIn = [&](const SDL_Rect& area) {
+    SDL_RenderSetClipRect(renderer_, &area);
+    currentClip_ = area;
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, Byte(list.clear.r), Byte(list.clear.g), Byte(list.clear.b), 255);
+    SDL_RenderFillRect(renderer_, &area);
+  };
+  if (baseEnd_ == 0) {
+    clearIn(screen);
+    baseClear_ = list.clear;
+  } else {
+    for (const SDL_Rect& area : baseDirty) {
+      clearIn(area);
+      DrawEntries(list, 0, baseEnd_, area);
+    }
+  }
+  SDL_RenderSetClipRect(renderer_, &screen);
+  currentClip_ = screen;
+  DrawEntries(list, baseEnd_, end, screen);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderTarget(renderer_, canvas_);
+  baseEnd_ = end;
 }
 
 bool SdlDraw::Present(DrawList& list, bool force) {
@@ -203,54 +302,47 @@ bool SdlDraw::Present(DrawList& list, bool force) {
   stats_.commands = static_cast<int>(list.commands.size());
   if (!EnsureCanvas(w, h)) return false;
   Resolve(list, entries_);
-  std::vector<SDL_Rect> dirty;
+  std::vector<SDL_Rect> dirty, baseDirty;
   SDL_Rect screen{0, 0, w, h};
+  if (full_ || !keepComposed_ || !(list.clear == baseClear_)) baseEnd_ = 0;
   if (full_) {
     dirty.push_back(screen);
+    ages_.assign(entries_.size(), 0);
   } else {
-    Diff(list, dirty);
-    // Neighbouring areas join, so a few rectangles cover what changed.
-    bool joined = true;
-    while (joined) {
-      joined = false;
-      for (size_t i = 0; i < dirty.size() && !joined; ++i)
-        for (size_t j = i + 1; j < dirty.size() && !joined; ++j)
-          if (Near(dirty[i], dirty[j], 8)) {
-            dirty[i] = Union(dirty[i], dirty[j]);
-            dirty.erase(dirty.begin() + static_cast<long>(j));
-            joined = true;
-          }
-    }
-    double area = 0;
-    for (auto& r : dirty) {
-      r = Intersect(r, screen);
-      area += static_cast<double>(r.w) * r.h;
-    }
-    dirty.erase(std::remove_if(dirty.begin(), dirty.end(), Empty), dirty.end());
-    if (dirty.size() > kMaxDirtyRects || area > 0.6 * w * h) dirty.assign(1, screen);
+    Diff(list, dirty, baseDirty);
+    Merge(dirty, screen);
+    Merge(baseDirty, screen);
   }
   full_ = false;
+  if (canvas_) SDL_SetRenderTarget(renderer_, canvas_);
+  if (keepComposed_) UpdateBase(list, baseDirty);
   double area = 0;
   for (const auto& r : dirty) area += static_cast<double>(r.w) * r.h;
   stats_.dirtyRects = static_cast<int>(dirty.size());
   stats_.dirtyShare = static_cast<float>(area / (static_cast<double>(w) * h));
-  if (!dirty.empty()) {
-    if (canvas_) SDL_SetRenderTarget(renderer_, canvas_);
-    for (const SDL_Rect& area : dirty) {
-      SDL_RenderSetClipRect(renderer_, &area);
-      currentClip_ = area;
+  stats_.composed = static_cast<int>(baseEnd_);
+  for (const SDL_Rect& area : dirty) {
+    SDL_RenderSetClipRect(renderer_, &area);
+    currentClip_ = area;
+    if (baseEnd_ > 0) {
+      SDL_RenderCopy(renderer_, base_, &area, &area);
+    } else {
       SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
       SDL_SetRenderDrawColor(renderer_, Byte(list.clear.r), Byte(list.clear.g), Byte(list.clear.b), 255);
       SDL_RenderFillRect(renderer_, &area);
-      for (const Entry& e : entries_)
-        if (SDL_HasIntersection(&e.bounds, &area)) Draw(list, e, area);
     }
-    SDL_RenderSetClipRect(renderer_, nullptr);
-    if (canvas_) SDL_SetRenderTarget(renderer_, nullptr);
+    for (size_t i = baseEnd_; i < entries_.size(); ++i)
+      if (SDL_HasIntersection(&entries_[i].bounds, &area)) {
+        Draw(list, entries_[i], area);
+        ++stats_.drawnAbove;
+      }
   }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  if (canvas_) SDL_SetRenderTarget(renderer_, nullptr);
   // The entries refer to the list by index: both go on together, without a copy of the commands.
   std::swap(previous_, list);
   std::swap(previousEntries_, entries_);
+  std::swap(previousAges_, ages_);
   art_.EndFrame();
   text_.EndFrame();
   if (dirty.empty() && !force) return false;

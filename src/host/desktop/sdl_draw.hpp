@@ -1,8 +1,11 @@
 // Executes the engine's draw lists with an SDL renderer. Only the parts of the screen whose commands
 // changed since the last list are drawn again, so an idle office costs almost nothing; the pixels are
-// the same as drawing everything. With the software renderer of the window the frame lives in the
-// window's own pixels and only the changed parts are sent to the window system; another renderer keeps
-// the frame in a canvas texture (its back buffers are not kept between frames) and shows it whole.
+// the same as drawing everything. The bottom of the list that has stayed the same for a while (the room,
+// its furniture) is kept composed in a texture of its own, so a changed area is copied from there and
+// only what lies above it (a walking minister and what covers him) is drawn again. With the software renderer
+// of the window the frame lives in the window's own pixels and only the changed parts are sent to the window
+// system; another renderer keeps the frame in a canvas texture (its back buffers are not kept between frames)
+// and shows it whole.
 #pragma once
 #include <cstdint>
 #include <map>
@@ -37,11 +40,18 @@ class SdlDraw {
     int dirtyRects = 0;
     float dirtyShare = 0;  // of the screen's area
     bool drawn = false;
+    int composed = 0;    // commands kept composed below the changed ones
+    int drawnAbove = 0;  // commands drawn over the composed ones (or over the background) this frame
   };
   const Stats& stats() const { return stats_; }
   size_t canvasBytes() const { return static_cast<size_t>(canvasW_) * static_cast<size_t>(canvasH_) * 4; }
   // True when frames are drawn straight into the window's pixels.
   bool direct() const { return window_ != nullptr; }
+  // Whether the unchanged bottom of the list is composed ahead (on unless a test compares the two).
+  void KeepComposed(bool keep) {
+    keepComposed_ = keep;
+    full_ = true;
+  }
 
  private:
   struct Entry {
@@ -55,7 +65,15 @@ class SdlDraw {
     bool tinted = false;  // the texture already has the command's colour (and, for pictures, its alpha)
   };
   void Resolve(const DrawList& list, std::vector<Entry>& out);
-  void Diff(const DrawList& list, std::vector<SDL_Rect>& dirty);
+  // What changed since the last list: dirty gets every area to show again, baseDirty those of them
+  // where the composed bottom changed; moves baseEnd_ to this list (0 when its last command is gone).
+  void Diff(const DrawList& list, std::vector<SDL_Rect>& dirty, std::vector<SDL_Rect>& baseDirty);
+  void Merge(std::vector<SDL_Rect>& rects, const SDL_Rect& screen) const;
+  // Keeps the composed bottom up to date: redrawn where it changed, grown by the commands above it
+  // that have settled.
+  void UpdateBase(const DrawList& list, const std::vector<SDL_Rect>& baseDirty);
+  bool EnsureBase();
+  void DrawEntries(const DrawList& list, size_t from, size_t to, const SDL_Rect& area);
   void Draw(const DrawList& list, const Entry& e, const SDL_Rect& area);
   void DrawImage(const DrawCommand& c, const Entry& e);
   void DrawRoundRect(const DrawCommand& c);
@@ -77,6 +95,14 @@ class SdlDraw {
   std::map<int, SDL_Texture*> corners_;
   SDL_Rect currentClip_{};
   Stats stats_;
+  // The composed bottom: the first baseEnd_ entries of the last list drawn over the background colour.
+  SDL_Texture* base_ = nullptr;
+  int baseW_ = 0, baseH_ = 0;
+  size_t baseEnd_ = 0;
+  Color baseClear_;
+  bool keepComposed_ = true;
+  // Frames in a row that each entry of the last list has stayed the same.
+  std::vector<int> ages_, previousAges_;
 };
 
 }  // namespace hz
