@@ -150,14 +150,56 @@ Rect DrawCommand::Bounds() const {
   return {minX, minY, maxX - minX, maxY - minY};
 }
 
-bool operator==(const DrawCommand& a, const DrawCommand& b) {
+namespace {
+
+// Everything but the picture, which the caller compares as the lists' tables allow.
+bool SameBesidePicture(const DrawCommand& a, const DrawCommand& b) {
   auto same = [](const Rect& p, const Rect& q) {
     return p.x == q.x && p.y == q.y && p.w == q.w && p.h == q.h;
   };
   return a.op == b.op && same(a.rect, b.rect) && a.color == b.color && a.rotation == b.rotation &&
-         a.origin == b.origin && a.flipX == b.flipX && a.flipY == b.flipY && a.image == b.image &&
-         a.slices == b.slices && a.sliceScale == b.sliceScale && a.radius == b.radius && a.text == b.text &&
-         a.px == b.px && a.bold == b.bold;
+         a.origin == b.origin && a.flipX == b.flipX && a.flipY == b.flipY && a.slices == b.slices &&
+         a.sliceScale == b.sliceScale && a.radius == b.radius && a.text == b.text && a.px == b.px &&
+         a.bold == b.bold;
+}
+
+}  // namespace
+
+bool operator==(const DrawCommand& a, const DrawCommand& b) {
+  return a.image == b.image && SameBesidePicture(a, b);
+}
+
+DrawList::DrawList(const DrawList& other) {
+  *this = other;
+}
+
+DrawList& DrawList::operator=(const DrawList& other) {
+  if (this == &other) return *this;
+  screen = other.screen;
+  clear = other.clear;
+  art = other.art;
+  texts_.Clear();
+  commands = other.commands;
+  // The copied commands still look at the other list's letters: they get copies of their own.
+  for (DrawCommand& c : commands)
+    if (!c.text.empty()) c.text = texts_.Keep(c.text);
+  return *this;
+}
+
+void DrawList::Clear() {
+  commands.clear();
+  texts_.Clear();
+}
+
+bool operator==(const DrawList& a, const DrawList& b) {
+  if (!(a.screen == b.screen) || !(a.clear == b.clear) || a.commands.size() != b.commands.size())
+    return false;
+  if (a.art == b.art) return a.commands == b.commands;
+  for (size_t i = 0; i < a.commands.size(); ++i)
+    if (!SameBesidePicture(a.commands[i], b.commands[i]) ||
+        a.NameOf(a.commands[i]) != b.NameOf(b.commands[i]))
+      return false;
+  return true;
 }
 
 DrawListBuilder::DrawListBuilder(std::string artDir, TextMeasurer& measurer)
@@ -166,7 +208,8 @@ DrawListBuilder::DrawListBuilder(std::string artDir, TextMeasurer& measurer)
 void DrawListBuilder::Build(const Engine& engine, DrawList& out) {
   ++frame_;
   out.screen = engine.screen;
-  out.commands.clear();
+  out.Clear();
+  out.art = &artNames_;
   Camera* cam = engine.MainCamera();
   out.clear = cam ? cam->background : Color{0, 0, 0, 1};
   out.clear.a = 1;
@@ -225,7 +268,7 @@ void DrawListBuilder::BuildWorld(const Engine& engine, DrawList& out) {
           Pose pose = PoseOf(*o, view);
           DrawCommand cmd;
           cmd.op = DrawOp::Image;
-          cmd.image = sprite->sprite;
+          cmd.image = Picture(sprite->sprite);
           cmd.rect = PlaceOnPose(pose, sprite->size, sprite->pivot, view.ppu, cmd.flipX, cmd.flipY);
           cmd.rotation = pose.degrees;
           cmd.origin = pose.origin;
@@ -273,9 +316,7 @@ void DrawListBuilder::BuildWorld(const Engine& engine, DrawList& out) {
         if (!Overlaps(block, {-block.w - block.h, -block.w - block.h, screen.w + 2 * (block.w + block.h),
                               screen.h + 2 * (block.w + block.h)}))
           continue;
-        DrawList sink;
-        EmitText(layout, topLeft, text->color.a, false, false, sink, pose.degrees, pose.origin);
-        for (auto& c : sink.commands) scratch_.push_back(std::move(c));
+        EmitText(layout, topLeft, text->color.a, false, false, out, scratch_, pose.degrees, pose.origin);
         layer = scene.SortingLayerIndex(text->sortingLayer);
         order = text->sortingOrder;
       } else {
@@ -298,7 +339,7 @@ void DrawListBuilder::BuildWorld(const Engine& engine, DrawList& out) {
           Vec2 centre = view.ToScreen(at.x + p.position.x, at.y + p.position.y);
           DrawCommand cmd;
           cmd.op = DrawOp::Image;
-          cmd.image = name;
+          cmd.image = Picture(name);
           cmd.rect = {centre.x - size.x * view.ppu / 2, centre.y - size.y * view.ppu / 2, size.x * view.ppu,
                       size.y * view.ppu};
           cmd.rotation = -p.rotation;
@@ -428,7 +469,7 @@ void DrawListBuilder::DrawUiNode(const Engine& engine, const UiNode& node, DrawL
         for (const PlacedRun& run : layout.runs)
           out.commands.push_back(Shape({rect.x + run.x, rect.y + run.y, run.width, layout.lineHeight},
                                        {0.29f, 0.56f, 0.89f, 0.4f * alpha}));
-      EmitText(layout, {rect.x, rect.y}, alpha, flipX, flipY, out);
+      EmitText(layout, {rect.x, rect.y}, alpha, flipX, flipY, out, out.commands);
       // The caret blinks where the focused field's caret stands.
       if (caret && std::fmod(engine.time.unscaledTime, 1.0) < 0.5) {
         Color c = label->color;
@@ -505,7 +546,7 @@ void DrawListBuilder::DrawOpenDropdown(const Engine& engine, DrawList& out) {
     box.wrap = false;
     box.shrinkToFit = true;
     EmitText(Layout(dropdown->options[i], false, dropdown->optionColor, false, box), {r.x + 18 * k, r.y}, 1,
-             false, false, out);
+             false, false, out, out.commands);
   }
 }
 
@@ -520,7 +561,7 @@ void DrawListBuilder::AddNotice(DrawList& out, const std::string& text) {
   // Centred under the clock, on the wall: no button of the office or the tablet is there.
   const Rect plate{out.screen.x / 2 - box.width / 2, 120 * k, box.width, box.height};
   out.commands.push_back(Shape(plate, {kNavy.r, kNavy.g, kNavy.b, 0.8f}, 8 * k));
-  EmitText(Layout(text, false, kPaper, false, box), {plate.x, plate.y}, 1, false, false, out);
+  EmitText(Layout(text, false, kPaper, false, box), {plate.x, plate.y}, 1, false, false, out, out.commands);
 }
 
 void DrawListBuilder::DrawAdCard(const AdCardLook& look, float secondsLeft, DrawList& out) {
@@ -534,14 +575,14 @@ void DrawListBuilder::DrawAdCard(const AdCardLook& look, float secondsLeft, Draw
   title.px = static_cast<int>(std::lround(64 * k));
   title.alignment = 4;
   EmitText(Layout(look.title, false, look.titleColor, true, title), {l.title.x, l.title.y}, 1, false, false,
-           out);
+           out, out.commands);
   // Whole seconds, rounded up: the card shows 1 until the video ends.
   int seconds = static_cast<int>(std::ceil(std::max(0.0f, secondsLeft)));
   TextBox count = title;
   count.px = static_cast<int>(std::lround(96 * k));
   count.height = l.count.h;
   EmitText(Layout(std::to_string(seconds), false, look.countColor, true, count), {l.count.x, l.count.y}, 1,
-           false, false, out);
+           false, false, out, out.commands);
   EmitImage(look.skipPicture, l.picture, {1, 1, 1, 1}, k, false, false, out);
   TextBox skip;
   skip.width = l.word.w;
@@ -549,7 +590,7 @@ void DrawListBuilder::DrawAdCard(const AdCardLook& look, float secondsLeft, Draw
   skip.px = static_cast<int>(std::lround(30 * k));
   skip.alignment = 5;
   EmitText(Layout(look.skipWord, false, look.skipWordColor, true, skip), {l.word.x, l.word.y}, 1, false,
-           false, out);
+           false, out, out.commands);
 }
 
 const TextLayout& DrawListBuilder::Layout(std::string_view text, bool rich, Color base, bool bold,
@@ -576,7 +617,7 @@ const TextLayout& DrawListBuilder::Layout(std::string_view text, bool rich, Colo
 }
 
 void DrawListBuilder::EmitText(const TextLayout& layout, Vec2 topLeft, float alpha, bool flipX, bool flipY,
-                               DrawList& out, float rotation, Vec2 origin) {
+                               DrawList& out, std::vector<DrawCommand>& into, float rotation, Vec2 origin) {
   for (const auto& run : layout.runs) {
     DrawCommand cmd;
     cmd.op = DrawOp::Text;
@@ -585,14 +626,14 @@ void DrawListBuilder::EmitText(const TextLayout& layout, Vec2 topLeft, float alp
     cmd.rect = {topLeft.x + x, topLeft.y + y, run.width, measurer_.LineHeight(layout.px)};
     cmd.color = run.color;
     cmd.color.a *= alpha;
-    cmd.text = run.text;
+    cmd.text = out.Keep(run.text);
     cmd.px = layout.px;
     cmd.bold = run.bold;
     cmd.flipX = flipX;
     cmd.flipY = flipY;
     cmd.rotation = rotation;
     cmd.origin = origin;
-    out.commands.push_back(std::move(cmd));
+    into.push_back(cmd);
   }
 }
 
@@ -600,14 +641,25 @@ void DrawListBuilder::EmitImage(const std::string& sprite, Rect rect, Color colo
                                 bool flipY, DrawList& out) {
   DrawCommand cmd;
   cmd.op = DrawOp::Image;
-  cmd.image = sprite;
+  cmd.image = Picture(sprite, &cmd.slices);
   cmd.rect = rect;
   cmd.color = color;
   cmd.flipX = flipX;
   cmd.flipY = flipY;
-  cmd.slices = art_.Slices(sprite);
   cmd.sliceScale = uiScale;
-  out.commands.push_back(std::move(cmd));
+  out.commands.push_back(cmd);
+}
+
+ArtId DrawListBuilder::Picture(std::string_view sprite, Insets* slices) {
+  const ArtId id = artNames_.Intern(sprite);
+  if (!id.valid()) {
+    if (slices) *slices = {};
+    return id;
+  }
+  // Only this builder interns into its table, so a name it has not seen gets the next id.
+  if (id.value == slicesById_.size()) slicesById_.push_back(art_.Slices(sprite));
+  if (slices) *slices = slicesById_[id.value];
+  return id;
 }
 
 void DrawListBuilder::Forget() {

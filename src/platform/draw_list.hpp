@@ -5,11 +5,14 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/art_id.hpp"
 #include "platform/draw_art.hpp"
 #include "platform/draw_text.hpp"
+#include "platform/text_arena.hpp"
 #include "platform/vec.hpp"
 
 namespace hz {
@@ -23,7 +26,7 @@ class Slider;
 struct UiNode;
 
 enum class DrawOp : std::uint8_t {
-  Image,      // a picture by name, stretched (or 9-sliced) into rect
+  Image,      // a picture by id, stretched (or 9-sliced) into rect
   RoundRect,  // a filled rectangle with rounded corners
   Text,       // one run of text in one style, its top left at rect's corner
   PushClip,   // later commands draw only inside rect (within the clip already open)
@@ -32,30 +35,53 @@ enum class DrawOp : std::uint8_t {
 
 struct DrawCommand {
   DrawOp op = DrawOp::Image;
-  Rect rect;           // screen pixels, before rotation
-  Color color;         // tint (multiplies the picture) or fill colour, alpha included
-  float rotation = 0;  // degrees clockwise on the screen, about origin
-  Vec2 origin;         // screen point the rotation turns about
   bool flipX = false, flipY = false;
-  std::string image;     // Image: art name below assets/art without ".svg"
-  Insets slices;         // Image: 9-slice borders in 1x picture pixels (none: plain stretch)
-  float sliceScale = 1;  // Image: screen pixels per picture pixel of the borders
-  float radius = 0;      // RoundRect: corner radius in pixels
-  std::string text;      // Text: UTF-8, one line
-  int px = 0;            // Text: font size in pixels
-  bool bold = false;     // Text
+  bool bold = false;      // Text
+  Rect rect;              // screen pixels, before rotation
+  Color color;            // tint (multiplies the picture) or fill colour, alpha included
+  float rotation = 0;     // degrees clockwise on the screen, about origin
+  Vec2 origin;            // screen point the rotation turns about
+  ArtId image;            // Image: the art name's id in the list's table (DrawList::NameOf)
+  Insets slices;          // Image: 9-slice borders in 1x picture pixels (none: plain stretch)
+  float sliceScale = 1;   // Image: screen pixels per picture pixel of the borders
+  float radius = 0;       // RoundRect: corner radius in pixels
+  int px = 0;             // Text: font size in pixels
+  std::string_view text;  // Text: UTF-8, one line, in the list's texts (DrawList::Keep)
+  // Pictures compare by id: commands of one table's lists.
   friend bool operator==(const DrawCommand& a, const DrawCommand& b);
   // The screen area the command can touch (its rectangle, turned).
   Rect Bounds() const;
 };
 
+// A frame's commands with what they refer to: the table their picture ids come from (the builder's,
+// which outlives its lists) and the letters of their texts, which the list owns. A copy keeps texts of
+// its own; a move or swap keeps the texts where they are, so the commands' views stay valid.
 struct DrawList {
   Vec2 screen;
   Color clear{0, 0, 0, 1};  // the camera's background
   std::vector<DrawCommand> commands;
-  friend bool operator==(const DrawList& a, const DrawList& b) {
-    return a.screen == b.screen && a.clear == b.clear && a.commands == b.commands;
+  const ArtNames* art = nullptr;
+
+  DrawList() = default;
+  DrawList(const DrawList& other);
+  DrawList& operator=(const DrawList& other);
+  DrawList(DrawList&&) noexcept = default;
+  DrawList& operator=(DrawList&&) noexcept = default;
+
+  // No commands and no texts, before the list is built again.
+  void Clear();
+  // A text for a command of this list, alive until the list is cleared.
+  std::string_view Keep(std::string_view text) { return texts_.Keep(text); }
+  const TextArena& texts() const { return texts_; }
+  // The art name of a picture command (empty for another command, or without a table).
+  std::string_view NameOf(const DrawCommand& c) const {
+    return art ? art->NameOf(c.image) : std::string_view{};
   }
+  // Lists of different tables compare their pictures by name.
+  friend bool operator==(const DrawList& a, const DrawList& b);
+
+ private:
+  TextArena texts_;
 };
 
 // World conventions: a SpriteRenderer's picture fills `size` world units with its `pivot` (fractions of
@@ -73,6 +99,8 @@ class DrawListBuilder {
   void AddNotice(DrawList& out, const std::string& text);
 
   ArtInfo& art() { return art_; }
+  // The names behind the picture ids of this builder's lists.
+  const ArtNames& artNames() const { return artNames_; }
   // Text layouts are kept between frames; a layout not used for a while is forgotten.
   size_t cachedLayouts() const { return layouts_.size(); }
 
@@ -119,13 +147,19 @@ class DrawListBuilder {
   void DrawAdCard(const AdCardLook& look, float secondsLeft, DrawList& out);
   // The layout of a text in a box, kept between frames (the base colour's alpha is applied when drawn).
   const TextLayout& Layout(std::string_view text, bool rich, Color base, bool bold, const TextBox& box);
+  // The runs go to `into` (the list's commands, or the world's until they are sorted), their letters
+  // to the list's texts.
   void EmitText(const TextLayout& layout, Vec2 topLeft, float alpha, bool flipX, bool flipY, DrawList& out,
-                float rotation = 0, Vec2 origin = {});
+                std::vector<DrawCommand>& into, float rotation = 0, Vec2 origin = {});
   void EmitImage(const std::string& sprite, Rect rect, Color color, float uiScale, bool flipX, bool flipY,
                  DrawList& out);
   void Forget();
+  // The picture's id, and its 9-slice borders read once for each id.
+  ArtId Picture(std::string_view sprite, Insets* slices = nullptr);
 
   ArtInfo art_;
+  ArtNames artNames_;
+  std::vector<Insets> slicesById_;
   Vec2 CaretPlace(const TextLayout& layout, size_t index, bool bold);
   TextMeasurer& measurer_;
   std::unordered_map<std::string, LayoutEntry> layouts_;

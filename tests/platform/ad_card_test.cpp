@@ -37,7 +37,7 @@ class AdCardTest : public ::testing::Test {
     builder.Build(f.engine, list);
     std::vector<std::string> texts;
     for (const auto& c : list.commands)
-      if (c.op == DrawOp::Text) texts.push_back(c.text);
+      if (c.op == DrawOp::Text) texts.emplace_back(c.text);
     return texts;
   }
   EngineFixture f;
@@ -116,7 +116,7 @@ TEST_F(AdCardTest, TheCardDrawsLastInTheGamesWordsWithTheSecondsRoundedUp) {
   bool covered = false, picture = false;
   for (const auto& c : list.commands) {
     if (c.op == DrawOp::RoundRect && c.rect.w == 1600 && c.rect.h == 800) covered = true;
-    if (c.image == "ui/atla")
+    if (list.NameOf(c) == "ui/atla")
       picture = c.rect.x >= skip.x && c.rect.x + c.rect.w <= skip.x + skip.w + 0.01f && c.rect.y == skip.y;
   }
   EXPECT_TRUE(covered);

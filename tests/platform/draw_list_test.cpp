@@ -16,21 +16,10 @@
 #include "platform/renderer.hpp"
 #include "platform/scene_object.hpp"
 #include "scenes/game_scenes.hpp"
+#include "support/fixed_measurer.hpp"
 
 namespace hz::testing {
 namespace {
-
-// Every character is half the size wide; a line is 1.25 sizes high.
-class FixedMeasurer : public TextMeasurer {
- public:
-  float Width(std::string_view utf8, int px, bool bold) override {
-    float n = 0;
-    for (unsigned char c : utf8)
-      if ((c & 0xC0) != 0x80) n += 1;
-    return n * static_cast<float>(px) / 2;
-  }
-  float LineHeight(int px) override { return static_cast<float>(px) * 1.25f; }
-};
 
 const Color kBase{0.1f, 0.2f, 0.3f, 1};
 Color Named(const char* name) {
@@ -214,13 +203,13 @@ class DrawListTest : public ::testing::Test {
   }
   const DrawCommand* Find(const std::string& image) const {
     for (const auto& c : list.commands)
-      if (c.image == image) return &c;
+      if (list.NameOf(c) == image) return &c;
     return nullptr;
   }
   std::vector<std::string> WorldImages() const {
     std::vector<std::string> names;
     for (const auto& c : list.commands)
-      if (c.op == DrawOp::Image && c.image.rfind("a/", 0) == 0) names.push_back(c.image);
+      if (c.op == DrawOp::Image && list.NameOf(c).starts_with("a/")) names.emplace_back(list.NameOf(c));
     return names;
   }
   static void ExpectRect(const Rect& r, float x, float y, float w, float h) {
@@ -264,7 +253,7 @@ TEST(DrawListLayersTest, TheSceneDataNamesTheLayersBackToFront) {
   builder.Build(f.engine, list);
   std::vector<std::string> names;
   for (const auto& c : list.commands)
-    if (c.op == DrawOp::Image) names.push_back(c.image);
+    if (c.op == DrawOp::Image) names.emplace_back(list.NameOf(c));
   EXPECT_EQ(names, (std::vector<std::string>{"a/walker", "a/plain", "a/stray", "a/desk"}));
 }
 
@@ -296,7 +285,7 @@ TEST_F(DrawListTest, WidgetsFollowCanvasOrderGroupsAndRichText) {
   std::vector<const DrawCommand*> texts;
   for (size_t i = 0; i < list.commands.size(); ++i) {
     const auto& c = list.commands[i];
-    if (c.image == "ui/panel") panel = i;
+    if (list.NameOf(c) == "ui/panel") panel = i;
     if (c.op == DrawOp::RoundRect && c.color == Named("#FF0000")) badge = i;
     if (c.op == DrawOp::Text && c.rect.y < 100) texts.push_back(&c);
   }
@@ -452,9 +441,9 @@ TEST(DrawListSliderPartsTest, TheNamedPartsFollowTheValueInsideTheirParents) {
   auto rectOf = [&](const char* image) {
     DrawList list;
     builder.Build(f.engine, list);
-    for (const auto& c : list.commands) EXPECT_NE(c.image, "ui/slider_track");
+    for (const auto& c : list.commands) EXPECT_NE(list.NameOf(c), "ui/slider_track");
     for (const auto& c : list.commands)
-      if (c.image == image) return c.rect;
+      if (list.NameOf(c) == image) return c.rect;
     ADD_FAILURE() << image;
     return Rect{};
   };

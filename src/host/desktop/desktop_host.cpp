@@ -278,9 +278,10 @@ void DesktopHost::ShowHeldElsewhere(bool wait) {
   SDL_GetRendererOutputSize(renderer_, &w, &h);
   const float k = std::min(w / 1600.0f, h / 800.0f);
   const std::string text = "Hazine başka bir pencerede açık.";
+  list_.Clear();
   DrawCommand line;
   line.op = DrawOp::Text;
-  line.text = text;
+  line.text = list_.Keep(text);
   line.px = std::max(12, static_cast<int>(std::lround(40 * k)));
   line.bold = true;
   line.color = {1, 1, 1, 1};

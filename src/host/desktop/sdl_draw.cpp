@@ -72,7 +72,7 @@ std::uint64_t Hash(const DrawCommand& c, const SDL_Rect& clip) {
     Mix(h, f);
   Mix(h, static_cast<int>(c.flipX) | static_cast<int>(c.flipY) << 1 | static_cast<int>(c.bold) << 2);
   Mix(h, c.px);
-  Mix(h, std::hash<std::string_view>{}(c.image));
+  Mix(h, c.image.value);
   Mix(h, std::hash<std::string_view>{}(c.text));
   Mix(h, clip.x);
   Mix(h, clip.y);
@@ -152,8 +152,8 @@ void SdlDraw::Resolve(const DrawList& list, std::vector<Entry>& out) {
       // The raster is made at the size the picture covers on the screen, so it is copied pixel for pixel.
       SDL_Rect at = Snap(c.rect);
       bool exact = false, tinted = false;
-      const ArtCache::Raster* r = art_.Get(c.image, std::max(1, at.w), std::max(1, at.h), c.slices,
-                                           c.sliceScale, PackedTint(c.color), exact, tinted);
+      const ArtCache::Raster* r = art_.Get(std::string(list.NameOf(c)), std::max(1, at.w), std::max(1, at.h),
+                                           c.slices, c.sliceScale, PackedTint(c.color), exact, tinted);
       if (r) e.texture = r->texture, e.texW = r->w, e.texH = r->h, e.opaque = r->opaque, e.tinted = tinted;
     } else if (c.op == DrawOp::Text) {
       e.texture = text_.Texture(c.text, c.px, c.bold, PackedTint(c.color) >> 8, e.texW, e.texH);

@@ -88,8 +88,7 @@ float TextCache::LineHeight(int px) {
   return font ? static_cast<float>(TTF_FontHeight(font)) : static_cast<float>(px);
 }
 
-SDL_Texture* TextCache::Texture(const std::string& text, int px, bool bold, std::uint32_t rgb, int& w,
-                                int& h) {
+SDL_Texture* TextCache::Texture(std::string_view text, int px, bool bold, std::uint32_t rgb, int& w, int& h) {
   if (text.empty() || !renderer_) return nullptr;
   std::string key = Key(text, px, bold, rgb);
   auto it = textures_.find(key);
@@ -98,7 +97,8 @@ SDL_Texture* TextCache::Texture(const std::string& text, int px, bool bold, std:
     if (TTF_Font* font = Font(px, bold)) {
       SDL_Color colour{static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb),
                        255};
-      SDL_Surface* surface = TTF_RenderUTF8_Blended(font, text.c_str(), colour);
+      SDL_Surface* surface =
+          TTF_RenderUTF8_Blended(font, std::string(text).c_str(), colour);  // once per new run
       if (surface) {
         e.texture = SDL_CreateTextureFromSurface(renderer_, surface);
         e.w = surface->w;

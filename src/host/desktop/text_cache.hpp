@@ -30,7 +30,7 @@ class TextCache : public TextMeasurer {
   float LineHeight(int px) override;
 
   // The texture of a run in the colour rgb (0xRRGGBB). nullptr for an empty run.
-  SDL_Texture* Texture(const std::string& text, int px, bool bold, std::uint32_t rgb, int& w, int& h);
+  SDL_Texture* Texture(std::string_view text, int px, bool bold, std::uint32_t rgb, int& w, int& h);
   // Forgets textures and widths not used for a while.
   void EndFrame();
   size_t textureCount() const { return textures_.size(); }

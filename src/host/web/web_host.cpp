@@ -263,7 +263,9 @@ void WebHost::Draw() {
   float* p = packed_.data();
   for (const DrawCommand& c : list_.commands) {
     int flags = (c.flipX ? 1 : 0) | (c.flipY ? 2 : 0) | (c.bold ? 4 : 0);
-    int id = c.op == DrawOp::Image ? StringId(c.image) : c.op == DrawOp::Text ? StringId(c.text) : -1;
+    int id = c.op == DrawOp::Image  ? StringId(std::string(list_.NameOf(c)))
+             : c.op == DrawOp::Text ? StringId(std::string(c.text))
+                                    : -1;
     const float values[kFloats] = {static_cast<float>(c.op),
                                    c.rect.x,
                                    c.rect.y,
