@@ -217,12 +217,26 @@ ArtCache::Raster* ArtCache::Tinted(Picture& p, const Raster& base, std::uint32_t
   return &(p.rasters[key] = r);
 }
 
-const ArtCache::Raster* ArtCache::Get(const std::string& name, int w, int h, const Insets& slices,
+ArtCache::Picture* ArtCache::PictureOf(const ArtNames& names, ArtId id) {
+  if (&names != indexedNames_) {
+    byId_.clear();
+    indexedNames_ = &names;
+  }
+  if (id.value < byId_.size() && byId_[id.value]) return byId_[id.value];
+  const std::string_view name = names.NameOf(id);
+  if (name.empty()) return nullptr;
+  ++namesLookedUp_;
+  if (byId_.size() <= id.value) byId_.resize(id.value + 1, nullptr);
+  return byId_[id.value] = &Load(std::string(name));
+}
+
+const ArtCache::Raster* ArtCache::Get(const ArtNames& names, ArtId id, int w, int h, const Insets& slices,
                                       float scale, std::uint32_t tint, bool& exact, bool& tinted) {
   exact = tinted = false;
   if (!renderer_ || w < 1 || h < 1) return nullptr;
-  Picture& p = Load(name);
-  if (p.missing) return nullptr;
+  Picture* picture = PictureOf(names, id);
+  if (!picture || picture->missing) return nullptr;
+  Picture& p = *picture;
   w = std::min(w, kMaxSide);
   h = std::min(h, kMaxSide);
   const Raster* base = Untinted(p, w, h, slices, scale, exact);

@@ -10,6 +10,7 @@
 
 #include <SDL.h>
 
+#include "platform/art_id.hpp"
 #include "platform/draw_art.hpp"
 
 namespace hz {
@@ -29,16 +30,20 @@ class ArtCache {
   ArtCache& operator=(const ArtCache&) = delete;
   void SetRenderer(SDL_Renderer* renderer);
 
-  // A raster of the picture for drawing at w x h; with slices, their borders are scale times their 1x
-  // size. `exact` says whether it was made for that size (else it is borrowed and must be stretched).
-  // A tint (0xRRGGBBAA) that stays the same for two frames is baked into a raster of its own, so it is
-  // copied without tinting; `tinted` says whether the raster has the tint in it already.
-  const Raster* Get(const std::string& name, int w, int h, const Insets& slices, float scale,
+  // A raster of the picture `id` of the table `names` for drawing at w x h; with slices, their borders are
+  // scale times their 1x size. `exact` says whether it was made for that size (else it is borrowed and must
+  // be stretched). A tint (0xRRGGBBAA) that stays the same for two frames is baked into a raster of its own,
+  // so it is copied without tinting; `tinted` says whether the raster has the tint in it already. The picture
+  // behind an id is found by its name once, the first time the id comes; after that by the id alone. Ids of
+  // another table (a new builder) are found by name again.
+  const Raster* Get(const ArtNames& names, ArtId id, int w, int h, const Insets& slices, float scale,
                     std::uint32_t tint, bool& exact, bool& tinted);
   void EndFrame();
   size_t rasterCount() const;
   size_t rasterBytes() const { return bytes_; }
   int rasterizedThisFrame() const { return rasterizedThisFrame_; }
+  // How many times an id was turned into its picture by name.
+  int namesLookedUp() const { return namesLookedUp_; }
 
  private:
   struct Picture {
@@ -55,6 +60,7 @@ class ArtCache {
   bool AskedLastFrame(Picture& p, std::uint64_t key) const;
   void Free(Raster& r);
   Picture& Load(const std::string& name);
+  Picture* PictureOf(const ArtNames& names, ArtId id);
   SDL_Surface* RenderSvg(const Picture& p, int width) const;
   SDL_Surface* Compose(const Picture& p, int w, int h, const Insets& slices, float scale) const;
   Raster* Rasterize(Picture& p, int w, int h, const Insets& slices, float scale, std::uint64_t key);
@@ -62,7 +68,10 @@ class ArtCache {
   SDL_Renderer* renderer_ = nullptr;
   bool smooth_ = false;  // borrowed rasters are stretched smoothly (a GPU does it for free)
   std::string artDir_;
-  std::unordered_map<std::string, Picture> pictures_;
+  std::unordered_map<std::string, Picture> pictures_;  // by name; the map's nodes never move
+  const ArtNames* indexedNames_ = nullptr;             // the table byId_ follows
+  std::vector<Picture*> byId_;
+  int namesLookedUp_ = 0;
   std::uint64_t frame_ = 0;
   size_t bytes_ = 0;
   int rasterizedThisFrame_ = 0;

@@ -152,8 +152,10 @@ void SdlDraw::Resolve(const DrawList& list, std::vector<Entry>& out) {
       // The raster is made at the size the picture covers on the screen, so it is copied pixel for pixel.
       SDL_Rect at = Snap(c.rect);
       bool exact = false, tinted = false;
-      const ArtCache::Raster* r = art_.Get(std::string(list.NameOf(c)), std::max(1, at.w), std::max(1, at.h),
-                                           c.slices, c.sliceScale, PackedTint(c.color), exact, tinted);
+      const ArtCache::Raster* r = nullptr;
+      if (list.art)
+        r = art_.Get(*list.art, c.image, std::max(1, at.w), std::max(1, at.h), c.slices, c.sliceScale,
+                     PackedTint(c.color), exact, tinted);
       if (r) e.texture = r->texture, e.texW = r->w, e.texH = r->h, e.opaque = r->opaque, e.tinted = tinted;
     } else if (c.op == DrawOp::Text) {
       e.texture = text_.Texture(c.text, c.px, c.bold, PackedTint(c.color) >> 8, e.texW, e.texH);
