@@ -8,6 +8,10 @@
 #include <filesystem>
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
+
+#include <SDL_ttf.h>
 
 #include "host/desktop/desktop_host.hpp"
 #include "host/desktop/font_lookup.hpp"
@@ -154,6 +158,63 @@ TEST_F(ComposedFrameTest, TheComposedFrameIsTheWholeFrameWhileTheOfficeChanges) 
   // The composition was used, not only drawn past.
   EXPECT_GT(composedMost, 10);
   EXPECT_GT(composedFrames, 100);
+}
+
+// A hint that sways by less than a pixel a frame: its picture and text land on the same pixels, so the
+// frame is neither drawn nor shown again until they reach the next pixel, and then only their area is.
+TEST(SubPixelMoveTest, APictureAndTextMovedByLessThanAPixelAreNotDrawnAgain) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  ASSERT_EQ(TTF_Init(), 0);
+  WholeDrawer drawer(320, 200), whole(320, 200);
+  ASSERT_TRUE(drawer.opened && whole.opened);
+  drawer.draw->KeepComposed(true);
+  auto hintAt = [](float y) {
+    DrawList list;
+    list.screen = {320, 200};
+    list.clear = {0.2f, 0.3f, 0.4f, 1};
+    DrawCommand panel;
+    panel.op = DrawOp::Image;
+    panel.image = "ui/panel";
+    panel.rect = {40, y, 200, 60};
+    panel.color = {1, 0.99f, 0.97f, 1};
+    DrawCommand text;
+    text.op = DrawOp::Text;
+    text.text = "Ofise dokun";
+    text.px = 20;
+    text.rect = {60, y + 15, 120, 24};
+    text.color = {0.1f, 0.15f, 0.25f, 1};
+    list.commands = {panel, text};
+    return list;
+  };
+  struct Step {
+    float y;
+    bool drawn;  // whether the frame changed on the screen
+  };
+  // 40.2 and 40.45 round to 40 like 40.0; 40.6 rounds to 41; 41.4 to 41 again.
+  const std::vector<Step> steps = {{40.0f, true}, {40.2f, false}, {40.45f, false},
+                                   {40.6f, true}, {41.4f, false}, {40.0f, true}};
+  for (size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE("y " + std::to_string(steps[i].y));
+    DrawList list = hintAt(steps[i].y), copy = list;
+    // Twice the first list: the pictures' rasters are made on their second frame.
+    if (i == 0) {
+      DrawList again = list, againCopy = list;
+      drawer.draw->Present(again, false);
+      whole.draw->Present(againCopy, true);
+    }
+    EXPECT_EQ(drawer.draw->Present(list, false), steps[i].drawn);
+    if (i > 0 && steps[i].drawn) {
+      EXPECT_LT(drawer.draw->stats().dirtyShare, 0.5f);
+    }
+    whole.draw->Invalidate();
+    whole.draw->Present(copy, true);
+    SDL_Surface* a = drawer.draw->ReadCanvas();
+    SDL_Surface* b = whole.draw->ReadCanvas();
+    EXPECT_EQ(FirstDifference(a, b), -1);
+    SDL_FreeSurface(a);
+    SDL_FreeSurface(b);
+  }
 }
 
 }  // namespace

@@ -64,12 +64,62 @@ void Mix(std::uint64_t& h, const T& v) {
   h ^= bits + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
 }
 
+Uint8 Byte(float v) {
+  return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+}
+
+std::uint32_t PackedTint(const Color& c) {
+  return static_cast<std::uint32_t>(Byte(c.r)) << 24 | static_cast<std::uint32_t>(Byte(c.g)) << 16 |
+         static_cast<std::uint32_t>(Byte(c.b)) << 8 | Byte(c.a);
+}
+
+// Where and in what tint a command lands in whole pixels, as the drawing below rounds it: a picture or
+// a text that moves by less than a pixel (a hint swaying, a walker's slow step) is the same on the
+// screen, so it is neither drawn again nor shown again until it reaches the next pixel. A turned one is
+// drawn from its exact rectangle.
+struct Placement {
+  float x, y, w, h;
+  std::uint32_t tint;
+  friend bool operator==(const Placement&, const Placement&) = default;
+};
+
+Placement PlacementOf(const DrawCommand& c) {
+  Placement p{c.rect.x, c.rect.y, c.rect.w, c.rect.h, PackedTint(c.color)};
+  if (c.rotation != 0) return p;
+  auto round = [](float v) { return static_cast<float>(std::lround(v)); };
+  switch (c.op) {
+    case DrawOp::Image:  // Snap: the corner and the size each rounded
+      p = {round(c.rect.x), round(c.rect.y), round(c.rect.w), round(c.rect.h), p.tint};
+      break;
+    case DrawOp::Text:  // the corner rounded; the run's own texture gives the size
+      p.x = round(c.rect.x);
+      p.y = round(c.rect.y);
+      break;
+    case DrawOp::RoundRect:  // both corners rounded
+      p = {round(c.rect.x), round(c.rect.y), round(c.rect.x + c.rect.w) - round(c.rect.x),
+           round(c.rect.y + c.rect.h) - round(c.rect.y), p.tint};
+      break;
+    default:
+      break;
+  }
+  return p;
+}
+
+bool SameOnScreen(const DrawCommand& a, const DrawCommand& b) {
+  return a.op == b.op && PlacementOf(a) == PlacementOf(b) && a.rotation == b.rotation &&
+         (a.rotation == 0 || a.origin == b.origin) && a.flipX == b.flipX && a.flipY == b.flipY &&
+         a.image == b.image && a.slices == b.slices && a.sliceScale == b.sliceScale && a.radius == b.radius &&
+         a.text == b.text && a.px == b.px && a.bold == b.bold;
+}
+
 std::uint64_t Hash(const DrawCommand& c, const SDL_Rect& clip) {
   std::uint64_t h = static_cast<std::uint64_t>(c.op);
-  for (float f : {c.rect.x, c.rect.y, c.rect.w, c.rect.h, c.color.r, c.color.g, c.color.b, c.color.a,
-                  c.rotation, c.origin.x, c.origin.y, c.slices.left, c.slices.top, c.slices.right,
+  const Placement at = PlacementOf(c);
+  for (float f : {at.x, at.y, at.w, at.h, c.rotation, c.rotation != 0 ? c.origin.x : 0.0f,
+                  c.rotation != 0 ? c.origin.y : 0.0f, c.slices.left, c.slices.top, c.slices.right,
                   c.slices.bottom, c.sliceScale, c.radius})
     Mix(h, f);
+  Mix(h, at.tint);
   Mix(h, static_cast<int>(c.flipX) | static_cast<int>(c.flipY) << 1 | static_cast<int>(c.bold) << 2);
   Mix(h, c.px);
   Mix(h, c.image.value);
@@ -81,18 +131,9 @@ std::uint64_t Hash(const DrawCommand& c, const SDL_Rect& clip) {
   return h;
 }
 
-Uint8 Byte(float v) {
-  return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
-}
-
 void Tint(SDL_Texture* t, const Color& c) {
   SDL_SetTextureColorMod(t, Byte(c.r), Byte(c.g), Byte(c.b));
   SDL_SetTextureAlphaMod(t, Byte(c.a));
-}
-
-std::uint32_t PackedTint(const Color& c) {
-  return static_cast<std::uint32_t>(Byte(c.r)) << 24 | static_cast<std::uint32_t>(Byte(c.g)) << 16 |
-         static_cast<std::uint32_t>(Byte(c.b)) << 8 | Byte(c.a);
 }
 
 bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
@@ -185,7 +226,8 @@ void SdlDraw::Diff(const DrawList& list, std::vector<SDL_Rect>& dirty, std::vect
     if (pos == candidates.size()) continue;
     const size_t o = candidates[pos];
     const Entry& p = previousEntries_[o];
-    if (!(list.commands[e.command] == previous_.commands[p.command]) || !SameRect(p.clip, e.clip)) continue;
+    if (!SameOnScreen(list.commands[e.command], previous_.commands[p.command]) || !SameRect(p.clip, e.clip))
+      continue;
     matchOf[o] = static_cast<long>(n);
     last = static_cast<long>(o);
     ++pos;
