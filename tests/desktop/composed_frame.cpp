@@ -169,18 +169,21 @@ TEST(SubPixelMoveTest, APictureAndTextMovedByLessThanAPixelAreNotDrawnAgain) {
   WholeDrawer drawer(320, 200), whole(320, 200);
   ASSERT_TRUE(drawer.opened && whole.opened);
   drawer.draw->KeepComposed(true);
-  auto hintAt = [](float y) {
+  ArtNames names;
+  const ArtId panelArt = names.Intern("ui/panel");
+  auto hintAt = [&](float y) {
     DrawList list;
+    list.art = &names;
     list.screen = {320, 200};
     list.clear = {0.2f, 0.3f, 0.4f, 1};
     DrawCommand panel;
     panel.op = DrawOp::Image;
-    panel.image = "ui/panel";
+    panel.image = panelArt;
     panel.rect = {40, y, 200, 60};
     panel.color = {1, 0.99f, 0.97f, 1};
     DrawCommand text;
     text.op = DrawOp::Text;
-    text.text = "Ofise dokun";
+    text.text = list.Keep("Ofise dokun");
     text.px = 20;
     text.rect = {60, y + 15, 120, 24};
     text.color = {0.1f, 0.15f, 0.25f, 1};
