@@ -33,6 +33,7 @@ void Camera::Bind(Binder& b) {
   b.Field("orthographicSize", &orthographicSize);
   b.Field("minWidth", &minWidth);
   b.Field("background", &background);
+  b.Field("bars", &bars);
 }
 
 }  // namespace hz

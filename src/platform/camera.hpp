@@ -13,6 +13,8 @@ class Camera final : public ComponentOf<Camera> {
   // the sides of the room. 0 keeps the height alone.
   float minWidth = 0;
   Color background{0.12f, 0.16f, 0.27f, 1};
+  // The bars beside the game in a window of an unsupported shape: the scene's own colour.
+  Color bars{0.12f, 0.16f, 0.27f, 1};
 
   // z of the result is the given depth along the view (ignored by an orthographic view).
   Vec3 ScreenToWorldPoint(Vec3 screen) const;

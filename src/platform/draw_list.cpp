@@ -176,6 +176,7 @@ DrawList::DrawList(const DrawList& other) {
 DrawList& DrawList::operator=(const DrawList& other) {
   if (this == &other) return *this;
   screen = other.screen;
+  viewport = other.viewport;
   clear = other.clear;
   art = other.art;
   texts_.Clear();
@@ -192,7 +193,9 @@ void DrawList::Clear() {
 }
 
 bool operator==(const DrawList& a, const DrawList& b) {
-  if (!(a.screen == b.screen) || !(a.clear == b.clear) || a.commands.size() != b.commands.size())
+  const Rect &p = a.viewport, &q = b.viewport;
+  if (!(a.screen == b.screen) || p.x != q.x || p.y != q.y || p.w != q.w || p.h != q.h ||
+      !(a.clear == b.clear) || a.commands.size() != b.commands.size())
     return false;
   if (a.art == b.art) return a.commands == b.commands;
   for (size_t i = 0; i < a.commands.size(); ++i)
@@ -208,6 +211,7 @@ DrawListBuilder::DrawListBuilder(std::string artDir, TextMeasurer& measurer)
 void DrawListBuilder::Build(const Engine& engine, DrawList& out) {
   ++frame_;
   out.screen = engine.screen;
+  out.viewport = {0, 0, engine.screen.x, engine.screen.y};
   out.Clear();
   out.art = &artNames_;
   Camera* cam = engine.MainCamera();
@@ -219,7 +223,24 @@ void DrawListBuilder::Build(const Engine& engine, DrawList& out) {
   }
   float secondsLeft = 0;
   if (AdCard::Showing(engine.ads, secondsLeft)) DrawAdCard(engine.adCard.look, secondsLeft, out);
+  PlaceInWindow(engine.viewport(), cam ? cam->bars : out.clear, out);
   if (frame_ % kLayoutLifetime == 0) Forget();
+}
+
+// The frame moves to its place in the window and the bars go over whatever reaches past its edges (a
+// picture half in view), so the window shows exactly the game's rectangle and the bars.
+void DrawListBuilder::PlaceInWindow(const Viewport& viewport, Color bars, DrawList& out) {
+  if (!viewport.Barred()) return;
+  const float dx = viewport.area.x, dy = viewport.area.y;
+  for (DrawCommand& c : out.commands) {
+    c.rect.x += dx;
+    c.rect.y += dy;
+    c.origin = {c.origin.x + dx, c.origin.y + dy};
+  }
+  bars.a = 1;
+  for (const Rect& bar : viewport.Bars()) out.commands.push_back(Shape(bar, bars));
+  out.screen = viewport.window;
+  out.viewport = viewport.area;
 }
 
 // World renderers are told apart by their exact types.
@@ -551,15 +572,17 @@ void DrawListBuilder::DrawOpenDropdown(const Engine& engine, DrawList& out) {
 }
 
 void DrawListBuilder::AddNotice(DrawList& out, const std::string& text) {
-  // The canvas scale: the 1600 x 800 reference fitted inside the screen, as the HUD is laid out.
-  const float k = std::min(out.screen.x / 1600, out.screen.y / 800);
+  // The canvas scale: the 1600 x 800 reference fitted inside the game's part of the window, as the HUD
+  // is laid out.
+  const Rect& game = out.viewport;
+  const float k = std::min(game.w / 1600, game.h / 800);
   TextBox box;
   box.width = 240 * k;
   box.height = 32 * k;
   box.px = static_cast<int>(std::lround(20 * k));
   box.alignment = 4;
   // Centred under the clock, on the wall: no button of the office or the tablet is there.
-  const Rect plate{out.screen.x / 2 - box.width / 2, 120 * k, box.width, box.height};
+  const Rect plate{game.x + game.w / 2 - box.width / 2, game.y + 120 * k, box.width, box.height};
   out.commands.push_back(Shape(plate, {kNavy.r, kNavy.g, kNavy.b, 0.8f}, 8 * k));
   EmitText(Layout(text, false, kPaper, false, box), {plate.x, plate.y}, 1, false, false, out, out.commands);
 }

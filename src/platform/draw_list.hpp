@@ -24,6 +24,7 @@ class Label;
 class SceneObject;
 class Slider;
 struct UiNode;
+struct Viewport;
 
 enum class DrawOp : std::uint8_t {
   Image,      // a picture by id, stretched (or 9-sliced) into rect
@@ -57,7 +58,8 @@ struct DrawCommand {
 // which outlives its lists) and the letters of their texts, which the list owns. A copy keeps texts of
 // its own; a move or swap keeps the texts where they are, so the commands' views stay valid.
 struct DrawList {
-  Vec2 screen;
+  Vec2 screen;              // the whole window
+  Rect viewport;            // the game's part of it; bars in the list cover the rest
   Color clear{0, 0, 0, 1};  // the camera's background
   std::vector<DrawCommand> commands;
   const ArtNames* art = nullptr;
@@ -92,7 +94,8 @@ class DrawListBuilder {
   DrawListBuilder(std::string artDir, TextMeasurer& measurer);
 
   // The frame of the engine's current scene at engine.screen, with the ad card over everything while
-  // the ad service plays a video in the window.
+  // the ad service plays a video in the window, placed in the engine's viewport of the window with bars
+  // in the camera's bar colour around it.
   void Build(const Engine& engine, DrawList& out);
   // A small note of the host under the clock, over the game but out of the way of its buttons (that
   // saving is paused, for one).
@@ -145,6 +148,7 @@ class DrawListBuilder {
   void DrawSlider(const Slider& slider, Rect rect, float k, float alpha, DrawList& out);
   void DrawOpenDropdown(const Engine& engine, DrawList& out);
   void DrawAdCard(const AdCardLook& look, float secondsLeft, DrawList& out);
+  static void PlaceInWindow(const Viewport& viewport, Color bars, DrawList& out);
   // The layout of a text in a box, kept between frames (the base colour's alpha is applied when drawn).
   const TextLayout& Layout(std::string_view text, bool rich, Color base, bool bold, const TextBox& box);
   // The runs go to `into` (the list's commands, or the world's until they are sorted), their letters

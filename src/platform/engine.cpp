@@ -19,6 +19,17 @@ Engine::~Engine() {
   prefs.Flush();
 }
 
+void Engine::SetWindowSize(Vec2 window) {
+  viewport_ = Viewport::Fit(window);
+  screen = {viewport_.area.w, viewport_.area.h};
+  input.SetViewport(viewport_);
+}
+
+Viewport Engine::viewport() const {
+  if (screen == Vec2{viewport_.area.w, viewport_.area.h}) return viewport_;
+  return Viewport::Whole(screen);
+}
+
 bool Engine::LoadScene(int index, std::string* error) {
   std::string why;
   if (!builder_) {

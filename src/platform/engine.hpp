@@ -18,6 +18,7 @@
 #include "platform/scene_cache.hpp"
 #include "platform/sound_list.hpp"
 #include "platform/ui_system.hpp"
+#include "platform/viewport.hpp"
 
 namespace hz {
 
@@ -70,7 +71,13 @@ class Engine {
   AdService& ads;
   AppServices& app;
   const Culture* culture;
+  // The size the game is laid out, drawn and pressed in: the UI, the camera and the draw list all use it.
   Vec2 screen{1920, 1080};
+  // A host reports its window's size here: the game takes the window's part of a supported shape
+  // (screen becomes that part's size), the draw list puts bars beside it and input is taken there.
+  void SetWindowSize(Vec2 window);
+  // Where screen lies in the window; the whole window when screen was set directly (tests, tools).
+  Viewport viewport() const;
   bool muted = false;  // the player silenced every sound; the host plays nothing while it is set
   // The player asked for less motion: the looping decorative motion stands still (animation tracks
   // marked decorative hold their first key, quick taps show one burst of banknotes), the rules do not.
@@ -127,6 +134,7 @@ class Engine {
   double realTime() const { return time.unscaledTime; }
 
  private:
+  Viewport viewport_;
   void FrameOf(double unscaledSeconds, int mostFixedSteps);
   void RunFrame(int mostFixedSteps);
   void RunFixedSteps(Scene& scene, int mostSteps);

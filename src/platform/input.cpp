@@ -5,20 +5,32 @@
 
 namespace hz {
 
+// A point beyond the window (a pointer captured while dragging, a script's point off the screen) is on
+// no bar: it goes on as it is, in the game's pixels.
+bool Input::OnBar(Vec2 p) const {
+  const Vec2 w = viewport_.window;
+  return p.x >= 0 && p.y >= 0 && p.x <= w.x && p.y <= w.y && !viewport_.Holds(p);
+}
+Vec2 Input::InGame(Vec2 p) const {
+  return OnBar(p) ? viewport_.ToGame(p) : Vec2{p.x - viewport_.area.x, p.y - viewport_.area.y};
+}
+
 void Input::QueuePointerMove(Vec2 screen) {
-  queue_.push_back({Event::Kind::Move, screen});
+  queue_.push_back({Event::Kind::Move, InGame(screen)});
 }
 void Input::QueuePointerDown(Vec2 screen) {
-  queue_.push_back({Event::Kind::Down, screen});
+  if (OnBar(screen)) return;
+  queue_.push_back({Event::Kind::Down, InGame(screen)});
 }
 void Input::QueuePointerUp() {
   queue_.push_back({Event::Kind::Up, position_});
 }
 void Input::QueueTouchDown(int id, Vec2 s) {
-  queue_.push_back({Event::Kind::TouchDown, s, id});
+  if (OnBar(s)) return;
+  queue_.push_back({Event::Kind::TouchDown, InGame(s), id});
 }
 void Input::QueueTouchMove(int id, Vec2 s) {
-  queue_.push_back({Event::Kind::TouchMove, s, id});
+  queue_.push_back({Event::Kind::TouchMove, InGame(s), id});
 }
 void Input::QueueTouchUp(int id) {
   queue_.push_back({Event::Kind::TouchUp, {}, id});

@@ -9,6 +9,7 @@
 
 #include "platform/key.hpp"
 #include "platform/vec.hpp"
+#include "platform/viewport.hpp"
 
 namespace hz {
 
@@ -20,7 +21,11 @@ struct Touch {
 
 class Input {
  public:
-  // Host side: what happened since the last frame.
+  // Host side: what happened since the last frame, at points of the host's window. The game's part of
+  // the window is set by the engine: a point there reaches the game in the game's own pixels, a press on
+  // a bar beside it reaches nothing (nothing is drawn there to press), and a pointer that moves onto a
+  // bar stays on the game's edge, so a slider dragged there ends at its end.
+  void SetViewport(const Viewport& viewport) { viewport_ = viewport; }
   void QueuePointerMove(Vec2 screen);
   void QueuePointerDown(Vec2 screen);
   void QueuePointerUp();
@@ -67,11 +72,15 @@ class Input {
   bool simulateMouseWithTouches = true;
 
  private:
+  bool OnBar(Vec2 window) const;
+  Vec2 InGame(Vec2 window) const;
+
   struct Event {
     enum class Kind { Move, Down, Up, TouchDown, TouchMove, TouchUp } kind;
     Vec2 position;
     int fingerId = 0;
   };
+  Viewport viewport_;  // the whole window is the game until the engine says otherwise
   std::vector<Event> queue_;
   std::vector<Key> queuedKeys_, keysDown_;
   std::string queuedText_, typed_;

@@ -1,11 +1,14 @@
 // The window as a player drives it: SDL events queued between two frames reach the game the way the
 // engine's own tests queue them (a quick click whose press and release fall in one frame), and a stalled
-// frame is paid back by the engine's frame policy while a script's frames keep their length.
+// frame is paid back by the engine's frame policy while a script's frames keep their length; in a window
+// of an unsupported shape the game is drawn and pressed between bars.
 // Runs in SDL's dummy video driver.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <utility>
 
 #include "advertising/ad_manager.hpp"
 #include "businesses/market_urun.hpp"
@@ -223,6 +226,64 @@ TEST_F(WindowInputTest, AStalledFrameCountsAQuarterSecondButAScriptsFrameItsWhol
   EXPECT_NEAR(host->engine().time.time - start, 0.25, 1e-6);
   host->RunFrame(2);  // a script's `fps 1`-like frame
   EXPECT_NEAR(host->engine().time.time - start, 2.25, 1e-6);
+}
+
+// A window snapped to half of a 1080p screen: the game is drawn in its middle between the room's walnut
+// bars, a click on a button's centre where the player sees it presses it, and one on a bar reaches nothing.
+TEST_F(WindowInputTest, InABarredWindowTheGameIsDrawnAndPressedBetweenTheBars) {
+  ASSERT_TRUE(host->engine().LoadScene(1));
+  host->SetScreen(960, 1080);
+  Frames(2);
+  const Viewport v = host->engine().viewport();
+  ASSERT_EQ(v.window, (Vec2{960, 1080}));
+  ASSERT_TRUE(v.Barred());
+  Scene& scene = *host->engine().scene();
+  auto* tap = scene.FindWithTag("TapManager")->GetComponent<Tap>();
+  auto* floorWord = scene.FindByPath("HUD/KatButonu/KatYazi")->GetComponent<Label>();
+  ASSERT_TRUE(tap && floorWord);
+
+  // The picture between the bars is the one a 960 x 720 window shows, 180 pixels lower.
+  auto picture = [this] {
+    host->Draw();
+    SDL_Surface* s = host->drawer().ReadCanvas();
+    EXPECT_NE(s, nullptr);
+    return std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)>(s, SDL_FreeSurface);
+  };
+  auto pixel = [](SDL_Surface* s, int x, int y) {
+    return static_cast<const Uint32*>(s->pixels)[y * s->pitch / 4 + x] & 0xFFFFFFu;
+  };
+  auto barred = picture();
+  ASSERT_TRUE(barred && barred->w == 960 && barred->h == 1080);
+  EXPECT_EQ(pixel(barred.get(), 480, 20), 0x6B4A2Fu) << "the top bar";
+  EXPECT_EQ(pixel(barred.get(), 10, 1070), 0x6B4A2Fu) << "the bottom bar";
+  host->SetScreen(960, 720);
+  Frames(1);
+  auto whole = picture();
+  ASSERT_TRUE(whole && whole->w == 960 && whole->h == 720);
+  // Still things: the treasury plate, the floor slab at both sides, the elevator's door (within a few
+  // levels: the two pictures are drawn some frames apart).
+  auto near = [](Uint32 a, Uint32 b) {
+    for (int shift : {0, 8, 16})
+      if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 3)
+        return false;
+    return true;
+  };
+  for (auto [x, y] : {std::pair{230, 30}, {100, 700}, {900, 700}, {760, 450}})
+    EXPECT_TRUE(near(pixel(barred.get(), x, y + 180), pixel(whole.get(), x, y)))
+        << x << "," << y << ": " << std::hex << pixel(barred.get(), x, y + 180) << " against "
+        << pixel(whole.get(), x, y);
+  host->SetScreen(960, 1080);
+  Frames(1);
+
+  const float before = tap->mainMoney;
+  Click({480, v.area.y / 2});
+  Frames(2);
+  EXPECT_EQ(tap->mainMoney, before) << "a click on the bar taps no office";
+  Rect button;
+  ASSERT_TRUE(host->engine().ui.ScreenRect(scene.FindByPath("HUD/KatButonu"), button));
+  Click(v.ToWindow(button.Center()));
+  Frames(2);
+  EXPECT_EQ(floorWord->text, "UST\nKAT") << "the floor button was pressed";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The office laid out at the window sizes players use, from 4:3 to 21:9 and down to 800 x 400: the
 // HUD's plates sit inside the window by their corners, none covers another, the clock, the mood panel,
 // the safe or the elevator, and the texts of the HUD and of the tablet's apps keep a readable size.
+// Windows of other shapes show the game in the nearest supported shape between bars.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/renderer.hpp"
 #include "platform/scene_object.hpp"
 #include "shell/ui_manager.hpp"
+#include "treasury/tap.hpp"
 
 namespace hz {
 namespace {
@@ -243,6 +245,159 @@ TEST_P(LayoutTest, RaisedTabletFollowsTheWindowWhenItIsResized) {
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, LayoutTest,
                          ::testing::Values(Size{1600, 800}, Size{1280, 960}, Size{1920, 820}, Size{800, 400}),
+                         [](const auto& info) {
+                           return std::to_string(static_cast<int>(info.param.w)) + "x" +
+                                  std::to_string(static_cast<int>(info.param.h));
+                         });
+
+// Windows of shapes the layout is not made for: a half-screen snap on a 1080p screen, a portrait window
+// at the smallest width, a wide strip and a nearly square window; 1600 x 800 is the control that fills
+// its window. The game keeps the nearest supported shape, centred between bars, and looks as it does
+// in a window of that shape.
+class OddWindowTest : public LayoutTest {
+ public:
+  Viewport View() { return host.engine().viewport(); }
+  // A rectangle of the game in window pixels.
+  Rect InWindow(Rect r) {
+    Vec2 p = View().ToWindow({r.x, r.y});
+    return {p.x, p.y, r.w, r.h};
+  }
+  Rect GameRect() { return {0, 0, host.engine().screen.x, host.engine().screen.y}; }
+  // What the upper floor's pictures cover on the screen: its walls, ceiling and floor slab.
+  Rect UpperFloor() {
+    Rect ceiling = Sprite("Ofis/UstKat/Tavan"), slab = Sprite("Ofis/UstKat/Doseme");
+    return {ceiling.x, ceiling.y, ceiling.w, slab.y + slab.h - ceiling.y};
+  }
+  void Click(Vec2 window) {
+    host.engine().input.QueuePointerDown(window);
+    Frames(1);
+    host.engine().input.QueuePointerUp();
+    Frames(1);
+  }
+};
+
+TEST_P(OddWindowTest, TheGameKeepsASupportedShapeInTheMiddleOfTheWindow) {
+  const Viewport v = View();
+  const Rect a = v.area;
+  EXPECT_EQ(v.window, (Vec2{GetParam().w, GetParam().h}));
+  EXPECT_GE(a.w / a.h, Viewport::kNarrowest - 0.01f);
+  EXPECT_LE(a.w / a.h, Viewport::kWidest + 0.01f);
+  EXPECT_TRUE(Inside(a, ScreenRect()));
+  // It fills the window one way and is centred the other.
+  EXPECT_TRUE(a.w == GetParam().w || a.h == GetParam().h);
+  EXPECT_NEAR(a.x, GetParam().w - (a.x + a.w), 1);
+  EXPECT_NEAR(a.y, GetParam().h - (a.y + a.h), 1);
+  EXPECT_EQ(host.engine().screen, (Vec2{a.w, a.h})) << "the UI and the camera lay out in the game's area";
+}
+
+TEST_P(OddWindowTest, NoGardenShowsUnderTheOffice) {
+  for (const char* garden : {"Ofis/AltKat/Bahce", "Ofis/AltKat/BahceSol", "Ofis/AltKat/BahceSag",
+                             "Ofis/AltKat/Zemin", "Ofis/AltKat/Toprak"}) {
+    Rect r = Sprite(garden);
+    EXPECT_FALSE(Overlap(r, GameRect())) << garden << " reaches y " << r.y << " of " << GameRect().h;
+  }
+  // What is in view is the office: its walls, ceiling and floor cover the game's whole area.
+  EXPECT_TRUE(Inside(GameRect(), UpperFloor()));
+}
+
+TEST_P(OddWindowTest, TheHudLiesWithinTheRoomAndTheWindow) {
+  Rect room = UpperFloor();
+  for (const char* path : kHud) {
+    Rect r = Widget(path);
+    if (std::string(path) == "HUD/TabletKolu") r.h = 1;  // it peeks in from the bottom edge
+    EXPECT_TRUE(Inside(r, room)) << path << " at y " << r.y << ".." << r.y + r.h << ", the room " << room.y
+                                 << ".." << room.y + room.h;
+    EXPECT_TRUE(Inside(InWindow(r), View().area)) << path;
+  }
+}
+
+TEST_P(OddWindowTest, TheWholeRoomIsInView) {
+  // The room itself (its middle wall with the window, the portrait, the desk, the safe and the elevator),
+  // whole, and seen from its floor to its ceiling as in every supported window.
+  Rect wall = Sprite("Ofis/UstKat/Duvar");
+  EXPECT_TRUE(Inside(wall, {-0.5f, -0.5f, GameRect().w + 1, GameRect().h + 1}))
+      << wall.x << "," << wall.y << " " << wall.w << "x" << wall.h;
+  for (const char* path : {"Ofis/UstKat/Kasa", "Ofis/UstKat/Masa", "Ofis/UstKat/Asansor/Kapali"})
+    EXPECT_TRUE(Inside(InWindow(Sprite(path)), View().area)) << path;
+  // No more of the neighbouring walls than the widest supported window shows.
+  EXPECT_LE(GameRect().w / wall.w, Viewport::kWidest / 2 + 0.01f);
+}
+
+TEST_P(OddWindowTest, TheLoweredTabletKeepsOffSeviyeAtla) {
+  auto* ui = host.engine().scene()->FindWithTag("UImanager")->GetComponent<UIManager>();
+  ui->TabletUp();
+  Frames(40);
+  ui->TabletDown();
+  Frames(40);
+  Rect tablet = Widget("TabletCanvas/Tablet"), level = Widget("HUD/SeviyeButonu");
+  EXPECT_FALSE(Overlap(tablet, level))
+      << "the tablet's top at " << tablet.y << ", the button's at " << level.y;
+  EXPECT_GE(tablet.y, GameRect().h) << "dropped, the tablet leaves the game's area";
+}
+
+TEST_P(OddWindowTest, AClickOnAButtonsCentrePressesItAndOneOnABarReachesNothing) {
+  auto* ui = host.engine().scene()->FindWithTag("UImanager")->GetComponent<UIManager>();
+  auto* tap = host.engine().scene()->FindWithTag("TapManager")->GetComponent<Tap>();
+  SceneObject* katYazi = Find("HUD/KatButonu/KatYazi");
+  auto* floorWord = katYazi ? katYazi->GetComponent<Label>() : nullptr;
+  ASSERT_TRUE(ui && tap && floorWord);
+  const Viewport v = View();
+  if (v.Barred()) {
+    for (const Rect& bar : v.Bars()) {
+      const float before = tap->mainMoney;
+      Click(bar.Center());
+      EXPECT_EQ(tap->mainMoney, before) << "a press on a bar taps no office";
+      EXPECT_EQ(floorWord->text, "ALT\nKAT") << "a press on a bar presses no button";
+    }
+    // The same press inside the game's area taps the office: the bar's press was taken away, not lost.
+    const float before = tap->mainMoney;
+    Click(v.ToWindow({GameRect().w / 2, GameRect().h / 2}));
+    EXPECT_GT(tap->mainMoney, before);
+  }
+  Click(InWindow(Widget("HUD/KatButonu")).Center());
+  EXPECT_EQ(floorWord->text, "UST\nKAT") << "the floor button was pressed";
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowShapes, OddWindowTest,
+                         ::testing::Values(Size{960, 1080}, Size{800, 1100}, Size{1900, 500}, Size{1000, 900},
+                                           Size{1600, 800}),
+                         [](const auto& info) {
+                           return std::to_string(static_cast<int>(info.param.w)) + "x" +
+                                  std::to_string(static_cast<int>(info.param.h));
+                         });
+
+// The main menu in the same windows: its title and buttons stand in the middle of the window.
+class OddWindowMenuTest : public ::testing::TestWithParam<Size> {};
+
+TEST_P(OddWindowMenuTest, TheMenuIsCentred) {
+  SimHost host;
+  host.SetScreen(GetParam().w, GetParam().h);
+  host.SetCulture(Culture::Turkish());
+  ASSERT_TRUE(host.engine().LoadScene(0));
+  for (int i = 0; i < 3; ++i) host.RunFrame(1.0 / 60);
+  auto rectOf = [&](const char* path) {
+    Rect r;
+    SceneObject* o = host.engine().scene()->FindByPath(path);
+    EXPECT_TRUE(o && host.engine().ui.ScreenRect(o, r)) << path;
+    Vec2 p = host.engine().viewport().ToWindow({r.x, r.y});
+    return Rect{p.x, p.y, r.w, r.h};
+  };
+  Rect title = rectOf("Canvas/Baslik"), last = rectOf("Canvas/Gidis/Icerik/Cikis");
+  float top = title.y, bottom = last.y + last.h, h = GetParam().h;
+  EXPECT_NEAR((top + bottom) / 2, h / 2, 0.08f * h) << "the menu spans " << top << ".." << bottom;
+  EXPECT_NEAR(title.x + title.w / 2, GetParam().w / 2, 1);
+  // A click on "Yeni Oyun"'s centre in the window asks for a name.
+  Rect yeni = rectOf("Canvas/Gidis/Icerik/YeniOyun");
+  host.engine().input.QueuePointerDown(yeni.Center());
+  host.RunFrame(1.0 / 60);
+  host.engine().input.QueuePointerUp();
+  for (int i = 0; i < 40; ++i) host.RunFrame(1.0 / 60);
+  EXPECT_TRUE(host.engine().scene()->FindByPath("Canvas/Gelis/Icerik")->activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowShapes, OddWindowMenuTest,
+                         ::testing::Values(Size{960, 1080}, Size{800, 1100}, Size{1900, 500}, Size{1000, 900},
+                                           Size{1600, 800}),
                          [](const auto& info) {
                            return std::to_string(static_cast<int>(info.param.w)) + "x" +
                                   std::to_string(static_cast<int>(info.param.h));

@@ -304,14 +304,15 @@ void DesktopHost::ShowHeldElsewhere(bool wait) {
 void DesktopHost::UpdateScreenSize() {
   int w = 0, h = 0;
   SDL_GetRendererOutputSize(renderer_, &w, &h);
-  if (w > 0 && h > 0) engine_->screen = {static_cast<float>(w), static_cast<float>(h)};
+  if (w > 0 && h > 0) engine_->SetWindowSize({static_cast<float>(w), static_cast<float>(h)});
 }
 
 Vec2 DesktopHost::ToPixels(float x, float y) const {
   int ww = 1, wh = 1;
   SDL_GetWindowSize(window_, &ww, &wh);
-  return {x * engine_->screen.x / static_cast<float>(std::max(1, ww)),
-          y * engine_->screen.y / static_cast<float>(std::max(1, wh))};
+  const Vec2 pixels = engine_->viewport().window;
+  return {x * pixels.x / static_cast<float>(std::max(1, ww)),
+          y * pixels.y / static_cast<float>(std::max(1, wh))};
 }
 
 namespace {
@@ -448,14 +449,17 @@ void DesktopHost::PollEvents(bool scripted) {
           engine_->input.QueuePointerUp();
         break;
       case SDL_FINGERDOWN: {
-        Vec2 p{e.tfinger.x * engine_->screen.x, e.tfinger.y * engine_->screen.y};
-        engine_->input.QueueTouchDown(static_cast<int>(e.tfinger.fingerId), p);
+        const Vec2 window = engine_->viewport().window;
+        engine_->input.QueueTouchDown(static_cast<int>(e.tfinger.fingerId),
+                                      {e.tfinger.x * window.x, e.tfinger.y * window.y});
         break;
       }
-      case SDL_FINGERMOTION:
+      case SDL_FINGERMOTION: {
+        const Vec2 window = engine_->viewport().window;
         engine_->input.QueueTouchMove(static_cast<int>(e.tfinger.fingerId),
-                                      {e.tfinger.x * engine_->screen.x, e.tfinger.y * engine_->screen.y});
+                                      {e.tfinger.x * window.x, e.tfinger.y * window.y});
         break;
+      }
       case SDL_FINGERUP:
         engine_->input.QueueTouchUp(static_cast<int>(e.tfinger.fingerId));
         break;

@@ -702,7 +702,7 @@ Vec2 ScriptRunner::ObjectPoint(const std::string& name) {
   if (!o) ScriptError("no shown object named '" + name + "'");
   if (o->GetComponent<RectTransform>()) {
     Rect r;
-    if (engine.ui.ScreenRect(o, r)) return r.Center();
+    if (engine.ui.ScreenRect(o, r)) return engine.viewport().ToWindow(r.Center());
   }
   Camera* cam = engine.MainCamera();
   if (!cam) ScriptError("the scene has no camera");
@@ -710,7 +710,7 @@ Vec2 ScriptRunner::ObjectPoint(const std::string& name) {
   if (auto* collider = o->GetComponent<Collider2D>())
     world = o->LocalToWorld().Apply({collider->offset.x, collider->offset.y, 0});
   Vec3 screen = cam->WorldToScreenPoint(world);
-  return {screen.x, screen.y};
+  return engine.viewport().ToWindow({screen.x, screen.y});
 }
 
 Vec2 ScriptRunner::FreePoint() {
@@ -737,7 +737,7 @@ Vec2 ScriptRunner::FreePoint() {
       Vec3 world = cam->ScreenToWorldPoint({p.x, p.y, 0});
       if (engine.OverlapPoint({world.x, world.y})) continue;
     }
-    return p;
+    return engine.viewport().ToWindow(p);
   }
   ScriptError("no free point on the screen");
 }

@@ -94,7 +94,8 @@ class ScriptRunner {
   // Runs n frames of the script's frame rate, fewer if the host stops meanwhile.
   void Frames(long count);
   // The screen point of the first shown object named (or tagged) name, as `tap object` taps it; a point of
-  // the scene over no widget and no collider, as `tap free` taps it.
+  // the scene over no widget and no collider, as `tap free` taps it. Both are points of the window, as a
+  // player's pointer gives them: in a window of an unsupported shape the game lies between bars.
   Vec2 ObjectPoint(const std::string& name);
   Vec2 FreePoint();
 

@@ -35,7 +35,8 @@ class SimHost : public ScriptHost {
   // One frame; a stop signal that came meanwhile saves the store and ends the process here.
   void RunFrame(double seconds) override;
   void SetCulture(const Culture& culture) override { engine_->culture = &culture; }
-  void SetScreen(float width, float height) override { engine_->screen = {width, height}; }
+  // A window of that size, laid out as the desktop window and the page lay theirs out.
+  void SetScreen(float width, float height) override { engine_->SetWindowSize({width, height}); }
   Prefs& prefs() { return *prefs_; }
   // The end of a run: the scene ends, the store writes what changed and closes its file. False (with a
   // line on standard error) when changes could not be saved.
