@@ -298,6 +298,17 @@ void WebHost::Draw() {
   std::swap(shown_, list_);
 }
 
+namespace {
+
+// An object's path from the top of its scene ("HUD/SeviyeButonu").
+std::string PathOf(const SceneObject* object) {
+  std::string path;
+  for (const SceneObject* o = object; o; o = o->parent()) path = o->name + (path.empty() ? "" : "/") + path;
+  return path;
+}
+
+}  // namespace
+
 void WebHost::AddCommands(ScriptRunner& runner) {
   runner.AddCommand(
       {"controls", "",
@@ -305,15 +316,19 @@ void WebHost::AddCommands(ScriptRunner& runner) {
        [](ScriptCall& call) {
          auto f = ScriptRunner::FormatFloat;
          for (const auto& p : call.runner.host().engine().ui.Pressables()) {
-           std::string path;
-           for (const SceneObject* o = p.object; o; o = o->parent())
-             path = o->name + (path.empty() ? "" : "/") + path;
-           call.runner.out() << "control " << ScriptRunner::Quote(path) << ' ' << f(p.drawn.x) << ' '
-                             << f(p.drawn.y) << ' ' << f(p.drawn.w) << ' ' << f(p.drawn.h) << ' '
+           call.runner.out() << "control " << ScriptRunner::Quote(PathOf(p.object)) << ' ' << f(p.drawn.x)
+                             << ' ' << f(p.drawn.y) << ' ' << f(p.drawn.w) << ' ' << f(p.drawn.h) << ' '
                              << f(p.touch.x) << ' ' << f(p.touch.y) << ' ' << f(p.touch.w) << ' '
                              << f(p.touch.h) << '\n';
          }
        }});
+  runner.AddCommand({"ring", "", "print the path of the control in the keyboard's focus ring, or nothing",
+                     [](ScriptCall& call) {
+                       const Component* on = call.runner.host().engine().ui.ring().target();
+                       call.runner.out()
+                           << "ring " << (on ? ScriptRunner::Quote(PathOf(on->gameObject)) : "nothing")
+                           << '\n';
+                     }});
   runner.AddCommand({"point", "NAME | free",
                      "print the screen point (canvas pixels) that `tap object NAME` or `tap free` would tap",
                      [](ScriptCall& call) {

@@ -395,16 +395,26 @@ const hazineWeb = (() => {
   for (const type of Object.keys(kinds)) canvas.addEventListener(type, onPointer, { passive: false });
   canvas.addEventListener("contextmenu", (e) => e.preventDefault());
 
-  const keyNames = { Tab: "Tab", Escape: "Escape", Backspace: "Backspace", Enter: "Return" };
+  // The keys the window maps, by the engine's names for them (host/script/key_names.cpp): the focus
+  // ring's arrows, Enter and Space, the text field's caret keys, Tab, Escape and the mute switch.
+  const keyNames = { Tab: "Tab", Escape: "Escape", Backspace: "Backspace", Enter: "Return", Delete: "Delete",
+    " ": "Space", ArrowLeft: "Left", ArrowRight: "Right", ArrowUp: "Up", ArrowDown: "Down", Home: "Home",
+    End: "End", m: "M", M: "M" };
+  // Held, these repeat as they do in the window: deleting and moving the caret.
+  const repeating = new Set(["Backspace", "Delete", "Left", "Right"]);
+  function keyName(e) {
+    if (e.ctrlKey || e.metaKey) return e.key === "a" || e.key === "A" ? "Ctrl+A" : null;
+    return e.altKey ? null : keyNames[e.key] || null;
+  }
   function withString(fn, text) {
     web.module.ccall(fn, null, ["string"], [text]);
   }
   window.addEventListener("keydown", (e) => {
     if (!web.started || e.target === typing) return;
-    const name = keyNames[e.key];
-    if (!name) return;
+    const name = keyName(e);
+    if (!name || (e.repeat && !repeating.has(name))) return;
     withString("hz_key", name);
-    e.preventDefault();
+    e.preventDefault(); // Space and the arrows would scroll the page
   });
   // The phone's keyboard types into the hidden field. Every event goes to the game at once, so keys and
   // text keep the order they were typed in. A composition (most phone keyboards compose a word, and
@@ -421,10 +431,11 @@ const hazineWeb = (() => {
   const fromComposition = new Set(["insertCompositionText", "deleteCompositionText", "insertFromComposition", "deleteByComposition"]);
   typing.addEventListener("keydown", (e) => {
     if (!web.started || composing || e.isComposing) return;
-    const name = keyNames[e.key];
-    if (!name) return;
-    // Held, Backspace repeats and each repeat deletes; the other keys act once per press.
-    if (e.repeat && name !== "Backspace") return;
+    const name = keyName(e);
+    // A space and an "m" are letters here: they come as text through beforeinput. Ctrl+V is left to the
+    // browser, whose paste comes the same way.
+    if (!name || name === "Space" || name === "M") return;
+    if (e.repeat && !repeating.has(name)) return;
     withString("hz_key", name);
     e.preventDefault(); // no beforeinput follows, so a Backspace counts once
   });
