@@ -104,6 +104,9 @@ std::string DesktopUsage(HelpLanguage language) {
            "Tuşlar: Tab tableti kaldırır ya da indirir, Escape ayarları açar ve katmanları birer birer "
            "kapatır,\n"
            "M sesi kapatır ve açar, Enter oyunu isim alanından başlatır, F11 tam ekran.\n"
+           "Yukarı ve Aşağı oklar düğmeler, alanlar ve sürgüler arasında gezer, Sol ve Sağ sürgüyü ya da\n"
+           "seçimi değiştirir, Enter ya da Boşluk seçili düğmeye basar; hiçbir şey seçili değilken\n"
+           "Boşluk ofise dokunur.\n"
            "Betikle çalışmanın çıkış durumu betiğinkidir: 0 bitti, 1 bir beklenti tutmadı, 2 bir hata;\n"
            "3 oyunun son değişiklikleri kaydedilemediğinde (her çalışmadan sonra); 4 kayıt oyunun başka\n"
            "bir kopyasında açıkken (bu kopya hemen kapanır ve hiçbir şey yazmaz).\n";
@@ -125,6 +128,8 @@ std::string DesktopUsage(HelpLanguage language) {
          "\n"
          "Keys: Tab raises or drops the tablet, Escape opens the settings and closes one layer at a time,\n"
          "M mutes and unmutes, Enter begins the game from the name field, F11 full screen.\n"
+         "Up and Down move between the buttons, fields and sliders, Left and Right change a slider or a\n"
+         "choice, Enter or Space press the chosen button; with nothing chosen Space taps the office.\n"
          "The exit status of a script run is the script's: 0 done, 1 an expectation failed, 2 an error;\n"
          "3 when the last changes of the game could not be saved (after any run); 4 when the save is\n"
          "open in another copy of the game (this copy ends at once and writes nothing).\n";
