@@ -23,6 +23,7 @@ void CopyStyle(const WorldText& from, WorldText& to) {
   to.richText = from.richText;
   to.tabSize = from.tabSize;
   to.lineSpacing = from.lineSpacing;
+  to.wrapWidth = from.wrapWidth;
   to.offsetZ = from.offsetZ;
 }
 

@@ -1,7 +1,7 @@
-// Colours a business card's price by what the treasury holds: the game's green while the price can be
-// paid, alert red while it cannot. The card's button beside it can show the same by its picture (a
-// light grey face while the price is out of reach; it stays pressable), for a player who cannot tell
-// the two colours apart.
+// Colours a business card's price by what the treasury holds: a deep money green while the price can
+// be paid, a deep alert red while it cannot (both read on the card's paper). The card's button beside it
+// can show the same by its picture (a light grey face while the price is out of reach; it stays
+// pressable), for a player who cannot tell the two colours apart.
 #pragma once
 #include <string>
 
@@ -20,7 +20,7 @@ class FiyatRengi : public ComponentOf<FiyatRengi> {
   static constexpr const char* kTypeName = "FiyatRengi";
   MarketUrun* kart = nullptr;
   Color uygun{0x1B / 255.f, 0x5E / 255.f, 0x3A / 255.f, 1};   // the price can be paid
-  Color pahali{0xD6 / 255.f, 0x3A / 255.f, 0x3A / 255.f, 1};  // it cannot
+  Color pahali{0xB0 / 255.f, 0x2E / 255.f, 0x2E / 255.f, 1};  // it cannot
   Image* dugme = nullptr;  // the button whose picture dims while the price cannot be paid
   std::string solukResim;  // its picture then
 

@@ -320,10 +320,11 @@ void DrawListBuilder::BuildWorld(const Engine& engine, DrawList& out) {
         Pose pose = PoseOf(*o, view);
         float em = text->characterSize * static_cast<float>(text->fontSize) / 10 * std::fabs(pose.scaleY);
         TextBox box;
-        box.width = box.height = 0;
+        box.width = text->wrapWidth > 0 ? text->wrapWidth * std::fabs(pose.scaleX) * view.ppu : 0;
+        box.height = 0;
         box.px = static_cast<int>(std::lround(em * view.ppu));
         box.alignment = std::clamp(text->alignment, 0, 2);
-        box.wrap = false;
+        box.wrap = box.width > 0;
         box.lineSpacing = text->lineSpacing;
         if (box.px < 2 || box.px > 1000) continue;
         Color base = text->color;

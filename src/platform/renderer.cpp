@@ -26,6 +26,7 @@ void WorldText::Bind(Binder& b) {
   b.Field("anchor", &anchor);
   b.Field("alignment", &alignment);
   b.Field("lineSpacing", &lineSpacing);
+  b.Field("wrapWidth", &wrapWidth);
   b.Field("tabSize", &tabSize);
   b.Field("offsetZ", &offsetZ);
   b.Field("font", &font);

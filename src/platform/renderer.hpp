@@ -37,6 +37,9 @@ class WorldText final : public ComponentOf<WorldText, Renderer> {
   int anchor = 4;     // 0..8, upper left to lower right; 4 is the middle centre
   int alignment = 1;  // 0 left, 1 centre, 2 right
   float lineSpacing = 1;
+  // World units a line may take before it breaks at a space (0: lines break only at line breaks), so a
+  // text the rules give as one line can sit on a small sign in large letters.
+  float wrapWidth = 0;
   int tabSize = 4;
   float offsetZ = 0;
   std::string font = "default";

@@ -132,9 +132,9 @@ TEST_F(MarketUrunTest, APurchaseShowsItsCostBesideTheTreasury) {
 // A price the treasury can pay is green, one it cannot is red, on the card and on its upgrade button.
 TEST_F(MarketUrunTest, APriceIsGreenWhenItCanBePaidAndRedWhenNot) {
   MarketUrun* kebap = Card(1);
-  // The deep money green, which reads on the card's paper.
+  // The deep money green and a deep alert red, which read on the card's paper.
   const Color green{0x1B / 255.f, 0x5E / 255.f, 0x3A / 255.f, 1},
-      red{0xD6 / 255.f, 0x3A / 255.f, 0x3A / 255.f, 1};
+      red{0xB0 / 255.f, 0x2E / 255.f, 0x2E / 255.f, 1};
   struct Case {
     float money;
     bool affordable;

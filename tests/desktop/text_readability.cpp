@@ -1,5 +1,6 @@
 // Every text the window shows on the panels a player opens, at 1600 x 800 and at the smallest window,
-// 800 x 400, read from the frame's draw list after shrink-to-fit, stands out from what is drawn under it.
+// 800 x 400, read from the frame's draw list after shrink-to-fit: none smaller than 10 px at 800 x 400
+// (the same share of the window at 1600 x 800), and each one stands out from what is drawn under it.
 //
 // What lies under a text is taken from the software renderer's pixels of the commands drawn before the
 // text, without any text: the pictures' own colours are known only once they are rasterized, and a text
@@ -127,7 +128,8 @@ bool OutlineOf(const DrawCommand& copy, const DrawCommand& text) {
          std::abs(copy.rect.y - text.rect.y) <= near;
 }
 
-constexpr size_t kOutlineReach = 12;  // commands between an outline's first copy and its text
+constexpr size_t kOutlineReach =
+    40;  // commands between an outline's first copy and its text (8 copies of a few lines)
 
 // The outline copy drawn for the text at index i, if it has one.
 const DrawCommand* OutlineBefore(const std::vector<DrawCommand>& commands, size_t i) {
@@ -268,6 +270,24 @@ class ReadabilityTest : public ::testing::TestWithParam<Case> {
   std::unique_ptr<ScriptRunner> runner;
   int lineNumber = 0;
 };
+
+// 10 px in the smallest window, and the same share of the window at the larger size.
+TEST_P(ReadabilityTest, EveryShownTextIsLargeEnough) {
+  const Case& c = GetParam();
+  Open(c);
+  if (HasFatalFailure()) return;
+  std::vector<ShownText> texts = ShownTexts(false);
+  ASSERT_FALSE(texts.empty()) << "the panel shows no text";
+  const float k = std::min(c.size.w / 1600.0f, c.size.h / 800.0f);
+  const int smallest = static_cast<int>(std::lround(20 * k));
+  int least = 1000;
+  for (const ShownText& t : texts) {
+    least = std::min(least, t.px);
+    EXPECT_GE(t.px, smallest) << t.text << " at " << t.px << " px";
+  }
+  std::cout << "[ size     ] " << c.panel.name << " at " << c.size.w << " x " << c.size.h << ": "
+            << texts.size() << " texts, the smallest " << least << " px\n";
+}
 
 // 4.5:1 for a text under 18 px, 3:1 for a larger one.
 TEST_P(ReadabilityTest, EveryShownTextStandsOutFromItsGround) {

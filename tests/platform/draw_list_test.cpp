@@ -344,6 +344,38 @@ TEST_F(DrawListTest, WorldTextsAreCentredOnTheirAnchorAndTheSameSceneGivesTheSam
   EXPECT_FALSE(again == list);
 }
 
+// A world text with a wrap width breaks at spaces to stay within it, centred on its anchor; without one
+// it stays on one line however long.
+TEST_F(DrawListTest, AWorldTextBreaksIntoLinesWithinItsWrapWidth) {
+  auto* word = f.Find("Word")->GetComponent<WorldText>();
+  word->text = "aaa bb cccc";  // 40 px letters, 20 px wide
+  struct Case {
+    float wrapWidth;
+    std::vector<std::string> lines;
+  };
+  for (const Case& c :
+       {Case{0, {"aaa bb cccc"}}, Case{2.1f, {"aaa bb", "cccc"}}, Case{1.1f, {"aaa", "bb", "cccc"}}}) {
+    word->wrapWidth = c.wrapWidth;
+    DrawList out;
+    builder.Build(f.engine, out);
+    std::vector<std::string> lines;
+    std::vector<float> tops;
+    for (const auto& cmd : out.commands)
+      if (cmd.op == DrawOp::Text && cmd.text.find_first_not_of("abc ") == std::string::npos) {
+        lines.emplace_back(cmd.text);
+        tops.push_back(cmd.rect.y);
+        EXPECT_EQ(cmd.px, 40);
+        // Each line centred on the anchor's x, 800.
+        EXPECT_FLOAT_EQ(cmd.rect.x + cmd.rect.w / 2, 800) << cmd.text;
+      }
+    EXPECT_EQ(lines, c.lines) << c.wrapWidth;
+    // The block of lines is centred on the anchor's y, 200, one line of 50 px under the other.
+    ASSERT_FALSE(tops.empty());
+    EXPECT_FLOAT_EQ(tops.front(), 200 - 25.0f * static_cast<float>(lines.size()));
+    for (size_t i = 1; i < tops.size(); ++i) EXPECT_FLOAT_EQ(tops[i] - tops[i - 1], 50);
+  }
+}
+
 // A slider's fill and handle are the parts its references name, whatever they are called: the fill
 // grows from the left of its parent, the handle's centre moves along its parent; a slider with parts
 // draws no pictures of its own.
