@@ -34,6 +34,7 @@ void Camera::Bind(Binder& b) {
   b.Field("minWidth", &minWidth);
   b.Field("background", &background);
   b.Field("bars", &bars);
+  b.Field("barTrim", &barTrim);
 }
 
 }  // namespace hz

@@ -15,6 +15,7 @@ class Camera final : public ComponentOf<Camera> {
   Color background{0.12f, 0.16f, 0.27f, 1};
   // The bars beside the game in a window of an unsupported shape: the scene's own colour.
   Color bars{0.12f, 0.16f, 0.27f, 1};
+  Color barTrim{0, 0, 0, 0};  // a band along the game's edge on the bars (none when clear)
 
   // z of the result is the given depth along the view (ignored by an orthographic view).
   Vec3 ScreenToWorldPoint(Vec3 screen) const;

@@ -223,13 +223,13 @@ void DrawListBuilder::Build(const Engine& engine, DrawList& out) {
   }
   float secondsLeft = 0;
   if (AdCard::Showing(engine.ads, secondsLeft)) DrawAdCard(engine.adCard.look, secondsLeft, out);
-  PlaceInWindow(engine.viewport(), cam ? cam->bars : out.clear, out);
+  PlaceInWindow(engine.viewport(), cam ? cam->bars : out.clear, cam ? cam->barTrim : Color{0, 0, 0, 0}, out);
   if (frame_ % kLayoutLifetime == 0) Forget();
 }
 
 // The frame moves to its place in the window and the bars go over whatever reaches past its edges (a
 // picture half in view), so the window shows exactly the game's rectangle and the bars.
-void DrawListBuilder::PlaceInWindow(const Viewport& viewport, Color bars, DrawList& out) {
+void DrawListBuilder::PlaceInWindow(const Viewport& viewport, Color bars, Color trim, DrawList& out) {
   if (!viewport.Barred()) return;
   const float dx = viewport.area.x, dy = viewport.area.y;
   for (DrawCommand& c : out.commands) {
@@ -239,6 +239,18 @@ void DrawListBuilder::PlaceInWindow(const Viewport& viewport, Color bars, DrawLi
   }
   bars.a = 1;
   for (const Rect& bar : viewport.Bars()) out.commands.push_back(Shape(bar, bars));
+  // A trim along the game's edges, as a frame's moulding: a band a hundredth of the game's shorter side.
+  if (trim.a > 0) {
+    const Rect& a = viewport.area;
+    const float t = std::max(2.0f, std::round(0.01f * std::min(a.w, a.h)));
+    if (a.w < viewport.window.x) {
+      out.commands.push_back(Shape({a.x - t, a.y, t, a.h}, trim));
+      out.commands.push_back(Shape({a.x + a.w, a.y, t, a.h}, trim));
+    } else {
+      out.commands.push_back(Shape({a.x, a.y - t, a.w, t}, trim));
+      out.commands.push_back(Shape({a.x, a.y + a.h, a.w, t}, trim));
+    }
+  }
   out.screen = viewport.window;
   out.viewport = viewport.area;
 }

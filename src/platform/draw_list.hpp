@@ -148,7 +148,7 @@ class DrawListBuilder {
   void DrawSlider(const Slider& slider, Rect rect, float k, float alpha, DrawList& out);
   void DrawOpenDropdown(const Engine& engine, DrawList& out);
   void DrawAdCard(const AdCardLook& look, float secondsLeft, DrawList& out);
-  static void PlaceInWindow(const Viewport& viewport, Color bars, DrawList& out);
+  static void PlaceInWindow(const Viewport& viewport, Color bars, Color trim, DrawList& out);
   // The layout of a text in a box, kept between frames (the base colour's alpha is applied when drawn).
   const TextLayout& Layout(std::string_view text, bool rich, Color base, bool bold, const TextBox& box);
   // The runs go to `into` (the list's commands, or the world's until they are sorted), their letters

@@ -118,7 +118,7 @@ class Measurer : public TextMeasurer {
 
 const char* const kScene = R"({"objects": [
   {"name": "Cam", "components": [{"type": "Camera", "orthographicSize": 4, "background": "#1E2A44",
-                                  "bars": "#6B4A2F"}]},
+                                  "bars": "#6B4A2F", "barTrim": "#C9A227"}]},
   {"name": "Desk", "components": [{"type": "SpriteRenderer", "sprite": "a/desk", "size": [2, 2]}]}
 ]})";
 
@@ -134,16 +134,24 @@ TEST(ViewportTest, TheFrameMovesIntoTheGameAreaAndBarsInTheScenesColourCoverTheR
     return Rect{};
   };
 
-  Color walnut;
+  Color walnut, brass;
   ASSERT_TRUE(Color::Parse("#6B4A2F", walnut));
+  ASSERT_TRUE(Color::Parse("#C9A227", brass));
   struct Case {
     Vec2 window;
     Rect area;
-    Rect firstBar, secondBar;
+    Rect bars[2], trims[2];
   };
-  // Bars at the sides of a wide window, above and below a narrow one.
-  const Case cases[] = {{{3000, 1000}, {300, 0, 2400, 1000}, {0, 0, 300, 1000}, {2700, 0, 300, 1000}},
-                        {{1200, 1000}, {0, 50, 1200, 900}, {0, 0, 1200, 50}, {0, 950, 1200, 50}}};
+  // Bars at the sides of a wide window, above and below a narrow one; the trim on the bars along the
+  // game's edges is a hundredth of its shorter side.
+  const Case cases[] = {{{3000, 1000},
+                         {300, 0, 2400, 1000},
+                         {{0, 0, 300, 1000}, {2700, 0, 300, 1000}},
+                         {{290, 0, 10, 1000}, {2700, 0, 10, 1000}}},
+                        {{1200, 1000},
+                         {0, 50, 1200, 900},
+                         {{0, 0, 1200, 50}, {0, 950, 1200, 50}},
+                         {{0, 41, 1200, 9}, {0, 950, 1200, 9}}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.window.x << " x " << c.window.y);
     f.engine.SetWindowSize(c.window);
@@ -160,15 +168,14 @@ TEST(ViewportTest, TheFrameMovesIntoTheGameAreaAndBarsInTheScenesColourCoverTheR
     Rect inWindow = deskOf(barred), own = deskOf(whole);
     ExpectRect(inWindow, {own.x + c.area.x, own.y + c.area.y, own.w, own.h});
 
-    // The bars come last, over anything that reaches past the game's edge.
-    ASSERT_EQ(barred.commands.size(), whole.commands.size() + 2);
-    const DrawCommand& first = barred.commands[barred.commands.size() - 2];
-    const DrawCommand& second = barred.commands.back();
-    EXPECT_EQ(first.op, DrawOp::RoundRect);
-    EXPECT_EQ(first.color, walnut);
-    EXPECT_EQ(second.color, walnut);
-    ExpectRect(first.rect, c.firstBar);
-    ExpectRect(second.rect, c.secondBar);
+    // The bars and their trim come last, over anything that reaches past the game's edge.
+    ASSERT_EQ(barred.commands.size(), whole.commands.size() + 4);
+    const DrawCommand* added = &barred.commands[whole.commands.size()];
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(added[i].op, DrawOp::RoundRect);
+      EXPECT_EQ(added[i].color, i < 2 ? walnut : brass);
+      ExpectRect(added[i].rect, i < 2 ? c.bars[i] : c.trims[i - 2]);
+    }
   }
 }
 
