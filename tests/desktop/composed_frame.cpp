@@ -136,7 +136,13 @@ TEST_F(ComposedFrameTest, TheComposedFrameIsTheWholeFrameWhileTheOfficeChanges) 
   // The reference's pictures are rasterized at their sizes and tints over its first frames, as the
   // window's were.
   for (int i = 0; i < 5; ++i) FrameMatches(whole, 0, false);
-  // Walking: the room settles below him and is composed.
+  // Eggs lying all over the floor, many commands alike; then walking: the room settles below him and
+  // is composed.
+  const Vec3 floor = minister->WorldPosition();
+  for (int i = 0; i < 200; ++i)
+    scene.Instantiate(
+        *scene.FindPrefab("Yumurta"),
+        {floor.x - 6 + 0.06f * static_cast<float>(i), floor.y - 0.4f * static_cast<float>(i % 3), 0}, 0);
   ASSERT_TRUE(frames(90));
   // A picture below the walker fades and comes back; then taps; then a copy of the egg template lies
   // down and is taken away.

@@ -209,32 +209,47 @@ void SdlDraw::Resolve(const DrawList& list, std::vector<Entry>& out) {
 void SdlDraw::Diff(const DrawList& list, std::vector<SDL_Rect>& dirty, std::vector<SDL_Rect>& baseDirty) {
   // Commands of the last frame matched in order with equal commands of this one; whatever is left over
   // on either side marks its area for drawing again.
-  std::unordered_map<std::uint64_t, std::vector<size_t>> byHash;
-  for (size_t i = 0; i < previousEntries_.size(); ++i) byHash[previousEntries_[i].hash].push_back(i);
-  std::unordered_map<std::uint64_t, size_t> cursor;
   std::vector<long> matchOf(previousEntries_.size(), -1);  // an entry of the last list: its place now
   std::vector<bool> redrawn(entries_.size(), false);       // matched, but from another raster
   ages_.assign(entries_.size(), 0);
-  long last = -1;
-  for (size_t n = 0; n < entries_.size(); ++n) {
-    const Entry& e = entries_[n];
-    auto it = byHash.find(e.hash);
-    if (it == byHash.end()) continue;
-    size_t& pos = cursor[e.hash];
-    const auto& candidates = it->second;
-    while (pos < candidates.size() && static_cast<long>(candidates[pos]) <= last) ++pos;
-    if (pos == candidates.size()) continue;
-    const size_t o = candidates[pos];
+  auto same = [&](size_t o, size_t n) {
     const Entry& p = previousEntries_[o];
-    if (!SameOnScreen(list.commands[e.command], previous_.commands[p.command]) || !SameRect(p.clip, e.clip))
-      continue;
+    const Entry& e = entries_[n];
+    return p.hash == e.hash && SameRect(p.clip, e.clip) &&
+           SameOnScreen(list.commands[e.command], previous_.commands[p.command]);
+  };
+  auto match = [&](size_t o, size_t n) {
     matchOf[o] = static_cast<long>(n);
-    last = static_cast<long>(o);
-    ++pos;
+    const Entry& p = previousEntries_[o];
+    const Entry& e = entries_[n];
     if (p.texture != e.texture || p.texW != e.texW || p.texH != e.texH)
       redrawn[n] = true;
     else
       ages_[n] = (o < previousAges_.size() ? previousAges_[o] : 0) + 1;
+  };
+  // What stayed the same at the start and at the end of the list (the room, 10,000 lying eggs) is
+  // matched by walking both lists together; only what lies between goes through the table of hashes.
+  const size_t oldCount = previousEntries_.size(), newCount = entries_.size();
+  size_t head = 0, tail = 0;
+  while (head < oldCount && head < newCount && same(head, head)) match(head, head), ++head;
+  while (tail < oldCount - head && tail < newCount - head && same(oldCount - 1 - tail, newCount - 1 - tail))
+    match(oldCount - 1 - tail, newCount - 1 - tail), ++tail;
+  std::unordered_map<std::uint64_t, std::vector<size_t>> byHash;
+  for (size_t o = head; o < oldCount - tail; ++o) byHash[previousEntries_[o].hash].push_back(o);
+  std::unordered_map<std::uint64_t, size_t> cursor;
+  long last = static_cast<long>(head) - 1;
+  for (size_t n = head; n < newCount - tail; ++n) {
+    auto it = byHash.find(entries_[n].hash);
+    if (it == byHash.end()) continue;
+    size_t& pos = cursor[entries_[n].hash];
+    const auto& candidates = it->second;
+    while (pos < candidates.size() && static_cast<long>(candidates[pos]) <= last) ++pos;
+    if (pos == candidates.size()) continue;
+    const size_t o = candidates[pos];
+    if (!same(o, n)) continue;
+    match(o, n);
+    last = static_cast<long>(o);
+    ++pos;
   }
   // The composed bottom now ends after the place of its last command that is still there. The matches
   // keep their order, so outside the changed areas it holds what the list below that place draws; the
