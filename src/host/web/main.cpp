@@ -14,8 +14,9 @@ std::unique_ptr<hz::WebHost> gHost;
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE void hz_start(const char* language, int readOnly) {
-  gHost = std::make_unique<hz::WebHost>(language, readOnly != 0);
+// lessMotion: the browser's prefers-reduced-motion, which holds until the player chooses in the game.
+EMSCRIPTEN_KEEPALIVE void hz_start(const char* language, int readOnly, int lessMotion) {
+  gHost = std::make_unique<hz::WebHost>(language, readOnly != 0, lessMotion != 0);
 }
 EMSCRIPTEN_KEEPALIVE void hz_resize(double width, double height, double pixelsPerCss) {
   if (gHost)

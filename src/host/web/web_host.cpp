@@ -25,6 +25,7 @@ EM_JS(int, hz_js_persisted, (), { return hazineWeb.persistedState(); });
 EM_JS(void, hz_js_notice, (const char* text), { hazineWeb.notice(UTF8ToString(text)); });
 EM_JS(void, hz_js_announce, (const char* text), { hazineWeb.announce(UTF8ToString(text)); });
 EM_JS(void, hz_js_log, (const char* text), { console.log(UTF8ToString(text)); });
+EM_JS(void, hz_js_less_motion, (int on), { hazineWeb.lessMotion(on); });
 // The string table of the draw commands: id -> text (names of pictures, runs of text).
 EM_JS(void, hz_js_string, (int id, const char* text), { hazineWeb.strings[id] = UTF8ToString(text); });
 EM_JS(void, hz_js_strings_reset, (), { hazineWeb.strings = []; });
@@ -141,7 +142,8 @@ void WebNotices::Notice(const std::string& text) {
   hz_js_notice(text.c_str());
 }
 
-WebHost::WebHost(const std::string& language, bool readOnly) {
+WebHost::WebHost(const std::string& language, bool readOnly, bool lessMotion) {
+  app_.prefersReducedMotion = lessMotion;
   SetAssetDir("/assets");
   storeLog_.SetSink(
       [](LogLevel, std::string_view text) { hz_js_log(("hazine: " + std::string(text)).c_str()); });
@@ -157,6 +159,15 @@ WebHost::WebHost(const std::string& language, bool readOnly) {
   audio_.Open();
   std::string error;
   if (!engine_->LoadScene(kMenuScene, &error)) hz_js_log(("hazine: " + error).c_str());
+  // At once: a page opened upright shows its prompt before any frame runs.
+  FollowMotion();
+}
+
+void WebHost::FollowMotion() {
+  const int reduced = engine_->reducedMotion ? 1 : 0;
+  if (reduced == motionShown_) return;
+  motionShown_ = reduced;
+  hz_js_less_motion(reduced);
 }
 
 WebHost::~WebHost() {
@@ -220,6 +231,7 @@ void WebHost::Frame(double seconds) {
   engine_->Frame(seconds);
   audio_.Play(engine_->sounds());
   Draw();
+  FollowMotion();
   std::string said = announcer_.Follow(*engine_);
   if (!said.empty()) hz_js_announce(said.c_str());
 }
@@ -228,6 +240,7 @@ void WebHost::RunFrame(double seconds) {
   engine_->ExactFrame(seconds);
   audio_.Play(engine_->sounds());
   Draw();
+  FollowMotion();
 }
 
 void WebHost::Flush() {
@@ -350,6 +363,7 @@ std::string WebHost::RunScript(const std::string& lines) {
   // The runner listened to the game's log while it ran; the page's console does again.
   ListenToLog();
   engine_->screen = canvas_;
+  FollowMotion();
   return out.str();
 }
 

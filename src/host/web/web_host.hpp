@@ -36,8 +36,9 @@ class WebNotices : public StoreNotices {
 
 class WebHost : public ScriptHost {
  public:
-  // readOnly: another tab has the game open, so this one does not write the save.
-  WebHost(const std::string& language, bool readOnly);
+  // readOnly: another tab has the game open, so this one does not write the save. lessMotion: the
+  // browser asks for less motion (prefers-reduced-motion), the game's setting until the player chooses.
+  WebHost(const std::string& language, bool readOnly, bool lessMotion);
   ~WebHost() override;
 
   // The canvas in device pixels, and how many of them make a CSS pixel. On a screen whose shorter side
@@ -72,6 +73,9 @@ class WebHost : public ScriptHost {
  private:
   void ListenToLog();
   void Draw();
+  // Tells the page whether the game's less-motion setting is on, when that changed: the page's own
+  // motion (the prompt to turn the phone) follows it.
+  void FollowMotion();
   int StringId(const std::string& text);
 
   Log storeLog_;
@@ -91,6 +95,7 @@ class WebHost : public ScriptHost {
   bool redrawAll_ = true;
   std::unordered_map<std::string, int> strings_;
   bool scripted_ = false;
+  int motionShown_ = -1;  // what the page was last told: 1 less motion, 0 full, -1 nothing yet
 };
 
 }  // namespace hz

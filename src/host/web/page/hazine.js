@@ -26,6 +26,16 @@ const hazineWeb = (() => {
     if (text) what.textContent = text;
   }
 
+  // ---- motion ---------------------------------------------------------------------------------------
+  // The browser's wish for less motion is the game's "Hareketi azalt" until the player chooses there;
+  // from the start on the game says which it is (a class on the page), and the page's own motion, the
+  // prompt to turn the phone, follows the game's setting rather than the browser's.
+  const lessMotionAsked = window.matchMedia("(prefers-reduced-motion: reduce)");
+  web.lessMotion = (on) => {
+    document.documentElement.classList.toggle("less-motion", !!on);
+    document.documentElement.classList.toggle("full-motion", !on);
+  };
+
   // ---- store ----------------------------------------------------------------------------------------
   // The save itself is page/store.js (IndexedDB); the page opens it before the game starts, tells the
   // player what it says, and asks the browser once to keep it when the player has played.
@@ -659,7 +669,8 @@ const hazineWeb = (() => {
       web.storeItems = await hazineStore.open(writable);
       progress(1, "Başlıyor…");
       resize();
-      m.ccall("hz_start", null, ["string", "number"], [navigator.language || "tr-TR", writable ? 0 : 1]);
+      m.ccall("hz_start", null, ["string", "number", "number"],
+        [navigator.language || "tr-TR", writable ? 0 : 1, lessMotionAsked.matches ? 1 : 0]);
       web.storeItems = null;
       web.started = true;
       web.startedAt = performance.now();
