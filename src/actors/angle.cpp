@@ -1,4 +1,4 @@
-// The tilt follows scaled game time, so it stops with the game's time.
+// The tilt follows scaled game time, so it stops with the game's time, and stands still with less motion.
 #include "actors/angle.hpp"
 
 #include <algorithm>
@@ -15,7 +15,9 @@ float Angle::TiltAt(float t) const {
 }
 
 void Angle::Update() {
-  gameObject->SetRotationZ(TiltAt(engine().time.Time()));
+  // Less motion holds the tilt where it starts, as a decorative animation track holds its first key.
+  const float t = engine().reducedMotion ? 0 : engine().time.Time();
+  gameObject->SetRotationZ(TiltAt(t));
 }
 
 void Angle::Bind(Binder& b) {

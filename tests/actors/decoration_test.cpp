@@ -232,6 +232,28 @@ TEST_F(DecorationTest, AngleSnapsBetweenTwoDegreesOnScaledTime) {
   EXPECT_EQ(fast->rotationZ, held);
 }
 
+// With less motion the tilt stands where it starts while time goes on, and snaps again once it is off.
+TEST_F(DecorationTest, AngleStandsStillWithLessMotion) {
+  std::string error;
+  ASSERT_TRUE(f.Load(R"({"objects": [{"name": "Hizli", "components": [{"type": "Angle"}]}]})", &error))
+      << error;
+  SceneObject* fast = f.Find("Hizli");
+  f.engine.reducedMotion = true;
+  for (int i = 0; i < 30; ++i) {
+    f.Frames(1);
+    EXPECT_EQ(fast->rotationZ, 2.0f) << "t " << f.engine.time.Time();
+  }
+  f.engine.reducedMotion = false;
+  int flips = 0;
+  float last = fast->rotationZ;
+  for (int i = 0; i < 30; ++i) {
+    f.Frames(1);
+    if ((fast->rotationZ > 0) != (last > 0)) ++flips;
+    last = fast->rotationZ;
+  }
+  EXPECT_GE(flips, 6);
+}
+
 TEST_F(DecorationTest, DestroyerRemovesItsObjectFiveGameSecondsAfterItAppears) {
   std::string error;
   ASSERT_TRUE(f.Load(R"({"objects": [

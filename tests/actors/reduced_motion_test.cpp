@@ -1,6 +1,6 @@
 // Less motion in the office, measured over frames with it off and on from the same seed: the walkers
-// walk the very same way but no longer bob or rock, and a quick run of taps shows the banknotes of its
-// first tap only, while the game itself plays exactly the same.
+// walk the very same way but no longer bob or rock, the first hint stays where it points, and a quick
+// run of taps shows the banknotes of its first tap only, while the game itself plays exactly the same.
 #include <algorithm>
 #include <cmath>
 #include <sstream>
@@ -177,6 +177,29 @@ TEST(ReducedMotion, AQuickRunOfTapsShowsTheFirstBurstOnly) {
   EXPECT_EQ(still.balance, 21.0f);
   EXPECT_EQ(still.dollar, moving.dollar);
   EXPECT_EQ(still.nextDraw, moving.nextDraw);
+}
+
+// The first hint of a new game ("tap the office") bobs to catch the eye; with less motion it stays put.
+TEST(ReducedMotion, TheFirstHintStaysWhereItPoints) {
+  for (bool reduced : {false, true}) {
+    SCOPED_TRACE(reduced ? "less motion" : "full motion");
+    SimHost host;
+    host.prefs().SetInt(keys::kHareketiAzalt, reduced ? 1 : 0);
+    ASSERT_TRUE(host.engine().LoadScene(1));
+    SceneObject* hint = host.engine().scene()->FindByPath("HUD/IpucuDokun/Govde");
+    ASSERT_NE(hint, nullptr);
+    float lowest = hint->localPosition.y, highest = lowest;
+    for (int frame = 0; frame < 90; ++frame) {
+      host.RunFrame(1.0 / 60);
+      ASSERT_TRUE(hint->ActiveInHierarchy()) << "frame " << frame;
+      lowest = std::min(lowest, hint->localPosition.y);
+      highest = std::max(highest, hint->localPosition.y);
+    }
+    if (reduced)
+      EXPECT_EQ(highest - lowest, 0.0f);
+    else
+      EXPECT_GT(highest - lowest, 8.0f);
+  }
 }
 
 }  // namespace
