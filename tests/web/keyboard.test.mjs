@@ -3,7 +3,7 @@
 // deletes, Ctrl+V into the import field, no game key while a field has the keyboard).
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { open, run, get, servedInBrowser, site, browser } from "./harness.mjs";
+import { open, run, get, shot, servedInBrowser, site, browser } from "./harness.mjs";
 
 servedInBrowser();
 
@@ -81,6 +81,7 @@ test("keys alone lead from the main menu to a bought business", async () => {
   await press(page, "ArrowDown");
   await press(page, "ArrowDown");
   assert.equal(await ring(page), '"TabletCanvas/Tablet/Ekran/MarketMenu/Isletmeler/KebapKarti/KebapSatinAl"');
+  await shot(page, "keyboard-ring-market");
   await press(page, "Enter");
   assert.equal(await get(page, "MarketUrun#1.satinAlindi"), "true");
   assert.ok(Number(await get(page, "Tap.mainMoney")) < 100);
