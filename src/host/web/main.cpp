@@ -14,6 +14,10 @@ std::unique_ptr<hz::WebHost> gHost;
 
 extern "C" {
 
+// How many numbers make one draw command, for the page to read the frames' commands by.
+EMSCRIPTEN_KEEPALIVE int hz_command_floats() {
+  return hz::WebHost::kCommandFloats;
+}
 // lessMotion: the browser's prefers-reduced-motion, which holds until the player chooses in the game.
 EMSCRIPTEN_KEEPALIVE void hz_start(const char* language, int readOnly, int lessMotion) {
   gHost = std::make_unique<hz::WebHost>(language, readOnly != 0, lessMotion != 0);

@@ -26,18 +26,21 @@ EM_JS(void, hz_js_notice, (const char* text), { hazineWeb.notice(UTF8ToString(te
 EM_JS(void, hz_js_announce, (const char* text), { hazineWeb.announce(UTF8ToString(text)); });
 EM_JS(void, hz_js_log, (const char* text), { console.log(UTF8ToString(text)); });
 EM_JS(void, hz_js_less_motion, (int on), { hazineWeb.lessMotion(on); });
-// The string table of the draw commands: id -> text (names of pictures, runs of text).
-EM_JS(void, hz_js_string, (int id, const char* text), { hazineWeb.strings[id] = UTF8ToString(text); });
-EM_JS(void, hz_js_strings_reset, (), { hazineWeb.strings = []; });
-// Executes the frame's commands (kFloats numbers each, from the wasm heap), only inside the areas
-// given (x, y, w, h each; none: the whole canvas).
+// The name of a picture id, told the page once, the first time a command draws it.
+EM_JS(void, hz_js_art_name, (int id, const char* name), { hazineWeb.artName(id, UTF8ToString(name)); });
+// Executes the frame's commands (`floats` numbers in all, WebHost::kCommandFloats a command, from the
+// wasm heap) with the letters of their texts, only inside the areas given (x, y, w, h each; none: the
+// whole canvas).
 EM_JS(void, hz_js_draw,
-      (const float* data, int count, double r, double g, double b, const float* areas, int areaCount), {
-        hazineWeb.draw(HEAPF32.subarray(data >> 2, (data >> 2) + count * 22), count, r, g, b,
-                       HEAPF32.subarray(areas >> 2, (areas >> 2) + areaCount * 4), areaCount);
+      (const float* data, int count, int floats, double r, double g, double b, const float* areas,
+       int areaCount, const char* letters, int letterCount),
+      {
+        hazineWeb.draw(HEAPF32.subarray(data >> 2, (data >> 2) + floats), count, r, g, b,
+                       HEAPF32.subarray(areas >> 2, (areas >> 2) + areaCount * 4), areaCount,
+                       HEAPU8.subarray(letters, letters + letterCount));
       });
 
-constexpr int kFloats = 22;
+constexpr int kFloats = WebHost::kCommandFloats;
 constexpr size_t kMaxAreas = 6;
 
 // The screen area a command touches, grown a little for smoothed edges and glyph overhangs.
@@ -251,13 +254,17 @@ void WebHost::SoundAllowed() {
   audio_.MakeMusic();
 }
 
-int WebHost::StringId(const std::string& text) {
-  auto it = strings_.find(text);
-  if (it != strings_.end()) return it->second;
-  int id = static_cast<int>(strings_.size());
-  strings_.emplace(text, id);
-  hz_js_string(id, text.c_str());
-  return id;
+float WebHost::PictureOf(const DrawCommand& c) {
+  if (!c.image.valid() || !list_.art) return -1;
+  const std::uint32_t id = c.image.value;
+  if (id >= namesTold_.size()) namesTold_.resize(id + 1, false);
+  if (!namesTold_[id]) {
+    const std::string_view name = list_.NameOf(c);
+    if (name.empty()) return -1;
+    hz_js_art_name(static_cast<int>(id), std::string(name).c_str());
+    namesTold_[id] = true;
+  }
+  return static_cast<float>(id);
 }
 
 void WebHost::Draw() {
@@ -268,17 +275,19 @@ void WebHost::Draw() {
   bool partly = !redrawAll_ && ChangedAreas(shown_, list_, areas_);
   if (!partly) areas_.clear();
   redrawAll_ = false;
-  if (strings_.size() > 20000) {
-    strings_.clear();
-    hz_js_strings_reset();
-  }
   packed_.resize(list_.commands.size() * kFloats);
+  letters_.clear();
   float* p = packed_.data();
   for (const DrawCommand& c : list_.commands) {
     int flags = (c.flipX ? 1 : 0) | (c.flipY ? 2 : 0) | (c.bold ? 4 : 0);
-    int id = c.op == DrawOp::Image  ? StringId(std::string(list_.NameOf(c)))
-             : c.op == DrawOp::Text ? StringId(std::string(c.text))
-                                    : -1;
+    // A picture by its id; a text by where its letters start among the frame's letters, and how many.
+    float picture = -1, textAt = 0, textBytes = 0;
+    if (c.op == DrawOp::Image) picture = PictureOf(c);
+    if (c.op == DrawOp::Text) {
+      textAt = static_cast<float>(letters_.size());
+      textBytes = static_cast<float>(c.text.size());
+      letters_.append(c.text);
+    }
     const float values[kFloats] = {static_cast<float>(c.op),
                                    c.rect.x,
                                    c.rect.y,
@@ -292,7 +301,7 @@ void WebHost::Draw() {
                                    c.origin.x,
                                    c.origin.y,
                                    static_cast<float>(flags),
-                                   static_cast<float>(id),
+                                   c.op == DrawOp::Text ? textAt : picture,
                                    c.slices.left,
                                    c.slices.top,
                                    c.slices.right,
@@ -300,14 +309,16 @@ void WebHost::Draw() {
                                    c.sliceScale,
                                    c.radius,
                                    static_cast<float>(c.px),
-                                   CanvasText::Ascent(c.px)};
+                                   CanvasText::Ascent(c.px),
+                                   textBytes};
     std::copy(values, values + kFloats, p);
     p += kFloats;
   }
   std::vector<float> areas;
   for (const Rect& r : areas_) areas.insert(areas.end(), {r.x, r.y, r.w, r.h});
-  hz_js_draw(packed_.data(), static_cast<int>(list_.commands.size()), list_.clear.r, list_.clear.g,
-             list_.clear.b, areas.data(), static_cast<int>(areas_.size()));
+  hz_js_draw(packed_.data(), static_cast<int>(list_.commands.size()), static_cast<int>(packed_.size()),
+             list_.clear.r, list_.clear.g, list_.clear.b, areas.data(), static_cast<int>(areas_.size()),
+             letters_.data(), static_cast<int>(letters_.size()));
   std::swap(shown_, list_);
 }
 

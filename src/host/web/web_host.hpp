@@ -5,7 +5,6 @@
 #pragma once
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "host/script/script_runner.hpp"
@@ -36,6 +35,11 @@ class WebNotices : public StoreNotices {
 
 class WebHost : public ScriptHost {
  public:
+  // The numbers of one draw command handed to the page (it asks hz_command_floats at start): op, x, y,
+  // w, h, r, g, b, a, rotation, origin x and y, flags, picture id or where the text's letters start,
+  // slices left, top, right and bottom, slice scale, radius, px, ascent, the text's bytes.
+  static constexpr int kCommandFloats = 23;
+
   // readOnly: another tab has the game open, so this one does not write the save. lessMotion: the
   // browser asks for less motion (prefers-reduced-motion), the game's setting until the player chooses.
   WebHost(const std::string& language, bool readOnly, bool lessMotion);
@@ -76,7 +80,8 @@ class WebHost : public ScriptHost {
   // Tells the page whether the game's less-motion setting is on, when that changed: the page's own
   // motion (the prompt to turn the phone) follows it.
   void FollowMotion();
-  int StringId(const std::string& text);
+  // The picture id of an Image command, its name told the page the first time the id comes.
+  float PictureOf(const DrawCommand& c);
 
   Log storeLog_;
   WebNotices notices_;
@@ -93,7 +98,8 @@ class WebHost : public ScriptHost {
   std::vector<float> packed_;
   std::vector<Rect> areas_;
   bool redrawAll_ = true;
-  std::unordered_map<std::string, int> strings_;
+  std::vector<bool> namesTold_;  // by picture id: the page knows its name
+  std::string letters_;          // the frame's texts one after another, for the page
   bool scripted_ = false;
   int motionShown_ = -1;  // what the page was last told: 1 less motion, 0 full, -1 nothing yet
 };

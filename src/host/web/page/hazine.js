@@ -13,7 +13,7 @@ const hazineWeb = (() => {
   const loading = document.getElementById("loading");
   const fill = loading.querySelector(".fill");
   const what = loading.querySelector(".what");
-  const web = { strings: [], pictures: new Map(), started: false, firstFrameAt: 0, frameTimes: [] };
+  const web = { artNames: [], artNamesTold: 0, commandFloats: 0, pictures: new Map(), started: false, firstFrameAt: 0, frameTimes: [] };
   // The built files' names with their content digest (hazine-web.wasm -> hazine-web.1a2b….wasm),
   // written in by the site's build.
   const FILES = {/*@FILES@*/};
@@ -197,11 +197,25 @@ const hazineWeb = (() => {
     ctx.fill();
   }
 
-  // Commands: op, x, y, w, h, r, g, b, a, rotation, originX, originY, flags (1 flip x, 2 flip y, 4 bold),
-  // string id, slices left/top/right/bottom, slice scale, radius, px, ascent.
-  const N = 22;
-  web.draw = (d, count, cr, cg, cb, areas, areaCount) => {
+  // Commands, web.commandFloats numbers each as the engine says (_hz_command_floats): op, x, y, w, h,
+  // r, g, b, a, rotation, originX, originY, flags (1 flip x, 2 flip y, 4 bold), picture id (a text: where
+  // its letters start), slices left/top/right/bottom, slice scale, radius, px, ascent, the text's bytes.
+  // A picture's name comes once, the first time its id is drawn.
+  web.artName = (id, name) => {
+    web.artNames[id] = name;
+    ++web.artNamesTold;
+  };
+  // The frame's texts come as UTF-8 bytes; a run is decoded when it is first drawn in the frame.
+  const utf8 = new TextDecoder();
+  let frameLetters = new Uint8Array(0), frameTexts = [];
+  function textOf(d, o, i) {
+    if (frameTexts[i] === undefined) frameTexts[i] = utf8.decode(frameLetters.subarray(d[o + 13], d[o + 13] + d[o + 22]));
+    return frameTexts[i];
+  }
+  web.draw = (d, count, cr, cg, cb, areas, areaCount, letters) => {
     const t0 = performance.now();
+    frameLetters = letters;
+    frameTexts = [];
     web.lastAreas = areaCount;
     ++frameNumber;
     if (areaCount === 0) {
@@ -227,6 +241,7 @@ const hazineWeb = (() => {
     ctx.globalAlpha = 1;
     ctx.fillStyle = rgba(cr, cg, cb, 1);
     ctx.fillRect(ax, ay, aw, ah);
+    const N = web.commandFloats;
     let clips = 0;
     for (let i = 0; i < count; ++i) {
       const o = i * N, op = d[o];
@@ -265,7 +280,7 @@ const hazineWeb = (() => {
       ctx.globalAlpha = a;
       if (op === 0) {
         const rw = Math.max(1, Math.round(w)), rh = Math.max(1, Math.round(h));
-        const pic = raster(web.strings[d[o + 13]], rw, rh, d[o + 14], d[o + 15], d[o + 16], d[o + 17], d[o + 18], d[o + 5], d[o + 6], d[o + 7]);
+        const pic = raster(web.artNames[d[o + 13]], rw, rh, d[o + 14], d[o + 15], d[o + 16], d[o + 17], d[o + 18], d[o + 5], d[o + 6], d[o + 7]);
         if (pic) {
           if (turned) ctx.drawImage(pic, x, y, w, h);
           else ctx.drawImage(pic, Math.round(x), Math.round(y));
@@ -277,7 +292,7 @@ const hazineWeb = (() => {
         const px = d[o + 20];
         ctx.font = fontText[Math.min(px, 399)][flags & 4 ? 1 : 0];
         ctx.fillStyle = rgba(d[o + 5], d[o + 6], d[o + 7], 1);
-        ctx.fillText(web.strings[d[o + 13]], Math.round(x), Math.round(y) + d[o + 21]);
+        ctx.fillText(textOf(d, o, i), Math.round(x), Math.round(y) + d[o + 21]);
       }
       if (turned) ctx.restore();
     }
@@ -669,6 +684,7 @@ const hazineWeb = (() => {
       web.storeItems = await hazineStore.open(writable);
       progress(1, "Başlıyor…");
       resize();
+      web.commandFloats = m._hz_command_floats();
       m.ccall("hz_start", null, ["string", "number", "number"],
         [navigator.language || "tr-TR", writable ? 0 : 1, lessMotionAsked.matches ? 1 : 0]);
       web.storeItems = null;
@@ -706,6 +722,9 @@ const hazineWeb = (() => {
     firstFrameAt: () => web.firstFrameAt,
     frameTimes: () => web.frameTimes.slice(),
     rasterBytes: () => web.rasterBytes(),
+    // How many picture names the engine told the page, and how many pictures it knows by id.
+    artNamesTold: () => web.artNamesTold,
+    artNamesKnown: () => web.artNames.filter((name) => name !== undefined).length,
     lastAreas: () => web.lastAreas,
     openedUrls: () => (web.openedUrls || []).slice(),
     keptCodes: () => (web.keptCodes || []).slice(),
