@@ -219,7 +219,7 @@ void FocusRing::Draw(std::vector<DrawCommand>& commands) const {
   Rect r;
   if (!Find(placed_, r)) return;
   const float k = ui_.CanvasScale();
-  const float gap = std::max(2.0f, 3 * k), brass = std::max(2.0f, 4 * k), navy = std::max(1.0f, 2 * k);
+  const float gap = std::max(2.0f, 3 * k), brass = std::max(3.0f, 5 * k), navy = std::max(2.0f, 2 * k);
   auto band = [&](float inset, float width, Color color) {
     const Rect o{r.x - inset - width, r.y - inset - width, r.w + 2 * (inset + width),
                  r.h + 2 * (inset + width)};
