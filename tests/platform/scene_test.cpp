@@ -108,12 +108,17 @@ class Holder : public ComponentOf<Holder> {
  public:
   static constexpr const char* kTypeName = "Holder";
   std::string label;
+  SceneObject* hides = nullptr;  // hidden by the pointer-held hook
   void Awake() override { Note("awake"); }
   void Start() override { Note("start"); }
-  void PointerHeldOnMe() override { Note("held"); }
+  void PointerHeldOnMe() override {
+    Note("held");
+    if (hides) hides->SetActive(false);
+  }
   void Bind(Binder& b) override {
     b.Field("label", &label);
     b.Field("enabled", &enabled);
+    b.Field("hides", &hides);
   }
   void Note(const char* what) {
     if (gNotes) gNotes->push_back(label + ":" + what);
@@ -177,7 +182,8 @@ TEST_F(SceneHooksTest, ACopysLoadHooksRunAtOnceWhereItIsShown) {
 }
 
 // While the pointer is held on a collider, the held hooks of its object and of the objects above it
-// run once a frame, outermost first and in component order, leaving out disabled ones; nothing else's.
+// run once a frame, outermost first and in component order, leaving out disabled ones and those that
+// an earlier hook of the frame hid; nothing else's.
 TEST_F(SceneHooksTest, APointerHeldOnAColliderReachesItsObjectAndThoseAboveIt) {
   f.engine.screen = {1600, 800};
   ASSERT_TRUE(f.Load(R"({"objects": [
@@ -185,8 +191,10 @@ TEST_F(SceneHooksTest, APointerHeldOnAColliderReachesItsObjectAndThoseAboveIt) {
     {"name": "Shelf", "components": [{"type": "Holder", "label": "shelf"}], "children": [
       {"name": "Egg", "components": [{"type": "Holder", "label": "egg"}, {"type": "Collider2D", "size": [2, 2]},
                                      {"type": "Holder", "label": "off", "enabled": false},
-                                     {"type": "Holder", "label": "egg2"}]}]},
+                                     {"type": "Holder", "label": "stopped"}, {"type": "Holder", "label": "egg2"}]}]},
     {"name": "Far", "position": [5, 0], "components": [{"type": "Collider2D"}, {"type": "Holder", "label": "far"}]}]})"));
+  SceneObject* egg = f.Find("Shelf/Egg");
+  egg->components()[3]->enabled = false;  // "stopped", disabled after its start
   notes.clear();
   const Vec2 onEgg{800, 400};  // the screen's centre: the camera's position, where the egg lies
   f.engine.input.QueuePointerDown(onEgg);
@@ -203,6 +211,13 @@ TEST_F(SceneHooksTest, APointerHeldOnAColliderReachesItsObjectAndThoseAboveIt) {
   f.engine.input.QueuePointerDown({900, 600});
   f.Frames(1);
   EXPECT_TRUE(notes.empty()) << notes.front();
+  f.engine.input.QueuePointerUp();
+  f.Frames(1);
+  f.Find("Shelf")->GetComponent<Holder>()->hides = egg;
+  f.engine.input.QueuePointerMove(onEgg);
+  f.engine.input.QueuePointerDown(onEgg);
+  f.Frames(2);
+  EXPECT_EQ(notes, (std::vector<std::string>{"shelf:held"}));
 }
 
 // A template's copy has the template's transforms and shown states below its root; the root stands

@@ -770,8 +770,9 @@ TEST(AnimatorTest, OnlyEnabledAnimatorsOfShownObjectsAdvance) {
   f.Find("Off")->GetComponent<Animator>()->enabled = false;
   f.Find("Hidden")->SetActive(false);
   SceneObject* sign = f.engine.scene()->FindPrefab("Sign")->root;
+  f.Frames(1);  // the scene plays
   sign->GetComponent<Animator>()->Play("Go");
-  f.Frames(30);
+  f.Frames(29);
   EXPECT_NEAR(f.Find("On")->localPosition.x, 1.0f, 0.01f);
   EXPECT_EQ(f.Find("Off")->localPosition.x, 0.0f);
   EXPECT_EQ(f.Find("Hidden")->localPosition.x, 0.0f);
