@@ -173,8 +173,10 @@ def main():
         restore = lambda *_: (open(path, "w").writelines(original), sys.exit(130))
         signal.signal(signal.SIGINT, restore)
         signal.signal(signal.SIGTERM, restore)
-        if run(["cmake", "--build", args.build, "--target", target, "-j", str(args.jobs)], 1800) != 0:
-            sys.exit(f"mutate: {target} does not build unmutated")
+        # Everything first, not only the test program: some tests run the game's programs (hazine-sim)
+        # from the same build folder, which a run on older sources left behind.
+        if run(["cmake", "--build", args.build, "-j", str(args.jobs)], 1800) != 0:
+            sys.exit(f"mutate: {args.build} does not build unmutated")
         if run([program, "--gtest_brief=1"], 600) != 0:
             sys.exit(f"mutate: {target} fails unmutated")
         try:
