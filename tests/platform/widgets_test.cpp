@@ -111,6 +111,7 @@ TEST_F(WidgetsTest, ThePressAnswerHoldsOnlyWhileNothingChanged) {
   f.engine.input.QueuePointerDown(onNothing);
   f.Frames(1);
   EXPECT_FALSE(f.engine.ui.IsOverWidgetSincePress(onNothing));
+  EXPECT_TRUE(f.engine.ui.IsOverWidgetSincePress(onPanel)) << "another point than the press's";
   SceneObject* layer = f.engine.scene()->CreateObject("Layer");
   layer->AddComponent(std::make_unique<Canvas>());
   auto* whole = layer->AddComponent(std::make_unique<RectTransform>());
@@ -168,7 +169,11 @@ TEST(TouchAreaTest, SmallControlsTakePressesWithinTheirTouchArea) {
            "components": [{"type": "Image"}, {"type": "Button", "onClick": [{"target": "@UI/D", "component": "SoundPlayer", "op": "Play"}]}]},
           {"name": "Locked", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [20, 10]}, "position": [100, 250],
            "components": [{"type": "Image"}, {"type": "CanvasGroup", "interactable": false},
-                          {"type": "Button", "onClick": [{"target": "@UI/Locked", "component": "SoundPlayer", "op": "Play"}]}]}
+                          {"type": "Button", "onClick": [{"target": "@UI/Locked", "component": "SoundPlayer", "op": "Play"}]}]},
+          {"name": "E", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [20, 10]}, "position": [200, 100],
+           "components": [{"type": "Image"}, {"type": "Button", "onClick": [{"target": "@UI/E", "component": "SoundPlayer", "op": "Play"}]}]},
+          {"name": "F", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [20, 10]}, "position": [226, 100],
+           "components": [{"type": "Image"}, {"type": "Button", "onClick": [{"target": "@UI/F", "component": "SoundPlayer", "op": "Play"}]}]}
         ]},
      {"name": "Speck", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [0.25, 0.25]}, "position": [700, 300],
       "components": [{"type": "Image"}, {"type": "Button", "onClick": [{"target": "@UI/Dot", "component": "SoundPlayer", "op": "Play"}]}]},
@@ -178,6 +183,8 @@ TEST(TouchAreaTest, SmallControlsTakePressesWithinTheirTouchArea) {
      {"name": "C", "components": [{"type": "SoundPlayer"}]},
      {"name": "D", "components": [{"type": "SoundPlayer"}]},
      {"name": "Locked", "components": [{"type": "SoundPlayer"}]},
+     {"name": "E", "components": [{"type": "SoundPlayer"}]},
+     {"name": "F", "components": [{"type": "SoundPlayer"}]},
      {"name": "Dot", "components": [{"type": "SoundPlayer"}]}
    ]}]})";
   struct Case {
@@ -199,6 +206,7 @@ TEST(TouchAreaTest, SmallControlsTakePressesWithinTheirTouchArea) {
       {44, {425, 105}, "D"},                  // as near to C as to D: the one drawn later, above
       {44, {110, 265}, nullptr},              // the area of a control whose group does not interact
       {44, {110, 255}, nullptr},              // on that control itself
+      {44, {219, 105}, "E"},                  // on E, in the area of F drawn after it: E keeps it
       {1, {700.5f, 300.1f}, "Dot"},           // a touch area of a pixel around a dot smaller than one
       {0, {700.5f, 300.1f}, nullptr, false},  // without a touch area the dot alone is pressable
       {1, {702, 300.1f}, nullptr, false},     // beyond the dot's pixel
@@ -213,7 +221,7 @@ TEST(TouchAreaTest, SmallControlsTakePressesWithinTheirTouchArea) {
     f.engine.input.QueuePointerUp();
     f.Frames(1);
     std::string clicked;
-    for (const char* name : {"A", "B", "Under", "C", "D", "Locked", "Dot"})
+    for (const char* name : {"A", "B", "Under", "C", "D", "Locked", "E", "F", "Dot"})
       if (f.Find(std::string("UI/") + name)->GetComponent<SoundPlayer>()->plays() > 0) clicked += name;
     EXPECT_EQ(clicked, c.clicked ? c.clicked : "") << c.touch << " px at " << c.at.x << ", " << c.at.y;
     // The rectangles that tell where a press is over a widget hold the touch areas too.
@@ -535,6 +543,83 @@ TEST(InputFieldTest, OnlyAShownInteractableFieldTakesTheKeyboardAndANewSceneTake
   EXPECT_EQ(f.engine.ui.focused(), field("Open"));
   ASSERT_TRUE(f.Load(kFields));
   EXPECT_EQ(f.engine.ui.focused(), nullptr);
+}
+
+// Enter ends the edit, telling the field's end-of-edit calls; Escape leaves the field and tells nothing;
+// either key goes on to the game. A field whose object is hidden lets go of the keyboard, and what is
+// typed then goes nowhere.
+TEST(InputFieldTest, EnterEndsTheEditEscapeLeavesAndAHiddenFieldLetsGo) {
+  constexpr const char* kField = R"({"objects": [
+    {"name": "UI", "components": [{"type": "Canvas"}], "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+     "children": [
+       {"name": "Panel", "children": [{"name": "Name", "components": [{"type": "Image"},
+         {"type": "InputField", "onEndEdit": [{"target": "@UI/Done", "component": "SoundPlayer", "op": "Play"}]}]}]},
+       {"name": "Done", "components": [{"type": "SoundPlayer"}]}
+     ]}]})";
+  EngineFixture f;
+  f.engine.screen = {1600, 800};
+  ASSERT_TRUE(f.Load(kField));
+  auto* field = f.Find("UI/Panel/Name")->GetComponent<InputField>();
+  auto* done = f.Find("UI/Done")->GetComponent<SoundPlayer>();
+  struct Case {
+    Key key;
+    int endings;
+  };
+  for (Case c : {Case{Key::Return, 1}, Case{Key::Escape, 0}}) {
+    SCOPED_TRACE(static_cast<int>(c.key));
+    const int before = done->plays();
+    f.engine.ui.Focus(field);
+    f.engine.input.QueueText("a");
+    f.engine.input.QueueKey(c.key);
+    f.Frames(1);
+    EXPECT_EQ(f.engine.ui.focused(), nullptr);
+    EXPECT_EQ(done->plays() - before, c.endings);
+    EXPECT_TRUE(f.engine.input.GetKeyDown(c.key));
+  }
+  EXPECT_EQ(field->text(), "aa");
+  f.engine.ui.Focus(field);
+  f.Find("UI/Panel")->SetActive(false);
+  f.Frames(1);
+  EXPECT_EQ(f.engine.ui.focused(), nullptr);
+  f.Find("UI/Panel")->SetActive(true);
+  f.engine.input.QueueText("b");
+  f.Frames(1);
+  EXPECT_EQ(field->text(), "aa");
+}
+
+// A scene that loads lets go of what the old one held: a press in progress (whose release clicks
+// nothing in the new scene), the keyboard and the focus ring.
+TEST(InputFieldTest, ANewSceneLetsGoOfThePressTheKeyboardAndTheRing) {
+  constexpr const char* kScene = R"({"objects": [
+    {"name": "UI", "components": [{"type": "Canvas"}], "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+     "children": [
+       {"name": "Ok", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [100, 50]}, "position": [100, 100],
+        "components": [{"type": "Image"}, {"type": "SoundPlayer"},
+                       {"type": "Button", "onClick": [{"target": "@UI/Ok", "component": "SoundPlayer", "op": "Play"}]}]},
+       {"name": "Name", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [400, 60]}, "position": [100, 300],
+        "components": [{"type": "Image"}, {"type": "InputField"}]}
+     ]}]})";
+  EngineFixture f;
+  f.engine.screen = {1600, 800};
+  ASSERT_TRUE(f.Load(kScene));
+  f.engine.input.QueuePointerDown({150, 120});
+  f.Frames(1);
+  f.engine.ui.ring().Step(1);  // after the press, which takes the ring away
+  ASSERT_NE(f.engine.ui.ring().placed(), nullptr);
+  f.engine.ui.Focus(f.Find("UI/Name")->GetComponent<InputField>());
+  ASSERT_NE(f.engine.ui.focused(), nullptr);
+  ASSERT_TRUE(f.Load(kScene));
+  EXPECT_EQ(f.engine.ui.focused(), nullptr);
+  EXPECT_EQ(f.engine.ui.ring().placed(), nullptr);
+  f.engine.input.QueuePointerUp();
+  f.Frames(1);
+  EXPECT_EQ(f.Find("UI/Ok")->GetComponent<SoundPlayer>()->plays(), 0);
+  // Control: a press and release within the new scene clicks.
+  f.engine.input.QueuePointerDown({150, 120});
+  f.Frames(1);
+  f.engine.input.QueuePointerUp();
+  f.Frames(1);
+  EXPECT_EQ(f.Find("UI/Ok")->GetComponent<SoundPlayer>()->plays(), 1);
 }
 
 TEST(UtfTest, SanitizeKeepsValidTextWithoutControlsUpToTheLimit) {
