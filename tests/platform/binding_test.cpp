@@ -143,6 +143,10 @@ class Shelf : public ComponentOf<Shelf> {
     b.Field("coin", &coin);
     b.Field("counts", &counts);
     b.Field("onUse", &onUse);
+    b.Property("doubled", this, [](const Shelf& self) { return InspectValue::Int(2 * self.count); });
+    b.Property(
+        "level", this, [](const Shelf& self) { return InspectValue::Int(self.count); },
+        [](Shelf& self, std::string_view text) { return ParseArg(text, self.count); });
   }
 };
 
@@ -221,6 +225,9 @@ TEST_F(ShelfTest, ScriptTextsSetEachKindOfFieldOrAreRefused) {
       {"tint", "#FF0000", true, "1 0 0 1"},
       {"tint", "1 0", false, "0.5 0.5 0.5 0.5"},
       {"tint", "1 0 0 1 1", false, "0.5 0.5 0.5 0.5"},
+      {"level", "12", true, "12"},
+      {"level", "x", false, "41"},
+      {"doubled", "3", false, "82"},  // a value computed from others takes nothing
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.field) + " '" + c.text + "'");
@@ -269,6 +276,12 @@ TEST_F(ShelfTest, SceneDataSetsEachKindOfFieldOrSaysWhichCannotTakeIt) {
       {R"("onUse": [{"target": "@", "component": "Shelf", "op": "Use"}])", "onUse", nullptr},
       {R"("onUse": [{"component": "Shelf", "op": "Use"}])", "onUse", nullptr},
       {R"("onUse": [{"target": "@Desk", "op": "Use"}])", "onUse", nullptr},
+      {R"("onUse": [{"target": "@Desk", "component": "Shelf", "op": "Use"}, 3])", "onUse", nullptr},
+      {R"("level": 12)", "level", "12"},
+      {R"("level": "13")", "level", "13"},
+      {R"("level": true)", "level", nullptr},
+      {R"("level": [12])", "level", nullptr},
+      {R"("doubled": 3)", "doubled", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fields);
