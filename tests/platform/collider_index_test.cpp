@@ -128,5 +128,32 @@ TEST(ColliderIndexTest, APointQueryAnswersAsTestingEveryColliderInSceneOrder) {
   }
 }
 
+// Two colliders of one object answer as they stand among its components, the later on top: when the
+// index is built, and for a copy that joins it afterwards.
+TEST(ColliderIndexTest, CollidersOfOneObjectAnswerInComponentOrder) {
+  EngineFixture f;
+  ASSERT_TRUE(f.Load(R"({"templates": [{"name": "Twin", "components": [
+      {"type": "Collider2D", "size": [2, 2]}, {"type": "Recorder"}, {"type": "Collider2D", "size": [1, 1]}]}],
+    "objects": [{"name": "Twin", "position": [3, -2], "components": [
+      {"type": "Collider2D", "size": [2, 2]}, {"type": "Recorder"}, {"type": "Collider2D", "size": [1, 1]}]}]})"));
+  Scene& scene = *f.engine.scene();
+  auto colliders = [](const SceneObject* o) {
+    std::vector<Collider2D*> found;
+    for (const auto& c : o->components())
+      if (auto* collider = dynamic_cast<Collider2D*>(c.get())) found.push_back(collider);
+    return found;
+  };
+  const auto loaded = colliders(f.Find("Twin"));
+  ASSERT_EQ(loaded.size(), 2u);
+  EXPECT_EQ(scene.OverlapPoint({3, -2}), loaded[1]);
+  EXPECT_EQ(scene.OverlapPoint({3.8f, -2}), loaded[0]);  // within the larger one only
+  SceneObject* copy = scene.Instantiate(*scene.FindPrefab("Twin"), {-3, 2, 0}, 0);
+  const auto copied = colliders(copy);
+  EXPECT_EQ(scene.OverlapPoint({-3, 2}), copied[1]);
+  EXPECT_EQ(scene.OverlapPoint({-3.8f, 2}), copied[0]);
+  std::string where;
+  EXPECT_EQ(Mismatches(scene, where), 0) << where;
+}
+
 }  // namespace
 }  // namespace hz::testing

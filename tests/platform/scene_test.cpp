@@ -164,6 +164,22 @@ TEST_F(SceneHooksTest, AComponentStartsOnceItIsEnabledAwokenAndShown) {
   EXPECT_EQ(notes, (std::vector<std::string>{"off:start", "copy:start"}));
 }
 
+// An object destroyed before its hooks ran (hidden, or disabled) never runs them, and the scene plays on
+// after its memory has gone to others.
+TEST_F(SceneHooksTest, AnObjectDestroyedBeforeItsHooksRanNeverRunsThem) {
+  ASSERT_TRUE(f.Load(R"({"templates": [{"name": "Nest", "components": [{"type": "Holder", "label": "copy"}]}],
+    "objects": [{"name": "Ghost", "active": false, "components": [{"type": "Holder", "label": "ghost"}]},
+                {"name": "Idle", "components": [{"type": "Holder", "label": "idle", "enabled": false}]}]})"));
+  Scene& scene = *f.engine.scene();
+  scene.Destroy(f.Find("Ghost"));
+  scene.Destroy(f.Find("Idle"));
+  f.Frames(1);
+  notes.clear();
+  for (int i = 0; i < 20; ++i) scene.Instantiate(*scene.FindPrefab("Nest"), {}, 0)->SetActive(false);
+  f.Frames(2);
+  EXPECT_EQ(notes, std::vector<std::string>(20, "copy:awake"));
+}
+
 // A template's copy runs its load hooks at once where it is shown; a hidden part of it runs them when
 // it is first shown, before its start.
 TEST_F(SceneHooksTest, ACopysLoadHooksRunAtOnceWhereItIsShown) {
