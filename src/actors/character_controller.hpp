@@ -42,7 +42,7 @@ class CharacterController : public ComponentOf<CharacterController> {
  private:
   Task birazBekle();
 
-  Animator* animator = nullptr;
+  Ref<Animator> animator;
   TaskHandle bekleme;
 };
 

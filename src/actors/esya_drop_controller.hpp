@@ -13,10 +13,10 @@ class EsyaDropController : public ComponentOf<EsyaDropController> {
   static constexpr const char* kTypeName = "EsyaDropController";
 
  private:
-  Animator* kameraParent = nullptr;
+  Ref<Animator> kameraParent;
 
  public:
-  UIManager* manager_UI = nullptr;
+  Ref<UIManager> manager_UI;
 
   void Start() override;
   void KameraSalla();

@@ -10,7 +10,7 @@ class Light2D;
 class NightFade : public ComponentOf<NightFade> {
  public:
   static constexpr const char* kTypeName = "NightFade";
-  Light2D* light = nullptr;
+  Ref<Light2D> light;
   float dayIntensity = 1;       // at or above: the picture is hidden
   float nightIntensity = 0.3f;  // at or below: the picture is fully shown
 

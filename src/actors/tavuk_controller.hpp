@@ -13,7 +13,7 @@ class TavukController : public ComponentOf<TavukController> {
   static constexpr const char* kTypeName = "TavukController";
 
   Prefab* yumurta = nullptr;
-  SceneObject* yumurtaPos = nullptr;
+  Ref<SceneObject> yumurtaPos;
   int selectPos = 0;
   float minX = -5;
   float maxX = 5;
@@ -29,10 +29,10 @@ class TavukController : public ComponentOf<TavukController> {
   void Bind(Binder& b) override;
 
  private:
-  Animator* animator = nullptr;
+  Ref<Animator> animator;
 
  public:
-  UIManager* manager_UI = nullptr;
+  Ref<UIManager> manager_UI;
 
  private:
   Task birazBekle();

@@ -26,8 +26,8 @@ class TextContour : public ComponentOf<TextContour> {
   void Bind(Binder& b) override;
 
  private:
-  WorldText* textMesh = nullptr;
-  Renderer* meshRenderer = nullptr;
+  Ref<WorldText> textMesh;
+  Ref<Renderer> meshRenderer;
 };
 
 }  // namespace hz

@@ -14,7 +14,7 @@ class TextRendererFront : public ComponentOf<TextRendererFront> {
   void Bind(Binder& b) override {}
 
  private:
-  Renderer* renderer = nullptr;
+  Ref<Renderer> renderer;
 };
 
 }  // namespace hz

@@ -25,17 +25,17 @@ class AdManager : public ComponentOf<AdManager>, public AdListener {
   std::string playStoreID;  // the game at the advertising service, a setting of the build
   std::string vidad = "video";
   std::string rewardedVideoAd = "rewardedVideo";
-  Tap* tap = nullptr;
-  BorsaManager* borsa = nullptr;
+  Ref<Tap> tap;
+  Ref<BorsaManager> borsa;
 
  public:
-  SoundPlayer* DansMusic = nullptr;
+  Ref<SoundPlayer> DansMusic;
   bool isTestAd = true;
-  SceneObject* reklamIzleObject = nullptr;
-  WorldText* odulYazisi = nullptr;  // the sign's text, with rich text, in the world beside the elevator
-  SceneObject* TebriklerMenu = nullptr;
-  SceneObject* ReklamSorCanvas = nullptr;
-  Animator* asansor = nullptr;
+  Ref<SceneObject> reklamIzleObject;
+  Ref<WorldText> odulYazisi;  // the sign's text, with rich text, in the world beside the elevator
+  Ref<SceneObject> TebriklerMenu;
+  Ref<SceneObject> ReklamSorCanvas;
+  Ref<Animator> asansor;
 
  private:
   float reklamBeklemeSuresi = 60;

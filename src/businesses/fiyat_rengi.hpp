@@ -18,10 +18,10 @@ class Tap;
 class FiyatRengi : public ComponentOf<FiyatRengi> {
  public:
   static constexpr const char* kTypeName = "FiyatRengi";
-  MarketUrun* kart = nullptr;
+  Ref<MarketUrun> kart;
   Color uygun{0x1B / 255.f, 0x5E / 255.f, 0x3A / 255.f, 1};   // the price can be paid
   Color pahali{0xB0 / 255.f, 0x2E / 255.f, 0x2E / 255.f, 1};  // it cannot
-  Image* dugme = nullptr;  // the button whose picture dims while the price cannot be paid
+  Ref<Image> dugme;        // the button whose picture dims while the price cannot be paid
   std::string solukResim;  // its picture then
 
   void Start() override;
@@ -29,8 +29,8 @@ class FiyatRengi : public ComponentOf<FiyatRengi> {
   void Bind(Binder& b) override;
 
  private:
-  Tap* tap_ = nullptr;
-  Label* label_ = nullptr;
+  Ref<Tap> tap_;
+  Ref<Label> label_;
   std::string dugmeResmi_;  // the button's own picture, from the scene
 };
 

@@ -27,19 +27,19 @@ class MarketUrun : public ComponentOf<MarketUrun> {
   float baslangicPara = 1;
   float baslangicYuklenmeSuresi = 10000;
   float fiyat = 1;
-  BorsaManager* borsaManager = nullptr;
-  SceneObject* satinAlinanUrun = nullptr;
-  SceneObject* SatinAlButon = nullptr;
-  SceneObject* GelistirButon = nullptr;
-  Image* image = nullptr;
-  Label* title = nullptr;
-  Label* description = nullptr;
-  Label* levelText = nullptr;
-  Label* fiyatText = nullptr;
-  Label* upgradeFiyatText = nullptr;
-  Slider* slider = nullptr;
-  TavukController* tavukController = nullptr;
-  Label* bilgiText = nullptr;
+  Ref<BorsaManager> borsaManager;
+  Ref<SceneObject> satinAlinanUrun;
+  Ref<SceneObject> SatinAlButon;
+  Ref<SceneObject> GelistirButon;
+  Ref<Image> image;
+  Ref<Label> title;
+  Ref<Label> description;
+  Ref<Label> levelText;
+  Ref<Label> fiyatText;
+  Ref<Label> upgradeFiyatText;
+  Ref<Slider> slider;
+  Ref<TavukController> tavukController;
+  Ref<Label> bilgiText;
 
   void Start() override;
   void Update() override;
@@ -54,11 +54,11 @@ class MarketUrun : public ComponentOf<MarketUrun> {
 
  private:
   void ShowCost(float price);
-  Tap* tapManager = nullptr;
-  UIManager* uiManager = nullptr;
+  Ref<Tap> tapManager;
+  Ref<UIManager> uiManager;
 
  public:
-  ShopManager* managerShop = nullptr;
+  Ref<ShopManager> managerShop;
 
  private:
   bool satinAlindi = false;

@@ -22,20 +22,20 @@ class Feysbok : public ComponentOf<Feysbok> {
   // What the action buttons pass to IliskiHandle.
   enum butonlar { sakalas = 0, sohbet = 1, flort = 2, kufur = 3, gidikla = 4, tokat = 5 };
 
-  Saat* saat = nullptr;
+  Ref<Saat> saat;
   int hakSayisi = 5;
-  SceneObject* uyariPanel = nullptr;
-  Label* GunSayisi = nullptr;
-  Label* KalanHak = nullptr;
+  Ref<SceneObject> uyariPanel;
+  Ref<Label> GunSayisi;
+  Ref<Label> KalanHak;
   std::vector<std::string> isimler;
   std::vector<std::string> fotolar;  // pictures of the art folder, one per person
-  std::vector<Slider*> sliders;
-  Image* targetKisiFoto = nullptr;
-  Label* metin = nullptr;
-  Label* targetName = nullptr;
+  std::vector<Ref<Slider>> sliders;
+  Ref<Image> targetKisiFoto;
+  Ref<Label> metin;
+  Ref<Label> targetName;
   int seciliAdam = 0;
-  BorsaManager* manager_Borsa = nullptr;
-  Tap* TapManager = nullptr;
+  Ref<BorsaManager> manager_Borsa;
+  Ref<Tap> TapManager;
 
   void Start() override;
 

@@ -19,15 +19,15 @@ class Mood : public ComponentOf<Mood> {
  public:
   static constexpr const char* kTypeName = "Mood";
 
-  Label* MoodText = nullptr;
-  Slider* MoodSlider = nullptr;
-  Image* MoodImage = nullptr;
+  Ref<Label> MoodText;
+  Ref<Slider> MoodSlider;
+  Ref<Image> MoodImage;
   std::vector<std::string> Moods;  // faces: happy, stagnant, unhappy
   std::vector<Color> Colors;       // the meter's fill in the same three states
-  BorsaManager* BorsaManagerScript = nullptr;
-  Tap* TapManager = nullptr;
-  SceneObject* IflasScreen = nullptr;
-  SceneObject* Hackerlar = nullptr;
+  Ref<BorsaManager> BorsaManagerScript;
+  Ref<Tap> TapManager;
+  Ref<SceneObject> IflasScreen;
+  Ref<SceneObject> Hackerlar;
   float mood = 56;
 
   void Start() override;

@@ -17,12 +17,12 @@ class Saat : public ComponentOf<Saat> {
   static constexpr const char* kTypeName = "Saat";
 
   float gunSayac = 1;
-  Label* ClockText = nullptr;
-  Label* gunText = nullptr;
+  Ref<Label> ClockText;
+  Ref<Label> gunText;
   float SaatHızı = 1;  // seconds of scaled game time per game minute
-  Feysbok* feysbok = nullptr;
-  Mood* MoodManager = nullptr;
-  SceneObject* LightObj = nullptr;
+  Ref<Feysbok> feysbok;
+  Ref<Mood> MoodManager;
+  Ref<SceneObject> LightObj;
   int saat = 0;  // read by the exchange every frame
   int dakika = 0;
 

@@ -251,7 +251,7 @@ void BorsaManager::RandomAltın(float min, float max) {
 
 // ---- trading ----
 
-void BorsaManager::Play(SoundPlayer* UIManager::*sound) const {
+void BorsaManager::Play(Ref<SoundPlayer> UIManager::*sound) const {
   if (manager_UI && manager_UI->*sound) (manager_UI->*sound)->Play();
 }
 

@@ -22,26 +22,26 @@ class BorsaManager : public ComponentOf<BorsaManager> {
  public:
   static constexpr const char* kTypeName = "BorsaManager";
 
-  Tap* tap = nullptr;
-  Saat* saat = nullptr;
-  UIManager* manager_UI = nullptr;
+  Ref<Tap> tap;
+  Ref<Saat> saat;
+  Ref<UIManager> manager_UI;
   float vergiOrani = 0.1f;
   float lastDolarKuru = 1, lastEuroKuru = 1, lastPoundKuru = 1, lastAltınKuru = 30;
   float dolarKuru = 1, euroKuru = 1, poundKuru = 1, altınKuru = 30;
   bool dolarHareket = false, euroHareket = false, poundHareket = false, altınHareket = false;
-  Label* dolarKuruDegisimText = nullptr;
-  Label* euroKuruDegisimText = nullptr;
-  Label* poundKuruDegisimText = nullptr;
-  Label* altınKuruDegisimText = nullptr;
-  Label* InfoText = nullptr;
-  Label* RandomEventText = nullptr;
-  Label* SonDakikaText = nullptr;
-  Label* dolarText = nullptr;
-  Label* euroText = nullptr;
-  Label* poundText = nullptr;
-  Label* altınText = nullptr;
-  Tap* TapManager = nullptr;
-  Animator* SonDakikaButton = nullptr;
+  Ref<Label> dolarKuruDegisimText;
+  Ref<Label> euroKuruDegisimText;
+  Ref<Label> poundKuruDegisimText;
+  Ref<Label> altınKuruDegisimText;
+  Ref<Label> InfoText;
+  Ref<Label> RandomEventText;
+  Ref<Label> SonDakikaText;
+  Ref<Label> dolarText;
+  Ref<Label> euroText;
+  Ref<Label> poundText;
+  Ref<Label> altınText;
+  Ref<Tap> TapManager;
+  Ref<Animator> SonDakikaButton;
   std::array<float, 4> artisMiktarlari{0.01f, 0.0175f, 0.02f, 0.65f};
   float haliEtkisi = 0;
 
@@ -50,9 +50,9 @@ class BorsaManager : public ComponentOf<BorsaManager> {
 
  public:
   std::vector<float> dolarAlim;
-  std::vector<InputField*> inputFields;
-  std::array<Label*, 4> sahipOlunanMiktarlarText{};
-  Dropdown* dropdownKurSec = nullptr;
+  std::vector<Ref<InputField>> inputFields;
+  std::array<Ref<Label>, 4> sahipOlunanMiktarlarText{};
+  Ref<Dropdown> dropdownKurSec;
   float toplamDolar = 0, toplamEuro = 0, toplamPound = 0, toplamAltın = 0;
 
  private:
@@ -100,8 +100,8 @@ class BorsaManager : public ComponentOf<BorsaManager> {
     bool* hareket;
     float* toplam;
     float* cur;
-    Label** kurText;
-    Label** degisimText;
+    Ref<Label>* kurText;
+    Ref<Label>* degisimText;
   };
   Asset AssetAt(int index);
   // One tick of one asset; gold floors and saves its rate before writing its label.
@@ -121,7 +121,7 @@ class BorsaManager : public ComponentOf<BorsaManager> {
   int ChosenAsset() const;
   void RefuseUnreadableConfirm();
   // Plays one of the shared sound players (Al, Sat) of the navigation.
-  void Play(SoundPlayer* UIManager::*sound) const;
+  void Play(Ref<SoundPlayer> UIManager::*sound) const;
 
   std::string Yuvarla(float moneyf) const;
   std::string MiktarHesapla(float mainMoney) const;

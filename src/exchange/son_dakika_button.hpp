@@ -20,7 +20,7 @@ class SonDakikaButton : public ComponentOf<SonDakikaButton> {
   void Bind(Binder& b) override;
 
  private:
-  Animator* animator = nullptr;
+  Ref<Animator> animator;
 };
 
 }  // namespace hz

@@ -28,8 +28,8 @@ class Button final : public ComponentOf<Button> {
 class InputField final : public ComponentOf<InputField> {
  public:
   static constexpr const char* kTypeName = "InputField";
-  Label* textComponent = nullptr;
-  Label* placeholder = nullptr;
+  Ref<Label> textComponent;
+  Ref<Label> placeholder;
   int characterLimit = 0;  // in characters (code points); 0 means no limit
   // What the player may type: any text, or a decimal number (digits and the culture's separator).
   enum class ContentType { Standard, DecimalNumber };
@@ -74,7 +74,7 @@ class Dropdown final : public ComponentOf<Dropdown> {
  public:
   static constexpr const char* kTypeName = "Dropdown";
   std::vector<std::string> options;
-  Label* captionText = nullptr;
+  Ref<Label> captionText;
   EventList onValueChanged;
   bool interactable = true;
   bool expanded = false;  // the option list is open (desktop)
@@ -100,8 +100,8 @@ class Slider final : public ComponentOf<Slider> {
   bool interactable = true;
   // Parts that follow the value inside their parent's rectangle: the fill grows from the left, the
   // handle's centre moves along. A slider without either is drawn whole from the pictures below.
-  RectTransform* fillRect = nullptr;
-  RectTransform* handleRect = nullptr;
+  Ref<RectTransform> fillRect;
+  Ref<RectTransform> handleRect;
   std::string trackSprite, fillSprite, knobSprite;  // art names; an empty name draws nothing
   Color fillColor{1, 1, 1, 1};
 

@@ -17,13 +17,13 @@ class AnaMenu : public ComponentOf<AnaMenu> {
  public:
   static constexpr const char* kTypeName = "AnaMenu";
 
-  InputField* name = nullptr;
-  Animator* Gidis = nullptr;          // the first panel, which leaves when a new game is begun
-  Animator* Gelis = nullptr;          // the name panel, which comes in after it
-  Onay* yeniOyunOnay = nullptr;       // asks before a new game replaces a saved one
-  SceneObject* isimPaneli = nullptr;  // the name panel's content, shown once it has come in
-  Label* isimUyari = nullptr;         // says why a blank name does not start a game
-  SceneObject* cikis = nullptr;       // "Çıkış", shown only where the game can end itself
+  Ref<InputField> name;
+  Ref<Animator> Gidis;          // the first panel, which leaves when a new game is begun
+  Ref<Animator> Gelis;          // the name panel, which comes in after it
+  Ref<Onay> yeniOyunOnay;       // asks before a new game replaces a saved one
+  Ref<SceneObject> isimPaneli;  // the name panel's content, shown once it has come in
+  Ref<Label> isimUyari;         // says why a blank name does not start a game
+  Ref<SceneObject> cikis;       // "Çıkış", shown only where the game can end itself
 
   void Start() override;
 

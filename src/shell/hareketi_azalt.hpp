@@ -12,7 +12,7 @@ class Label;
 class HareketiAzalt : public ComponentOf<HareketiAzalt> {
  public:
   static constexpr const char* kTypeName = "HareketiAzalt";
-  Label* durum = nullptr;  // the button's text: whether motion is reduced
+  Ref<Label> durum;  // the button's text: whether motion is reduced
 
   void Start() override;
   void AcKapa();

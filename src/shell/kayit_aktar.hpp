@@ -14,14 +14,14 @@ class Onay;
 class KayitAktar : public ComponentOf<KayitAktar> {
  public:
   static constexpr const char* kTypeName = "KayitAktar";
-  SceneObject* panel = nullptr;           // the panel with the code, shown by both buttons
-  Label* baslik = nullptr;                // its title
-  InputField* kod = nullptr;              // the code: shown to copy, or pasted in
-  Label* mesaj = nullptr;                 // what happened, or why a code is refused
-  SceneObject* yukleButonu = nullptr;     // "Yükle", shown only for an import
-  SceneObject* sonYedekButonu = nullptr;  // "Son Yedek", for an import where the host keeps backups
-  Onay* onay = nullptr;                   // "Kayıt bu kodla değiştirilsin mi?"
-  Label* saklamaNotu = nullptr;           // on the settings: how safely the host keeps the save
+  Ref<SceneObject> panel;           // the panel with the code, shown by both buttons
+  Ref<Label> baslik;                // its title
+  Ref<InputField> kod;              // the code: shown to copy, or pasted in
+  Ref<Label> mesaj;                 // what happened, or why a code is refused
+  Ref<SceneObject> yukleButonu;     // "Yükle", shown only for an import
+  Ref<SceneObject> sonYedekButonu;  // "Son Yedek", for an import where the host keeps backups
+  Ref<Onay> onay;                   // "Kayıt bu kodla değiştirilsin mi?"
+  Ref<Label> saklamaNotu;           // on the settings: how safely the host keeps the save
 
   // The note follows what the host says while the settings show it.
   void Update() override;

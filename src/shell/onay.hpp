@@ -9,7 +9,7 @@ namespace hz {
 class Onay : public ComponentOf<Onay> {
  public:
   static constexpr const char* kTypeName = "Onay";
-  SceneObject* panel = nullptr;  // the dimmed panel with the question and the two buttons
+  Ref<SceneObject> panel;  // the dimmed panel with the question and the two buttons
   EventList onYes;
   EventList onNo;
 

@@ -23,13 +23,13 @@ class Rehber : public ComponentOf<Rehber> {
   enum Adim { kDokun = 0, kTablet = 1, kMarket = 2, kSeviye = 3, kAdimSayisi = 4 };
   static constexpr Adim kSira[kAdimSayisi] = {kDokun, kSeviye, kTablet, kMarket};
 
-  std::vector<SceneObject*> ipuclari;  // the hint of each step, in the order they are shown
-  Tap* tap = nullptr;
-  ShopManager* shop = nullptr;
-  UIManager* ui = nullptr;
-  SceneObject* marketMenu = nullptr;    // shown through its canvas group
-  SceneObject* anaEkran = nullptr;      // the tablet's home screen icons
-  std::vector<MarketUrun*> isletmeler;  // the market's cards: its hint waits until one can be paid
+  std::vector<Ref<SceneObject>> ipuclari;  // the hint of each step, in the order they are shown
+  Ref<Tap> tap;
+  Ref<ShopManager> shop;
+  Ref<UIManager> ui;
+  Ref<SceneObject> marketMenu;              // shown through its canvas group
+  Ref<SceneObject> anaEkran;                // the tablet's home screen icons
+  std::vector<Ref<MarketUrun>> isletmeler;  // the market's cards: its hint waits until one can be paid
 
   void Start() override;
   void Update() override;

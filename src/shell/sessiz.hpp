@@ -10,7 +10,7 @@ class Label;
 class Sessiz : public ComponentOf<Sessiz> {
  public:
   static constexpr const char* kTypeName = "Sessiz";
-  Label* durum = nullptr;  // shows whether the sound is on, with its key
+  Ref<Label> durum;  // shows whether the sound is on, with its key
 
   void Start() override;
   void Update() override;

@@ -13,14 +13,14 @@ namespace hz {
 class TabletYerlesim : public ComponentOf<TabletYerlesim> {
  public:
   static constexpr const char* kTypeName = "TabletYerlesim";
-  SceneObject* tablet = nullptr;
-  float kalkikY = -70;                 // the tablet's height when raised, where its animation leaves it
-  std::vector<SceneObject*> ustBant;   // the tablet stays below these (the clock, the mood panel)
-  std::vector<SceneObject*> altBant;   // and above these (its handle)
-  std::vector<SceneObject*> engeller;  // plates it keeps clear of, shrinking down to enKucuk
-  float bosluk = 12;                   // room kept around the tablet, in canvas units
-  float enBuyuk = 1.2f;                // the tablet's largest size, against its size in scene data
-  float enKucuk = 0.6f;                // and the smallest it shrinks to for the plates
+  Ref<SceneObject> tablet;
+  float kalkikY = -70;                     // the tablet's height when raised, where its animation leaves it
+  std::vector<Ref<SceneObject>> ustBant;   // the tablet stays below these (the clock, the mood panel)
+  std::vector<Ref<SceneObject>> altBant;   // and above these (its handle)
+  std::vector<Ref<SceneObject>> engeller;  // plates it keeps clear of, shrinking down to enKucuk
+  float bosluk = 12;                       // room kept around the tablet, in canvas units
+  float enBuyuk = 1.2f;                    // the tablet's largest size, against its size in scene data
+  float enKucuk = 0.6f;                    // and the smallest it shrinks to for the plates
 
   void LateUpdate() override;
   void Bind(Binder& b) override;

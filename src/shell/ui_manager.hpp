@@ -16,43 +16,43 @@ class UIManager : public ComponentOf<UIManager> {
  public:
   static constexpr const char* kTypeName = "UIManager";
 
-  SceneObject* Tablet = nullptr;
-  SceneObject* Cam = nullptr;
-  SceneObject* BorsaMenu = nullptr;
-  SceneObject* Names = nullptr;
-  SceneObject* MarketMenu = nullptr;  // shown and hidden through its canvas group only
-  SceneObject* AyarlarMenu = nullptr;
-  SceneObject* Butonlar = nullptr;
-  SceneObject* WPMenu = nullptr;
-  SceneObject* DCMenu = nullptr;
-  SceneObject* RedditMenu = nullptr;
-  SceneObject* FeysbokMenu = nullptr;
-  SceneObject* YutupMenu = nullptr;
-  SceneObject* InstaMenu = nullptr;
-  SceneObject* KaraMarketMenu = nullptr;
+  Ref<SceneObject> Tablet;
+  Ref<SceneObject> Cam;
+  Ref<SceneObject> BorsaMenu;
+  Ref<SceneObject> Names;
+  Ref<SceneObject> MarketMenu;  // shown and hidden through its canvas group only
+  Ref<SceneObject> AyarlarMenu;
+  Ref<SceneObject> Butonlar;
+  Ref<SceneObject> WPMenu;
+  Ref<SceneObject> DCMenu;
+  Ref<SceneObject> RedditMenu;
+  Ref<SceneObject> FeysbokMenu;
+  Ref<SceneObject> YutupMenu;
+  Ref<SceneObject> InstaMenu;
+  Ref<SceneObject> KaraMarketMenu;
 
  private:
-  Animator* TabletAnimator = nullptr;
-  Animator* CamAnimator = nullptr;
+  Ref<Animator> TabletAnimator;
+  Ref<Animator> CamAnimator;
 
  public:
-  Animator* SonDakikaButton = nullptr;
-  SoundPlayer* TabletOn = nullptr;
-  SoundPlayer* TabletOff = nullptr;
-  SoundPlayer* AppClick = nullptr;
-  SoundPlayer* Home = nullptr;
-  SoundPlayer* MainMusic = nullptr;
-  SoundPlayer* Al = nullptr;
-  SoundPlayer* Sat = nullptr;
-  SoundPlayer* SonDakikaSound = nullptr;
-  SoundPlayer* KatButon = nullptr;
-  SoundPlayer* Tavuk = nullptr;
-  SoundPlayer* TavukSicis = nullptr;
-  SoundPlayer* FallItem = nullptr;
-  SoundPlayer* TapMoney = nullptr;
-  Button* ChangeRoomsButton = nullptr;
-  Slider* AyarlarSes = nullptr;
-  Slider* AyarlarMuzik = nullptr;
+  Ref<Animator> SonDakikaButton;
+  Ref<SoundPlayer> TabletOn;
+  Ref<SoundPlayer> TabletOff;
+  Ref<SoundPlayer> AppClick;
+  Ref<SoundPlayer> Home;
+  Ref<SoundPlayer> MainMusic;
+  Ref<SoundPlayer> Al;
+  Ref<SoundPlayer> Sat;
+  Ref<SoundPlayer> SonDakikaSound;
+  Ref<SoundPlayer> KatButon;
+  Ref<SoundPlayer> Tavuk;
+  Ref<SoundPlayer> TavukSicis;
+  Ref<SoundPlayer> FallItem;
+  Ref<SoundPlayer> TapMoney;
+  Ref<Button> ChangeRoomsButton;
+  Ref<Slider> AyarlarSes;
+  Ref<Slider> AyarlarMuzik;
 
   void Start() override;
   void Update() override;

@@ -11,11 +11,11 @@ class SoundPlayer;
 class Harcama : public ComponentOf<Harcama> {
  public:
   static constexpr const char* kTypeName = "Harcama";
-  Label* yazi = nullptr;            // beside the treasury's plate, hidden between purchases
-  SoundPlayer* ses = nullptr;       // the purchase sound
-  SoundPlayer* sesAyari = nullptr;  // an effect whose volume the sound slider sets; the purchase follows it
-  float sure = 1.4f;                // seconds on screen
-  float dusus = 36;                 // how far it drops meanwhile, in canvas units
+  Ref<Label> yazi;            // beside the treasury's plate, hidden between purchases
+  Ref<SoundPlayer> ses;       // the purchase sound
+  Ref<SoundPlayer> sesAyari;  // an effect whose volume the sound slider sets; the purchase follows it
+  float sure = 1.4f;          // seconds on screen
+  float dusus = 36;           // how far it drops meanwhile, in canvas units
 
   void Start() override;
   void Update() override;

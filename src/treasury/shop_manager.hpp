@@ -21,14 +21,14 @@ class ShopManager : public ComponentOf<ShopManager> {
  public:
   static constexpr const char* kTypeName = "ShopManager";
 
-  Tap* TapManager = nullptr;
-  Label* Kazanc = nullptr;
-  Label* MarketKazanc = nullptr;
-  std::vector<float> priceList;         // [0]: the price of the next level
-  std::vector<Button*> shopButtonList;  // [0]: the buy button, whose first label shows that price
-  std::string solukResim;               // the buy button's picture while the price is out of reach
-  Animator* sallanma = nullptr;         // the buy button's animator, with the state "Salla"
-  SoundPlayer* yetersizSes = nullptr;   // the refusal sound
+  Ref<Tap> TapManager;
+  Ref<Label> Kazanc;
+  Ref<Label> MarketKazanc;
+  std::vector<float> priceList;             // [0]: the price of the next level
+  std::vector<Ref<Button>> shopButtonList;  // [0]: the buy button, whose first label shows that price
+  std::string solukResim;                   // the buy button's picture while the price is out of reach
+  Ref<Animator> sallanma;                   // the buy button's animator, with the state "Salla"
+  Ref<SoundPlayer> yetersizSes;             // the refusal sound
 
   void Start() override;
   void Update() override;

@@ -197,7 +197,7 @@ void Tap::BakanLevelAtlat(float miktar) {
 void Tap::ShowPile(float balance) {
   int pile = PileOf(balance);
   if (pile < 0 || paraSprites.size() < 8) return;
-  for (auto* sprite : paraSprites)
+  for (SceneObject* sprite : paraSprites)
     if (sprite) sprite->SetActive(false);
   if (paraSprites[static_cast<size_t>(pile)]) paraSprites[static_cast<size_t>(pile)]->SetActive(true);
 }

@@ -24,15 +24,15 @@ class Tap : public ComponentOf<Tap> {
   float addedMoney = 1;
   Prefab* Dolars = nullptr;
   Prefab* Coins = nullptr;
-  Label* MoneyText = nullptr;
-  Label* MarketMoneyText = nullptr;
-  Label* BakanLevelText = nullptr;
-  Label* BorsaMoneyText = nullptr;
-  Label* name = nullptr;
+  Ref<Label> MoneyText;
+  Ref<Label> MarketMoneyText;
+  Ref<Label> BakanLevelText;
+  Ref<Label> BorsaMoneyText;
+  Ref<Label> name;
   Prefab* floatingAddedMoney = nullptr;
-  std::vector<SceneObject*> paraSprites;
-  BorsaManager* managerBorsa = nullptr;
-  UIManager* managerUI = nullptr;
+  std::vector<Ref<SceneObject>> paraSprites;
+  Ref<BorsaManager> managerBorsa;
+  Ref<UIManager> managerUI;
   float bakanLevel = 1;
   float haliEtkisi = 1;
   bool iflas = false;
@@ -66,7 +66,7 @@ class Tap : public ComponentOf<Tap> {
   void Burst(Prefab* burst, Vec3 at, bool shown);
   bool BurstShown() const;
 
-  Camera* cam = nullptr;
+  Ref<Camera> cam;
   bool tiklama = false;
   double burstsLandAt_ = 0;  // game time when the last burst of the current run lands
   struct KeptText {

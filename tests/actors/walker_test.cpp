@@ -116,7 +116,7 @@ TEST_F(WalkerTest, OnArrivalItRestsOneToThreeSecondsFacingATargetAUnitAway) {
 // Eggs come at the end of a rest, at least 30 seconds of game time apart, each worth the egg value of
 // the moment it was laid, turned by whole degrees from -30 to 29.
 TEST_F(WalkerTest, TheChickenLaysAtMostOneEggEveryThirtySeconds) {
-  auto* sounds = chicken->manager_UI;
+  UIManager* sounds = chicken->manager_UI;
   ASSERT_NE(sounds, nullptr);
   ASSERT_NE(sounds->Tavuk, nullptr);
   ASSERT_NE(sounds->TavukSicis, nullptr);

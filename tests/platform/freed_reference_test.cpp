@@ -324,6 +324,24 @@ std::set<std::string> ReferencedPaths(Scene& scene) {
   return paths;
 }
 
+// The game's components hold counted references only (Ref, event lists), so a frame that destroys a
+// tap's coins asks the coins alone instead of visiting every component that holds a reference.
+TEST(FreedOfficeReference, EveryReferenceTheOfficesComponentsHoldIsCounted) {
+  SimHost host;
+  ASSERT_TRUE(host.engine().LoadScene(kOfficeScene));
+  std::set<std::string> plain;
+  size_t holders = 0;
+  for (SceneObject* o : host.engine().scene()->objects())
+    for (const auto& c : o->components()) {
+      if (BindingsOf(*c).references().empty()) continue;
+      ++holders;
+      for (const HeldReference& reference : BindingsOf(*c).references())
+        if (!reference.counted) plain.insert(std::string(c->TypeName()) + "." + reference.name);
+    }
+  EXPECT_GT(holders, 50u);
+  EXPECT_TRUE(plain.empty()) << "held as plain pointers: " << ::testing::PrintToString(plain);
+}
+
 // Each object of the office that a component refers to, destroyed in turn (and with it everything
 // below it), and the office played on for a while: taps, the tablet and its apps, the keys, a minute.
 TEST(FreedOfficeReference, TheOfficePlaysOnWithoutAnyObjectThatItsComponentsReferTo) {

@@ -133,7 +133,7 @@ TEST_F(UIManagerTest, TabOnASwitchedOffTabletRaisesItAgain) {
 TEST_F(UIManagerTest, EachAppButtonShowsItsMenuOverTheHomeScreen) {
   struct App {
     const char* op;
-    SceneObject* UIManager::*menu;
+    Ref<SceneObject> UIManager::*menu;
   };
   const App apps[] = {
       {"BorsaMenuButton", &UIManager::BorsaMenu},     {"KaraMarketMenuButton", &UIManager::KaraMarketMenu},
@@ -192,7 +192,7 @@ TEST_F(UIManagerTest, EscapeFromTheMarketBringsTheTabletUpOnTheSettings) {
   EXPECT_FALSE(ui->Names->activeSelf());
   EXPECT_FALSE(ui->Butonlar->activeSelf());
   // The three sounds start in the same frame.
-  for (auto* sound : {ui->TabletOn, ui->Home, ui->AppClick})
+  for (SoundPlayer* sound : {ui->TabletOn.get(), ui->Home.get(), ui->AppClick.get()})
     EXPECT_EQ(sound->lastPlayTime(), ui->TabletOn->lastPlayTime()) << sound->gameObject->name;
   EXPECT_EQ(ui->TabletOn->plays(), 1);
   EXPECT_EQ(ui->Home->plays(), 1);
