@@ -58,6 +58,11 @@ class UiSystem {
   // drawn above it, goes to the nearest such widget.
   void SetMinimumTouchSize(float pixels) { minTouch_ = pixels; }
   float minimumTouchSize() const { return minTouch_; }
+  // A phone's screen (its shorter side under 500 CSS px), as the host tells it: layouts made for a
+  // window's room give way to ones a thumb and an eye at arm's length can use (the raised tablet fills
+  // the screen's height).
+  void SetSmallScreen(bool small) { smallScreen_ = small; }
+  bool smallScreen() const { return smallScreen_; }
   // The area in which a widget drawn at rect takes presses.
   Rect TouchArea(const Rect& rect) const;
 
@@ -122,6 +127,7 @@ class UiSystem {
   InputField* focused_ = nullptr;
   Dropdown* openDropdown_ = nullptr;
   float minTouch_ = 0;
+  bool smallScreen_ = false;
   FocusRing ring_{engine_, *this};
 };
 

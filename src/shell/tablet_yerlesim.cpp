@@ -28,18 +28,33 @@ void TabletYerlesim::LateUpdate() {
   auto* canvas = gameObject->GetComponent<Canvas>();
   if (!tablet || !canvas) return;
   Vec2 screen = engine().screen;
-  if (screen.x == laidFor_.x && screen.y == laidFor_.y && tablet->localScale.x == tabletScaleFor_.x &&
-      tablet->localScale.y == tabletScaleFor_.y)
+  bool small = engine().ui.smallScreen();
+  if (screen.x == laidFor_.x && screen.y == laidFor_.y && small == laidSmall_ &&
+      tablet->localScale.x == tabletScaleFor_.x && tablet->localScale.y == tabletScaleFor_.y)
     return;
   laidFor_ = screen;
+  laidSmall_ = small;
   tabletScaleFor_ = tablet->localScale;
   float k = engine().ui.CanvasScale(canvas->referenceResolution);
   if (k <= 0) return;
   Yerlestir({screen.x / k, screen.y / k}, 1 / k);
 }
 
+// The room: the canvas less its margins, between the bottom of the top band and the top of the bottom;
+// on a small screen the whole canvas less a thin margin above and below.
+Rect TabletYerlesim::Room(Vec2 canvasSize, float unitsPerPixel, bool small) const {
+  if (small) return {bosluk, telefonBoslugu, canvasSize.x - 2 * bosluk, canvasSize.y - 2 * telefonBoslugu};
+  float top = bosluk, bottom = canvasSize.y - bosluk;
+  for (SceneObject* o : ustBant)
+    if (Rect r; o && engine().ui.ScreenRect(o, r)) top = std::max(top, (r.y + r.h) * unitsPerPixel + bosluk);
+  for (SceneObject* o : altBant)
+    if (Rect r; o && engine().ui.ScreenRect(o, r)) bottom = std::min(bottom, r.y * unitsPerPixel - bosluk);
+  return {bosluk, top, canvasSize.x - 2 * bosluk, bottom - top};
+}
+
 // The largest size (against the scene's) that fits the room and, down to enKucuk, keeps off the plates.
 float TabletYerlesim::FitSize(const Rect& room, Vec2 size, float unitsPerPixel) const {
+  if (engine().ui.smallScreen()) return std::min(room.w / size.x, room.h / size.y);
   std::vector<Rect> plates;
   for (SceneObject* o : engeller) {
     Rect r;
@@ -60,13 +75,7 @@ void TabletYerlesim::Yerlestir(Vec2 canvasSize, float unitsPerPixel) {
   auto* own = gameObject->GetComponent<RectTransform>();
   auto* rt = tablet->GetComponent<RectTransform>();
   if (!own || !rt || rt->sizeDelta.x <= 0 || rt->sizeDelta.y <= 0) return;
-  // The room: the canvas less its margins, between the bottom of the top band and the top of the bottom.
-  float top = bosluk, bottom = canvasSize.y - bosluk;
-  for (SceneObject* o : ustBant)
-    if (Rect r; o && engine().ui.ScreenRect(o, r)) top = std::max(top, (r.y + r.h) * unitsPerPixel + bosluk);
-  for (SceneObject* o : altBant)
-    if (Rect r; o && engine().ui.ScreenRect(o, r)) bottom = std::min(bottom, r.y * unitsPerPixel - bosluk);
-  Rect room{bosluk, top, canvasSize.x - 2 * bosluk, bottom - top};
+  Rect room = Room(canvasSize, unitsPerPixel, engine().ui.smallScreen());
   if (room.w <= 0 || room.h <= 0) return;
   float fit = FitSize(room, rt->sizeDelta, unitsPerPixel);
 
@@ -96,6 +105,7 @@ void TabletYerlesim::Bind(Binder& b) {
   b.Field("bosluk", &bosluk);
   b.Field("enBuyuk", &enBuyuk);
   b.Field("enKucuk", &enKucuk);
+  b.Field("telefonBoslugu", &telefonBoslugu);
 }
 
 }  // namespace hz

@@ -1,5 +1,7 @@
 // Fits the raised tablet into the room the HUD leaves it at any window size: below the clock and the
 // mood panel, above its own handle, clear of the plates in the corners, as large as fits up to a limit.
+// On a phone's small screen it fills the screen's height instead, over the HUD: there the HUD's room
+// would leave it too small to read or press.
 #pragma once
 #include <vector>
 
@@ -21,6 +23,7 @@ class TabletYerlesim : public ComponentOf<TabletYerlesim> {
   float bosluk = 12;                       // room kept around the tablet, in canvas units
   float enBuyuk = 1.2f;                    // the tablet's largest size, against its size in scene data
   float enKucuk = 0.6f;                    // and the smallest it shrinks to for the plates
+  float telefonBoslugu = 14;  // room kept above and below it on a small screen (its home button sticks out)
 
   void LateUpdate() override;
   void Bind(Binder& b) override;
@@ -28,7 +31,9 @@ class TabletYerlesim : public ComponentOf<TabletYerlesim> {
  private:
   void Yerlestir(Vec2 canvasSize, float unitsPerPixel);
   float FitSize(const Rect& room, Vec2 size, float unitsPerPixel) const;
+  Rect Room(Vec2 canvasSize, float unitsPerPixel, bool small) const;
   Vec2 laidFor_{0, 0};
+  bool laidSmall_ = false;
   Vec3 tabletScaleFor_{0, 0, 0};
 };
 

@@ -243,6 +243,35 @@ TEST_P(LayoutTest, RaisedTabletFollowsTheWindowWhenItIsResized) {
   }
 }
 
+// A phone held sideways (its screen in device pixels): the host says it is a small screen, and the
+// raised tablet fills the screen's height over the HUD, centred; told otherwise, it goes back between
+// the HUD's bands.
+TEST(SmallScreenLayoutTest, RaisedTabletFillsTheHeightOfASmallScreen) {
+  for (Size screen : {Size{1334, 750}, Size{1688, 780}, Size{1830, 824}}) {
+    SCOPED_TRACE(::testing::Message() << screen);
+    SimHost host;
+    host.SetScreen(screen.w, screen.h);
+    host.SetCulture(Culture::Turkish());
+    host.engine().ui.SetSmallScreen(true);
+    ASSERT_TRUE(host.engine().LoadScene(1));
+    auto* ui = host.engine().scene()->FindWithTag("UImanager")->GetComponent<UIManager>();
+    ui->TabletUp();
+    for (int i = 0; i < 40; ++i) host.RunFrame(1.0 / 60);
+    SceneObject* tablet = host.engine().scene()->FindByPath("TabletCanvas/Tablet");
+    Rect r;
+    ASSERT_TRUE(tablet && host.engine().ui.ScreenRect(tablet, r));
+    EXPECT_GE(r.h, 0.95f * screen.h);
+    EXPECT_TRUE(Inside(r, {0, 0, screen.w, screen.h}));
+    EXPECT_NEAR(r.y + r.h / 2, screen.h / 2, 1);
+    EXPECT_NEAR(r.x + r.w / 2, screen.w / 2, 1);
+
+    host.engine().ui.SetSmallScreen(false);
+    for (int i = 0; i < 2; ++i) host.RunFrame(1.0 / 60);
+    ASSERT_TRUE(host.engine().ui.ScreenRect(tablet, r));
+    EXPECT_LT(r.h, 0.85f * screen.h) << "a larger screen's tablet keeps to the HUD's room";
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowSizes, LayoutTest,
                          ::testing::Values(Size{1600, 800}, Size{1280, 960}, Size{1920, 820}, Size{800, 400}),
                          [](const auto& info) {

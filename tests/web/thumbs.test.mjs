@@ -68,12 +68,12 @@ test("a touch beside a small control presses it on a phone, and a larger screen 
   await newGame(page);
   await run(page, "call UIManager.TabletUp", "call UIManager.BorsaMenuButton");
   await page.waitForTimeout(600);
-  // The tablet's home button is drawn about 19 CSS px wide here: a touch 8 px above what is drawn
-  // still takes the player home.
+  // The tablet's home button is drawn about 32 CSS px wide here: a touch half way between what is
+  // drawn and the top of its touch area still takes the player home.
   const home = (await controls(page)).find((c) => c.path === "TabletCanvas/Tablet/AnaEkranTusu");
-  assert.ok(home && home.drawn.h < 30, `the home button is small here (${home?.drawn.h.toFixed(1)} CSS px)`);
-  const x = home.drawn.x + home.drawn.w / 2, y = home.drawn.y - 8;
-  assert.ok(y > home.touch.y, "within its touch area");
+  assert.ok(home && home.drawn.h < 40, `the home button is small here (${home?.drawn.h.toFixed(1)} CSS px)`);
+  const x = home.drawn.x + home.drawn.w / 2, y = (home.touch.y + home.drawn.y) / 2;
+  assert.ok(y > home.touch.y && y < home.drawn.y - 2, "within its touch area, outside what is drawn");
   await page.touchscreen.tap(x, y);
   await page.waitForTimeout(300);
   assert.equal(await get(page, "UIManager.BorsaMenu.activeSelf"), "false", "the home button took the touch");

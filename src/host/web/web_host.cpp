@@ -189,6 +189,7 @@ void WebHost::Resize(float width, float height, float pixelsPerCss) {
   float perCss = pixelsPerCss > 0 ? pixelsPerCss : 1;
   bool phone = std::min(canvas_.x, canvas_.y) / perCss < 500;
   engine_->ui.SetMinimumTouchSize(phone ? 44 * perCss : 0);
+  engine_->ui.SetSmallScreen(phone);
   redrawAll_ = true;  // a resized canvas is empty
   engine_->screen = canvas_;
 }
@@ -352,6 +353,18 @@ void WebHost::AddCommands(ScriptRunner& runner) {
                        call.runner.out()
                            << "ring " << (on ? ScriptRunner::Quote(PathOf(on->gameObject)) : "nothing")
                            << '\n';
+                     }});
+  runner.AddCommand({"rect", "PATH",
+                     "print the screen rectangle (canvas pixels) a shown widget is laid out in",
+                     [](ScriptCall& call) {
+                       call.Need(1);
+                       Engine& engine = call.runner.host().engine();
+                       SceneObject* o = engine.scene() ? engine.scene()->FindByPath(call[1]) : nullptr;
+                       Rect r;
+                       if (!o || !engine.ui.ScreenRect(o, r)) ScriptError("no widget at '" + call[1] + "'");
+                       auto f = ScriptRunner::FormatFloat;
+                       call.runner.out() << "rect " << call[1] << " = " << f(r.x) << ' ' << f(r.y) << ' '
+                                         << f(r.w) << ' ' << f(r.h) << '\n';
                      }});
   runner.AddCommand({"point", "NAME | free",
                      "print the screen point (canvas pixels) that `tap object NAME` or `tap free` would tap",
