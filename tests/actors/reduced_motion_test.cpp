@@ -129,20 +129,26 @@ TapRun TapQuickly(bool reduced) {
   TapRun run;
   auto play = [&](const std::string& command) {
     EXPECT_EQ(runner.RunLine(command, ++line), 0) << command << ": " << err.str();
-    if (host.engine().scene()) run.inAir.push_back(ParticlesShown(*host.engine().scene()));
+  };
+  auto frame = [&] {
+    play("frames 1");
+    run.inAir.push_back(ParticlesShown(*host.engine().scene()));
   };
   play("seed 7");
   play("load 1");
-  run.inAir.clear();
+  const Vec2 free = runner.FreePoint();
+  const std::string press = "press " + std::to_string(free.x) + " " + std::to_string(free.y);
   auto tap = [&] {
-    play("tap free");  // a press, a frame, the release, a frame
-    for (int i = 0; i < 4; ++i) play("frames 1");
+    play(press);
+    frame();
+    play("release");
+    for (int i = 0; i < 5; ++i) frame();
   };
   for (int i = 0; i < 20; ++i) tap();
   run.runFrames = run.inAir.size();
-  for (int i = 0; i < 120; ++i) play("frames 1");
+  for (int i = 0; i < 120; ++i) frame();
   tap();
-  for (int i = 0; i < 60; ++i) play("frames 1");
+  for (int i = 0; i < 60; ++i) frame();
   Scene& scene = *host.engine().scene();
   run.balance = scene.FindWithTag("TapManager")->GetComponent<Tap>()->mainMoney;
   run.dollar = scene.FindWithTag("BorsaManager")->GetComponent<BorsaManager>()->dolarKuru;
@@ -154,7 +160,7 @@ TEST(ReducedMotion, AQuickRunOfTapsShowsTheFirstBurstOnly) {
   const TapRun moving = TapQuickly(false);
   const TapRun still = TapQuickly(true);
   ASSERT_EQ(moving.inAir.size(), still.inAir.size());
-  // A burst flies 0.8 seconds: 48 frames, in which four more taps come.
+  // A burst flies 0.8 seconds: 48 frames, in which seven more taps come.
   constexpr size_t kFlight = 48;
   const auto most = [](const std::vector<size_t>& v, size_t from, size_t to) {
     size_t m = 0;
@@ -162,8 +168,8 @@ TEST(ReducedMotion, AQuickRunOfTapsShowsTheFirstBurstOnly) {
     return m;
   };
   // The first tap's banknotes fly either way.
-  EXPECT_GT(still.inAir[1], 0u);
-  EXPECT_EQ(still.inAir[1], moving.inAir[1]);
+  EXPECT_GT(still.inAir[0], 0u);
+  EXPECT_EQ(still.inAir[0], moving.inAir[0]);
   // Without less motion the bursts pile up into a fountain that lasts the whole run; with it, the run
   // shows its first burst alone, and nothing once that has landed.
   EXPECT_GT(most(moving.inAir, 0, moving.runFrames), 9u);  // more than one burst (at most 5 + 4) at once
