@@ -155,5 +155,28 @@ TEST(ColliderIndexTest, CollidersOfOneObjectAnswerInComponentOrder) {
   EXPECT_EQ(Mismatches(scene, where), 0) << where;
 }
 
+// A collider moved while the scene grew (its hook lists made anew before the next query) is found where it
+// went and nowhere else, also after it is destroyed (the sanitized build sees any read of it then).
+TEST(ColliderIndexTest, AColliderMovedWhileTheSceneGrewLeavesNothingWhereItWas) {
+  EngineFixture f;
+  ASSERT_TRUE(f.Load(R"({"templates": [{"name": "Coin", "components": [{"type": "Collider2D"}]}],
+    "objects": [{"name": "Egg", "components": [{"type": "Collider2D"}]}]})"));
+  Scene& scene = *f.engine.scene();
+  SceneObject* egg = f.Find("Egg");
+  ASSERT_EQ(scene.OverlapPoint({0, 0}), egg->GetComponent<Collider2D>());  // the index is built
+  egg->SetLocalPosition({5, 0, 0});
+  scene.CreateObject("Grown");
+  f.Frames(1);
+  EXPECT_EQ(scene.OverlapPoint({0, 0}), nullptr);
+  EXPECT_EQ(scene.OverlapPoint({5, 0}), egg->GetComponent<Collider2D>());
+  scene.Destroy(egg);
+  f.Frames(1);
+  for (int i = 0; i < 8; ++i) scene.Instantiate(*scene.FindPrefab("Coin"), {20, 20, 0}, 0);
+  EXPECT_EQ(scene.OverlapPoint({0, 0}), nullptr);
+  EXPECT_EQ(scene.OverlapPoint({5, 0}), nullptr);
+  std::string where;
+  EXPECT_EQ(Mismatches(scene, where), 0) << where;
+}
+
 }  // namespace
 }  // namespace hz::testing
