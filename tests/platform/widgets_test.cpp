@@ -724,7 +724,9 @@ TEST(DropdownTest, APressOnARowChoosesItsOptionAndElsewhereClosesTheList) {
         "components": [{"type": "Image"}, {"type": "SoundPlayer"},
                        {"type": "Button", "onClick": [{"target": "@UI/Behind", "component": "SoundPlayer", "op": "Play"}]}]},
        {"name": "Choice", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [200, 40]}, "position": [100, 100],
-        "components": [{"type": "Image"}, {"type": "Dropdown", "options": ["Bir", "İki", "Üç"]}]}
+        "components": [{"type": "Image"}, {"type": "Dropdown", "options": ["Bir", "İki", "Üç"]}]},
+       {"name": "Solo", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [200, 40]}, "position": [600, 100],
+        "components": [{"type": "Image"}, {"type": "Dropdown", "options": ["Tek"]}]}
      ]}]})"));
   auto* choice = f.Find("UI/Choice")->GetComponent<Dropdown>();
   auto* behind = f.Find("UI/Behind")->GetComponent<SoundPlayer>();
@@ -759,6 +761,14 @@ TEST(DropdownTest, APressOnARowChoosesItsOptionAndElsewhereClosesTheList) {
   press({150, 195});  // control: with the list closed the button behind takes the press
   EXPECT_EQ(behind->plays(), 1);
   EXPECT_EQ(choice->value(), 1);
+  // A list of one row, closed by a press below it (where a second row would be).
+  auto* solo = f.Find("UI/Solo")->GetComponent<Dropdown>();
+  press({650, 120});
+  ASSERT_EQ(f.engine.ui.openDropdown(), solo);
+  ASSERT_EQ(f.engine.ui.DropdownOptionRects().size(), 1u);
+  press({650, 195});
+  EXPECT_EQ(f.engine.ui.openDropdown(), nullptr);
+  EXPECT_EQ(solo->value(), 0);
 }
 
 TEST(AnimatorTest, BoolsSwitchStatesAndClipsEndOnTheirLastKey) {
