@@ -78,9 +78,8 @@ float* AlphaOf(SceneObject* object) {
   return nullptr;
 }
 
-void SetAlpha(const AnimTrack& track, SceneObject* object, float alpha) {
+void SetAlpha(AnimTrackCache::Faded& f, SceneObject* object, float alpha) {
   // Looking the part up by its kind on every frame of a fade costs more than the rest of the clip.
-  AnimTrack::Faded& f = track.faded;
   const Scene* scene = object->scene();
   const std::uint64_t structure = scene ? scene->structureVersion() : 0;
   if (f.object != object || f.structure != structure || f.parts != object->components().size())
@@ -99,9 +98,15 @@ bool Animator::HasState(const std::string& name) const {
 }
 
 const AnimClip* Animator::Clip(const std::string& name) const {
-  for (const auto& clip : clips_)
+  if (!states_) return nullptr;
+  for (const auto& clip : states_->clips)
     if (clip.name == name) return &clip;
   return nullptr;
+}
+
+AnimTrackCache& Animator::CacheOf(const AnimTrack& track) const {
+  if (caches_.size() != states_->tracks) caches_.assign(states_->tracks, {});
+  return caches_[track.index];
 }
 
 void Animator::Play(const std::string& state) {
@@ -128,7 +133,8 @@ void Animator::SetTrigger(const std::string& name) {
 }
 
 void Animator::CheckTransitions() {
-  for (const auto& t : transitions_) {
+  if (!states_) return;
+  for (const auto& t : states_->transitions) {
     if (!t.trigger.empty()) {
       auto it = std::find(triggers_.begin(), triggers_.end(), t.trigger);
       if (it == triggers_.end()) continue;
@@ -168,7 +174,7 @@ void Animator::Advance(float deltaTime) {
 
 SceneObject* Animator::TargetOf(const AnimTrack& track) const {
   if (track.target.empty()) return gameObject;
-  AnimTrack::Found& f = track.found;
+  AnimTrackCache::Found& f = CacheOf(track).found;
   const Scene* scene = gameObject->scene();
   const std::uint64_t structure = scene ? scene->structureVersion() : 0;
   if (f.from != gameObject || f.structure != structure || f.parents != gameObject->ParentVersion()) {
@@ -208,7 +214,7 @@ void Animator::Apply(const AnimClip& clip, float time) {
         target->SetRotationZ(v);
         break;
       case AnimProperty::Alpha:
-        SetAlpha(track, target, v);
+        SetAlpha(CacheOf(track).faded, target, v);
         break;
       case AnimProperty::Active:
         target->SetActive(v > 0.5f);
@@ -225,6 +231,7 @@ void Animator::Bind(Binder& b) {
 }
 
 bool Animator::Configure(const nlohmann::json& entry, std::string& error) {
+  auto states = states_ ? std::make_shared<AnimStates>(*states_) : std::make_shared<AnimStates>();
   try {
     if (entry.contains("defaultState")) defaultState_ = entry["defaultState"].get<std::string>();
     if (entry.contains("states")) {
@@ -253,9 +260,10 @@ bool Animator::Configure(const nlohmann::json& entry, std::string& error) {
             }
             track.keys.push_back({time, value});
           }
+          track.index = states->tracks++;
           clip.tracks.push_back(std::move(track));
         }
-        clips_.push_back(std::move(clip));
+        states->clips.push_back(std::move(clip));
       }
     }
     if (entry.contains("transitions")) {
@@ -265,7 +273,7 @@ bool Animator::Configure(const nlohmann::json& entry, std::string& error) {
         tr.value = t.value("value", true);
         tr.trigger = t.value("trigger", std::string{});
         tr.to = t.at("to").get<std::string>();
-        transitions_.push_back(std::move(tr));
+        states->transitions.push_back(std::move(tr));
       }
     }
     if (entry.contains("params"))
@@ -275,6 +283,8 @@ bool Animator::Configure(const nlohmann::json& entry, std::string& error) {
     error = std::string("animator data: ") + e.what();
     return false;
   }
+  states_ = std::move(states);
+  caches_.clear();
   return true;
 }
 

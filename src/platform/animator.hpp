@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,23 +31,25 @@ struct AnimTrack {
   // The two names as read once from the scene data, so a frame compares no texts.
   AnimProperty propertyKind = AnimProperty::Unknown;
   AnimEase easeKind = AnimEase::Linear;
-  // The target found below the animator's object, kept until objects are made, destroyed or given
-  // another parent (a walk cycle looks up its frames on every frame otherwise).
+  size_t index = 0;  // the track's place among all tracks of its animator's states
+};
+
+// What an animator keeps of each track for its own objects: the target found below the animator's
+// object, kept until objects are made, destroyed or given another parent (a walk cycle looks up its
+// frames on every frame otherwise), and where an alpha track writes (a canvas group's, a renderer's or
+// a widget's alpha), kept while the target, the scene's objects and the target's components stay the same.
+struct AnimTrackCache {
   struct Found {
     const SceneObject* from = nullptr;
     SceneObject* target = nullptr;
     std::uint64_t structure = 0, parents = 0;
-  };
-  mutable Found found;
-  // Where an alpha track writes (a canvas group's, a renderer's or a widget's alpha), kept while the
-  // target, the scene's objects and the target's components stay the same.
+  } found;
   struct Faded {
     const SceneObject* object = nullptr;
     std::uint64_t structure = 0;
     size_t parts = 0;
     float* alpha = nullptr;
-  };
-  mutable Faded faded;
+  } faded;
 };
 
 struct AnimClip {
@@ -64,6 +67,14 @@ struct AnimTransition {
   std::string to;
 };
 
+// An animator's states and transitions as the scene data gives them: read once, never changed after,
+// and shared by a template's copies (10,000 eggs play one clip).
+struct AnimStates {
+  std::vector<AnimClip> clips;
+  std::vector<AnimTransition> transitions;
+  size_t tracks = 0;  // over all clips
+};
+
 class Animator final : public ComponentOf<Animator> {
  public:
   static constexpr const char* kTypeName = "Animator";
@@ -79,6 +90,8 @@ class Animator final : public ComponentOf<Animator> {
   // Scene bookkeeping: whether the scene's list of playing animators holds this one.
   bool inAnimationList = false;
   bool HasState(const std::string& name) const;
+  // The states as read from the scene data; a template's copies share its own.
+  const AnimStates* states() const { return states_.get(); }
 
   // Advances the current clip by the frame's scaled time and applies it; the engine calls it.
   void Advance(float deltaTime);
@@ -94,10 +107,11 @@ class Animator final : public ComponentOf<Animator> {
   const AnimClip* Clip(const std::string& name) const;
   void Apply(const AnimClip& clip, float time);
   SceneObject* TargetOf(const AnimTrack& track) const;
+  AnimTrackCache& CacheOf(const AnimTrack& track) const;
   void CheckTransitions();
 
-  std::vector<AnimClip> clips_;
-  std::vector<AnimTransition> transitions_;
+  std::shared_ptr<const AnimStates> states_;    // none until the scene data gives some
+  mutable std::vector<AnimTrackCache> caches_;  // by AnimTrack::index, made when a clip first plays
   std::string defaultState_;
   std::map<std::string, bool> bools_;
   std::vector<std::string> triggers_;

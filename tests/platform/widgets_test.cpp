@@ -902,6 +902,31 @@ TEST(AnimatorTest, ATrackFollowsTheChildThatBearsItsName) {
   EXPECT_EQ(second->localPosition.x, 0.0f);
 }
 
+// A template's copies share its states, but each moves and fades its own parts: one copy's children are
+// never the other's, even in the frame where both play.
+TEST(AnimatorTest, CopiesShareTheirStatesAndEachMovesItsOwnChild) {
+  EngineFixture f;
+  ASSERT_TRUE(
+      f.Load(R"({"templates": [{"name": "Card", "components": [{"type": "Animator", "defaultState": "Go",
+      "states": [{"name": "Go", "length": 1, "tracks": [{"target": "Body", "property": "x", "keys": [[0, 0], [1, 2]]},
+        {"target": "Body", "property": "alpha", "keys": [[0, 1], [1, 0.5]]}]}]}],
+    "children": [{"name": "Body", "components": [{"type": "Image"}]}]}], "objects": []})"));
+  Scene& scene = *f.engine.scene();
+  SceneObject* a = scene.Instantiate(*scene.FindPrefab("Card"), {0, 0, 0}, 0);
+  f.Frames(30);
+  SceneObject* b = scene.Instantiate(*scene.FindPrefab("Card"), {5, 0, 0}, 0);
+  EXPECT_EQ(a->GetComponent<Animator>()->states(), b->GetComponent<Animator>()->states());
+  EXPECT_EQ(a->GetComponent<Animator>()->states(),
+            scene.FindPrefab("Card")->root->GetComponent<Animator>()->states());
+  f.Frames(15);
+  SceneObject* bodyA = a->FindDescendant("Body");
+  SceneObject* bodyB = b->FindDescendant("Body");
+  EXPECT_NEAR(bodyA->localPosition.x, 1.5f, 0.05f);
+  EXPECT_NEAR(bodyB->localPosition.x, 0.5f, 0.05f);
+  EXPECT_NEAR(bodyA->GetComponent<Graphic>()->color.a, 0.625f, 0.02f);
+  EXPECT_NEAR(bodyB->GetComponent<Graphic>()->color.a, 0.875f, 0.02f);
+}
+
 // An alpha track fades the object's canvas group when it has one, else what it draws; a canvas group
 // added during the fade takes it over.
 TEST(AnimatorTest, AnAlphaTrackFadesTheGroupOnceThereIsOne) {
