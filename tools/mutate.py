@@ -57,10 +57,16 @@ def candidates(lines):
     """Every mutant of the file: (line index, description, new line)."""
     found = []
     ended = True  # whether the code before this line ended a statement or opened/closed a block
+    asserting = False  # within a static_assert, which holds at compile time whatever is changed in it
     for n, line in enumerate(lines):
         code = code_part(line)
         stripped = code.strip()
-        if not stripped or stripped.startswith("#") or stripped.startswith("static_assert"):
+        if stripped.startswith("static_assert"):
+            asserting = True
+        if asserting:
+            asserting = not stripped.endswith(";")
+            continue
+        if not stripped or stripped.startswith("#"):
             continue
         continues, ended = not ended, stripped.endswith((";", "{", "}", ":"))
         for table in (COMPARISONS, LOGIC):
