@@ -31,6 +31,7 @@ struct Size {
 // menu's panels, from the menu).
 struct Panel {
   const char* name;
+  const char* shows;  // a text the panel shows, so a panel that did not open cannot pass
   int scene;
   std::vector<std::string> before;  // before the scene loads (the store, the advertising service)
   std::vector<std::string> lines;
@@ -210,7 +211,7 @@ class ReadabilityTest : public ::testing::TestWithParam<Case> {
     for (const std::string& line : c.panel.lines) Run(line);
     // Long enough for the tablet, the panels and their fades to settle.
     Run("wait 1");
-    ASSERT_TRUE(host->Draw() || true);
+    host->Draw();
   }
   Surface Render(const DrawList& list) {
     DrawList copy = list;
@@ -271,13 +272,18 @@ class ReadabilityTest : public ::testing::TestWithParam<Case> {
   int lineNumber = 0;
 };
 
+void ExpectShown(const std::vector<ShownText>& texts, const std::string& text) {
+  EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const ShownText& t) { return t.text == text; }))
+      << "\"" << text << "\" is not shown";
+}
+
 // 10 px in the smallest window, and the same share of the window at the larger size.
 TEST_P(ReadabilityTest, EveryShownTextIsLargeEnough) {
   const Case& c = GetParam();
   Open(c);
   if (HasFatalFailure()) return;
   std::vector<ShownText> texts = ShownTexts(false);
-  ASSERT_FALSE(texts.empty()) << "the panel shows no text";
+  ExpectShown(texts, c.panel.shows);
   const float k = std::min(c.size.w / 1600.0f, c.size.h / 800.0f);
   const int smallest = static_cast<int>(std::lround(20 * k));
   int least = 1000;
@@ -295,7 +301,7 @@ TEST_P(ReadabilityTest, EveryShownTextStandsOutFromItsGround) {
   Open(c);
   if (HasFatalFailure()) return;
   std::vector<ShownText> texts = ShownTexts(true);
-  ASSERT_FALSE(texts.empty()) << "the panel shows no text";
+  ExpectShown(texts, c.panel.shows);
   float lowest = 1000;
   for (const ShownText& t : texts) {
     lowest = std::min(lowest, t.contrast);
@@ -322,57 +328,62 @@ std::vector<std::string> InApp(const char* open, std::vector<std::string> then =
 
 const std::vector<Panel>& Panels() {
   static const std::vector<Panel> panels{
-      {"menu", 0, {}, {}},
-      {"name", 0, {}, {"tap object YeniOyun"}},
-      {"new_game_question", 0, {"pref float para 5"}, {"tap object YeniOyun"}},
-      {"office", 1, {}, {}},
-      {"lower_floor", 1, {}, {"call UIManager.ChangeRoom", "wait 1"}},
-      {"news", 1, {"seed 5"}, {"set Saat.SaatHızı 1000000", "frames 3725"}},
-      {"tablet", 1, {}, kTabletUp},
-      {"market", 1, {}, InApp("MarketMenuButton")},
-      {"market_rich", 1, {"pref float para 1000000000000"}, InApp("MarketMenuButton")},
+      {"menu", "Yeni Oyun", 0, {}, {}},
+      {"name", "Bakanın adı nedir?", 0, {}, {"tap object YeniOyun"}},
+      {"new_game_question", "Evet, yeni oyun", 0, {"pref float para 5"}, {"tap object YeniOyun"}},
+      {"office", "T.C. HAZİNE BAKANLIĞI", 1, {}, {}},
+      {"lower_floor", "UST", 1, {}, {"call UIManager.ChangeRoom", "wait 1"}},
+      {"news", "#SonDakika", 1, {"seed 5"}, {"set Saat.SaatHızı 1000000", "frames 3725"}},
+      {"tablet", "T.C. Hazine Bakanlığı - Resmi Tablet", 1, {}, kTabletUp},
+      {"market", "Kebap Büfesi", 1, {}, InApp("MarketMenuButton")},
+      {"market_rich", "Kebap Büfesi", 1, {"pref float para 1000000000000"}, InApp("MarketMenuButton")},
       // The stand bought with the last lira: its upgrade's price cannot be paid.
       {"market_owned",
+       "Geliştir",
        1,
        {"pref float para 1000"},
        InApp("MarketMenuButton", {"tap object KebapSatinAl", "wait 1", "call UIManager.TabletUp", "wait 0.5",
                                   "call UIManager.MarketMenuButton"})},
-      {"exchange", 1, {}, InApp("BorsaMenuButton")},
-      {"exchange_list", 1, {}, InApp("BorsaMenuButton", {"tap object KurSec"})},
+      {"exchange", "Varlıklarım", 1, {}, InApp("BorsaMenuButton")},
+      {"exchange_list", "Pound", 1, {}, InApp("BorsaMenuButton", {"tap object KurSec"})},
       {"exchange_quote",
+       "100 DOLAR",
        1,
        {"pref float para 1000"},
        InApp("BorsaMenuButton", {"set BorsaManager.inputFields[0].text 100", "tap object AlButonu"})},
-      {"feysbok", 1, {}, InApp("FeysbokMenuButton")},
-      {"feysbok_person", 1, {}, InApp("FeysbokMenuButton", {"tap object Foto2"})},
-      {"feysbok_move", 1, {}, InApp("FeysbokMenuButton", {"tap object Foto2", "tap object Eylem3"})},
+      {"feysbok", "Elif Abla", 1, {}, InApp("FeysbokMenuButton")},
+      {"feysbok_person", "Şaka Yap", 1, {}, InApp("FeysbokMenuButton", {"tap object Foto2"})},
+      {"feysbok_move", "-25", 1, {}, InApp("FeysbokMenuButton", {"tap object Foto2", "tap object Eylem3"})},
       {"feysbok_warning",
+       "Bugünlük hakkınız bitti.",
        1,
        {"pref int hakSayisi 0"},
        InApp("FeysbokMenuButton", {"tap object Foto2", "tap object Eylem3"})},
-      {"settings", 1, {}, InApp("AyarlarMenuButton")},
-      {"reset_question", 1, {}, InApp("AyarlarMenuButton", {"tap object SifirlaButonu"})},
-      {"wp", 1, {}, InApp("WPMenuButton")},
-      {"dc", 1, {}, InApp("DCMenuButton")},
-      {"reddit", 1, {}, InApp("RedditMenuButton")},
-      {"yutup", 1, {}, InApp("YutupMenuButton")},
-      {"insta", 1, {}, InApp("InstaMenuButton")},
-      {"black_market", 1, {}, InApp("KaraMarketMenuButton")},
-      {"export", 1, {}, {"call KayitAktar.DisaAktar"}},
-      {"import", 1, {}, {"call KayitAktar.IceAktar"}},
+      {"settings", "Müzik", 1, {}, InApp("AyarlarMenuButton")},
+      {"reset_question", "Evet, sıfırla", 1, {}, InApp("AyarlarMenuButton", {"tap object SifirlaButonu"})},
+      {"wp", "Danışman Cemil", 1, {}, InApp("WPMenuButton")},
+      {"dc", "# genel", 1, {}, InApp("DCMenuButton")},
+      {"reddit", "r/ekonomi", 1, {}, InApp("RedditMenuButton")},
+      {"yutup", "1,2Mn görüntülenme", 1, {}, InApp("YutupMenuButton")},
+      {"insta", "♥ 2341 beğeni", 1, {}, InApp("InstaMenuButton")},
+      {"black_market", "İkinci El Kasa", 1, {}, InApp("KaraMarketMenuButton")},
+      {"export", "Dışa Aktar", 1, {}, {"call KayitAktar.DisaAktar"}},
+      {"import", "Yükle", 1, {}, {"call KayitAktar.IceAktar"}},
       {"import_question",
+       "Evet, yükle",
        1,
        {},
        {"call KayitAktar.IceAktar",
         "set KayitAktar.kod.text \"HZ1-EgMAAAAAAAAAAAAQAAAAAABQmkQGDEF5xZ9lIEhhbsSxbSiwJeYX\"",
         "call KayitAktar.KoduDene"}},
-      {"ad_question", 1, {"ads ready on"}, {"wait 61", "tap object ReklamTabelasi"}},
-      {"ad_video", 1, {"ads ready on"}, {"call AdManager.PlayRewardedVideoAd"}},
+      {"ad_question", "İzle", 1, {"ads ready on"}, {"wait 61", "tap object ReklamTabelasi"}},
+      {"ad_video", "Reklam", 1, {"ads ready on"}, {"call AdManager.PlayRewardedVideoAd"}},
       {"ad_reward",
+       "Tamam",
        1,
        {"ads ready on"},
        {"call AdManager.PlayRewardedVideoAd", "ads finish rewardedVideo finished"}},
-      {"bankruptcy", 1, {}, {"set Mood.IflasScreen.activeSelf true"}},
+      {"bankruptcy", "İFLAS ETTİNİZ!", 1, {}, {"set Mood.IflasScreen.activeSelf true"}},
   };
   return panels;
 }
