@@ -80,10 +80,8 @@ float* AlphaOf(SceneObject* object) {
 
 void SetAlpha(AnimTrackCache::Faded& f, SceneObject* object, float alpha) {
   // Looking the part up by its kind on every frame of a fade costs more than the rest of the clip.
-  const Scene* scene = object->scene();
-  const std::uint64_t structure = scene ? scene->structureVersion() : 0;
-  if (f.object != object || f.structure != structure || f.parts != object->components().size())
-    f = {object, structure, object->components().size(), AlphaOf(object)};
+  if (f.object != object || f.order != object->sceneOrder() || f.parts != object->components().size())
+    f = {object, object->sceneOrder(), object->components().size(), AlphaOf(object)};
   if (f.alpha) *f.alpha = alpha;
 }
 

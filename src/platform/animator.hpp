@@ -37,7 +37,8 @@ struct AnimTrack {
 // What an animator keeps of each track for its own objects: the target found below the animator's
 // object, kept until objects are made, destroyed or given another parent (a walk cycle looks up its
 // frames on every frame otherwise), and where an alpha track writes (a canvas group's, a renderer's or
-// a widget's alpha), kept while the target, the scene's objects and the target's components stay the same.
+// a widget's alpha), kept while the target and its components stay the same (components are only ever
+// added, so their number tells), whatever else the scene makes or destroys meanwhile.
 struct AnimTrackCache {
   struct Found {
     const SceneObject* from = nullptr;
@@ -46,7 +47,8 @@ struct AnimTrackCache {
   } found;
   struct Faded {
     const SceneObject* object = nullptr;
-    std::uint64_t structure = 0;
+    std::uint64_t order =
+        0;  // the object's place in the scene's order: another object at its address has another
     size_t parts = 0;
     float* alpha = nullptr;
   } faded;

@@ -946,6 +946,44 @@ TEST(AnimatorTest, AnAlphaTrackFadesTheGroupOnceThereIsOne) {
   EXPECT_EQ(image->color.a, 1.0f);
 }
 
+// An alpha track keeps fading its part while the scene makes and destroys other objects, and a part
+// that goes with its object, or moves away with it, is never written again: a new child of the same
+// name is faded instead.
+TEST(AnimatorTest, AnAlphaTrackFollowsItsPartThroughObjectsMadeAndDestroyed) {
+  EngineFixture f;
+  ASSERT_TRUE(f.Load(R"({"templates": [{"name": "C", "components": [{"type": "Image"}]}],
+    "objects": [{"name": "P", "components": [{"type": "Animator", "defaultState": "Fade",
+      "states": [{"name": "Fade", "length": 1, "loop": true, "tracks": [{"target": "C", "property": "alpha",
+        "keys": [[0, 0.25], [1, 0.25]]}]}]}]}]})"));
+  Scene& scene = *f.engine.scene();
+  scene.Instantiate(*scene.FindPrefab("C"), {0, 0, 0}, 0, f.Find("P"));
+  f.Frames(2);
+  EXPECT_EQ(f.Find("P/C")->GetComponent<Graphic>()->color.a, 0.25f);
+  for (int i = 0; i < 3; ++i) {
+    scene.Destroy(scene.CreateObject("Other"));
+    f.Frames(1);
+    f.Find("P/C")->GetComponent<Graphic>()->color.a = 1;
+    f.Frames(1);
+    EXPECT_EQ(f.Find("P/C")->GetComponent<Graphic>()->color.a, 0.25f);
+  }
+  // The same parts again, made just after the first went (often where it was).
+  scene.Destroy(f.Find("P/C"));
+  f.Frames(1);
+  SceneObject* again = scene.Instantiate(*scene.FindPrefab("C"), {0, 0, 0}, 0, f.Find("P"));
+  auto* image = again->GetComponent<Graphic>();
+  image->color.a = 1;
+  f.Frames(2);
+  EXPECT_EQ(image->color.a, 0.25f);
+  // Moved away, it is left as it is, and the next child of that name is faded.
+  scene.SetParent(again, nullptr);
+  SceneObject* third = scene.Instantiate(*scene.FindPrefab("C"), {0, 0, 0}, 0, f.Find("P"));
+  image->color.a = 1;
+  third->GetComponent<Graphic>()->color.a = 1;
+  f.Frames(2);
+  EXPECT_EQ(third->GetComponent<Graphic>()->color.a, 0.25f);
+  EXPECT_EQ(image->color.a, 1.0f);
+}
+
 // With less motion asked for, a decorative track holds its first key while the clip plays on; the
 // other tracks of the same clip go on as they were. Turned off again, it follows the clip's time.
 TEST(AnimatorTest, ADecorativeTrackHoldsItsFirstKeyWhileMotionIsReduced) {
