@@ -133,11 +133,35 @@ class Flock : public ComponentOf<Flock> {
   void Bind(Binder& b) override { b.Field("members", &members); }
 };
 
+// Ticks without a start hook, so a copy of it made during a frame could tick in that same frame.
+class Ticker : public ComponentOf<Ticker> {
+ public:
+  static constexpr const char* kTypeName = "Ticker";
+  void Update() override {
+    if (gNotes) gNotes->push_back("tick");
+  }
+};
+
+// Makes a copy of the "Ticker" template in its first frame tick.
+class Spawner : public ComponentOf<Spawner> {
+ public:
+  static constexpr const char* kTypeName = "Spawner";
+  void Update() override {
+    if (spawned) return;
+    spawned = true;
+    if (gNotes) gNotes->push_back("spawn");
+    scene().Instantiate(*scene().FindPrefab("Ticker"), {}, 0);
+  }
+  bool spawned = false;
+};
+
 class SceneHooksTest : public ::testing::Test {
  protected:
   void SetUp() override {
     f.registry.Register<Holder>();
     f.registry.Register<Flock>();
+    f.registry.Register<Ticker>();
+    f.registry.Register<Spawner>();
     gNotes = &notes;
   }
   void TearDown() override { gNotes = nullptr; }
@@ -178,6 +202,17 @@ TEST_F(SceneHooksTest, AnObjectDestroyedBeforeItsHooksRanNeverRunsThem) {
   for (int i = 0; i < 20; ++i) scene.Instantiate(*scene.FindPrefab("Nest"), {}, 0)->SetActive(false);
   f.Frames(2);
   EXPECT_EQ(notes, std::vector<std::string>(20, "copy:awake"));
+}
+
+// A copy made by a frame tick ticks from the next frame on: a pass of a hook takes only the components
+// there were when it began.
+TEST_F(SceneHooksTest, ACopyMadeByAFrameTickTicksFromTheNextFrame) {
+  ASSERT_TRUE(f.Load(R"({"templates": [{"name": "Ticker", "components": [{"type": "Ticker"}]}],
+    "objects": [{"name": "Spawner", "components": [{"type": "Spawner"}]}]})"));
+  f.Frames(1);
+  EXPECT_EQ(notes, (std::vector<std::string>{"spawn"}));
+  f.Frames(1);
+  EXPECT_EQ(notes, (std::vector<std::string>{"spawn", "tick"}));
 }
 
 // A template's copy runs its load hooks at once where it is shown; a hidden part of it runs them when

@@ -100,6 +100,7 @@ TEST_F(UiSystemTest, AMirroredWidgetKeepsItsRectangle) {
 // How often each object is visited by one walk of the widgets, and the screen rectangle of each.
 struct Walked {
   std::map<std::string, int> visits;
+  std::map<std::string, int> depths;  // below the canvas at the top of the tree
   std::map<std::string, Rect> rects;
   std::vector<std::string> order;
 };
@@ -108,6 +109,7 @@ Walked WalkOf(const UiSystem& ui) {
   Walked w;
   ui.Walk([&](const UiNode& node) {
     ++w.visits[node.object->name];
+    w.depths[node.object->name] = node.depth;
     w.rects[node.object->name] = node.screenRect;
     w.order.push_back(node.object->name);
   });
@@ -149,6 +151,8 @@ TEST(UiSystemPartsTest, TheFirstRectangleAndTheFirstCanvasOfAnObjectCount) {
   EXPECT_FLOAT_EQ(plain.w, 1600);
   EXPECT_FLOAT_EQ(plain.h, 800);
   EXPECT_FLOAT_EQ(w.rects.at("Dot").w, 100);
+  EXPECT_EQ(w.depths,
+            (std::map<std::string, int>{{"UI", 0}, {"Late", 1}, {"Plain", 1}, {"Inner", 1}, {"Dot", 2}}));
 }
 
 // Canvases draw by their sorting order, the lower first; those of the same order in scene order.

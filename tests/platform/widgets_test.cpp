@@ -587,8 +587,8 @@ TEST(InputFieldTest, EnterEndsTheEditEscapeLeavesAndAHiddenFieldLetsGo) {
   EXPECT_EQ(field->text(), "aa");
 }
 
-// A scene that loads lets go of what the old one held: a press in progress (whose release clicks
-// nothing in the new scene), the keyboard and the focus ring.
+// A scene that loads lets go of what the old one held: an open list, a press in progress (whose release
+// clicks nothing in the new scene), the keyboard and the focus ring.
 TEST(InputFieldTest, ANewSceneLetsGoOfThePressTheKeyboardAndTheRing) {
   constexpr const char* kScene = R"({"objects": [
     {"name": "UI", "components": [{"type": "Canvas"}], "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
@@ -597,11 +597,20 @@ TEST(InputFieldTest, ANewSceneLetsGoOfThePressTheKeyboardAndTheRing) {
         "components": [{"type": "Image"}, {"type": "SoundPlayer"},
                        {"type": "Button", "onClick": [{"target": "@UI/Ok", "component": "SoundPlayer", "op": "Play"}]}]},
        {"name": "Name", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [400, 60]}, "position": [100, 300],
-        "components": [{"type": "Image"}, {"type": "InputField"}]}
+        "components": [{"type": "Image"}, {"type": "InputField"}]},
+       {"name": "Choice", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [200, 40]}, "position": [700, 100],
+        "components": [{"type": "Image"}, {"type": "Dropdown", "options": ["Bir", "İki"]}]}
      ]}]})";
   EngineFixture f;
   f.engine.screen = {1600, 800};
   ASSERT_TRUE(f.Load(kScene));
+  // An open list first.
+  f.engine.input.QueuePointerDown({750, 120});
+  f.engine.input.QueuePointerUp();
+  f.Frames(1);
+  ASSERT_NE(f.engine.ui.openDropdown(), nullptr);
+  ASSERT_TRUE(f.Load(kScene));
+  EXPECT_EQ(f.engine.ui.openDropdown(), nullptr);
   f.engine.input.QueuePointerDown({150, 120});
   f.Frames(1);
   f.engine.ui.ring().Step(1);  // after the press, which takes the ring away
