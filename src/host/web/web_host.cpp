@@ -158,7 +158,7 @@ WebHost::WebHost(const std::string& language, bool readOnly, bool lessMotion) {
   ListenToLog();
   engine_->SetSceneBuilder(BuildGameScene);
   builder_ = std::make_unique<DrawListBuilder>("/assets/art", text_);
-  engine_->screen = canvas_;
+  engine_->SetWindowSize(canvas_);
   audio_.Open();
   std::string error;
   if (!engine_->LoadScene(kMenuScene, &error)) hz_js_log(("hazine: " + error).c_str());
@@ -191,7 +191,7 @@ void WebHost::Resize(float width, float height, float pixelsPerCss) {
   engine_->ui.SetMinimumTouchSize(phone ? 44 * perCss : 0);
   engine_->ui.SetSmallScreen(phone);
   redrawAll_ = true;  // a resized canvas is empty
-  engine_->screen = canvas_;
+  engine_->SetWindowSize(canvas_);
 }
 
 void WebHost::Pointer(int kind, int finger, float x, float y) {
@@ -230,7 +230,7 @@ std::string WebHost::FocusLabel() const {
 
 void WebHost::Frame(double seconds) {
   if (scripted_) return;
-  engine_->screen = canvas_;
+  engine_->SetWindowSize(canvas_);
   // The engine's frame policy pays back a long stall (a hidden tab, a slow phone).
   engine_->Frame(seconds);
   audio_.Play(engine_->sounds());
@@ -340,7 +340,14 @@ void WebHost::AddCommands(ScriptRunner& runner) {
        "print every pressable control shown: its path, drawn rectangle and touch area (canvas pixels)",
        [](ScriptCall& call) {
          auto f = ScriptRunner::FormatFloat;
-         for (const auto& p : call.runner.host().engine().ui.Pressables()) {
+         const Viewport view = call.runner.host().engine().viewport();
+         for (auto p : call.runner.host().engine().ui.Pressables()) {
+           // In canvas pixels, as `point` and `tap` take them.
+           for (Rect* r : {&p.drawn, &p.touch}) {
+             const Vec2 at = view.ToWindow({r->x, r->y});
+             r->x = at.x;
+             r->y = at.y;
+           }
            call.runner.out() << "control " << ScriptRunner::Quote(PathOf(p.object)) << ' ' << f(p.drawn.x)
                              << ' ' << f(p.drawn.y) << ' ' << f(p.drawn.w) << ' ' << f(p.drawn.h) << ' '
                              << f(p.touch.x) << ' ' << f(p.touch.y) << ' ' << f(p.touch.w) << ' '
@@ -386,7 +393,7 @@ std::string WebHost::RunScript(const std::string& lines) {
   scripted_ = false;
   // The runner listened to the game's log while it ran; the page's console does again.
   ListenToLog();
-  engine_->screen = canvas_;
+  engine_->SetWindowSize(canvas_);
   FollowMotion();
   return out.str();
 }

@@ -71,7 +71,8 @@ class WebHost : public ScriptHost {
   TestAdService& ads() override { return ads_; }
   void RunFrame(double seconds) override;
   void SetCulture(const Culture& culture) override { engine_->culture = &culture; }
-  void SetScreen(float width, float height) override { engine_->screen = {width, height}; }
+  // A canvas of that size, laid out as the page's own canvas is.
+  void SetScreen(float width, float height) override { engine_->SetWindowSize({width, height}); }
   void AddCommands(ScriptRunner& runner) override;
 
  private:
