@@ -339,6 +339,7 @@ void DrawListBuilder::BuildWorld(const Engine& engine, DrawList& out) {
         box.wrap = box.width > 0;
         box.lineSpacing = text->lineSpacing;
         if (box.px < 2 || box.px > 1000) continue;
+        box.minPx = engine.ui.minimumTextSize();
         Color base = text->color;
         base.a = 1;
         const TextLayout& layout =
@@ -491,6 +492,7 @@ void DrawListBuilder::DrawUiNode(const Engine& engine, const UiNode& node, DrawL
       box.width = rect.w;
       box.height = rect.h;
       box.px = std::max(1, static_cast<int>(std::lround(label->fontSize * k)));
+      box.minPx = engine.ui.minimumTextSize();
       box.alignment = std::clamp(label->alignment, 0, 8);
       box.wrap = label->wrap;
       box.shrinkToFit = label->shrinkToFit;
@@ -576,6 +578,7 @@ void DrawListBuilder::DrawOpenDropdown(const Engine& engine, DrawList& out) {
     box.width = r.w - 36 * k;
     box.height = r.h;
     box.px = std::max(1, static_cast<int>(std::lround(fontSize * k)));
+    box.minPx = engine.ui.minimumTextSize();
     box.alignment = 3;
     box.wrap = false;
     box.shrinkToFit = true;
@@ -639,6 +642,7 @@ const TextLayout& DrawListBuilder::Layout(std::string_view text, bool rich, Colo
   AppendBytes(key, box.width);
   AppendBytes(key, box.height);
   AppendBytes(key, box.px);
+  AppendBytes(key, box.minPx);
   AppendBytes(key, box.alignment);
   AppendBytes(key, box.wrap);
   AppendBytes(key, box.shrinkToFit);

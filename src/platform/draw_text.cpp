@@ -263,11 +263,12 @@ std::vector<StyledRun> PlainText(std::string_view text, Color base, bool bold) {
 
 TextLayout LayOutText(const std::vector<StyledRun>& runs, const TextBox& box, TextMeasurer& measurer) {
   auto pieces = Split(runs);
-  int px = std::max(1, box.px);
+  const int floor = std::max(1, box.minPx);
+  int px = std::max(floor, box.px);
   auto lines = Breaker(runs, box, px, measurer).Break(pieces);
   if (box.shrinkToFit && !Fits(lines, box, px, measurer)) {
     // The largest size that fits, found by halving the range of sizes.
-    int lo = std::max(1, box.px / 3), hi = px - 1, best = lo;
+    int lo = std::max(floor, box.px / 3), hi = px - 1, best = lo;
     while (lo <= hi) {
       int mid = (lo + hi) / 2;
       auto trial = Breaker(runs, box, mid, measurer).Break(pieces);

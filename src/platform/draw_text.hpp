@@ -40,6 +40,7 @@ struct TextBox {
   int alignment = 4;  // 0..8: upper left, upper centre, ... lower right
   bool wrap = true;
   bool shrinkToFit = false;  // a text too large for the box is set smaller, down to a third of px
+  int minPx = 1;             // no smaller than this, whatever px and the box say (a phone's readable floor)
   float lineSpacing = 1;
 };
 

@@ -58,6 +58,11 @@ class UiSystem {
   // drawn above it, goes to the nearest such widget.
   void SetMinimumTouchSize(float pixels) { minTouch_ = pixels; }
   float minimumTouchSize() const { return minTouch_; }
+  // The smallest text drawn, in screen pixels (0: as the scene data and the boxes make it). A host on a
+  // small screen sets what is readable at arm's length: no text is laid out smaller, and a text that
+  // shrinks to fit its box stops there.
+  void SetMinimumTextSize(int pixels) { minText_ = pixels; }
+  int minimumTextSize() const { return minText_; }
   // A phone's screen (its shorter side under 500 CSS px), as the host tells it: layouts made for a
   // window's room give way to ones a thumb and an eye at arm's length can use (the raised tablet fills
   // the screen's height).
@@ -127,6 +132,7 @@ class UiSystem {
   InputField* focused_ = nullptr;
   Dropdown* openDropdown_ = nullptr;
   float minTouch_ = 0;
+  int minText_ = 0;
   bool smallScreen_ = false;
   FocusRing ring_{engine_, *this};
 };

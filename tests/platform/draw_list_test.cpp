@@ -113,6 +113,30 @@ TEST_F(LayoutTest, ShrinksToFitAndCutsWordsWiderThanTheBox) {
   EXPECT_EQ(cut2.runs[1].text, "k");
 }
 
+// A floor under the sizes (a phone's readable size): a smaller wanted size is raised to it, a text
+// shrinking to fit stops at it, and a larger size is left as it is.
+TEST_F(LayoutTest, NoTextIsSetBelowTheFloor) {
+  struct Case {
+    int px, minPx;
+    bool shrink;
+    int expected;
+  };
+  // 10 characters in a box 120 wide: they fit up to 24 px.
+  const Case cases[] = {{12, 1, false, 12},  {12, 18, false, 18}, {40, 1, true, 24},
+                        {40, 30, true, 30},  {40, 20, true, 24},  {20, 30, true, 30},
+                        {40, 30, false, 40}, {40, 0, true, 24},   {30, 30, true, 30}};
+  for (const Case& c : cases) {
+    auto layout = Lay("abcdefghij", {.width = 120,
+                                     .height = 60,
+                                     .px = c.px,
+                                     .alignment = 3,
+                                     .wrap = false,
+                                     .shrinkToFit = c.shrink,
+                                     .minPx = c.minPx});
+    EXPECT_EQ(layout.px, c.expected) << c.px << " px, floor " << c.minPx << (c.shrink ? ", shrinking" : "");
+  }
+}
+
 TEST_F(LayoutTest, StylesOfOneLineShareRunsAndKeepTheirOrder) {
   auto runs = ParseRichText("<color=red>Al</color> 5 <b>USD</b>", kBase, false);
   auto layout = LayOutText(runs, {.width = 0, .height = 0, .px = 20, .alignment = 0}, m);
@@ -327,6 +351,28 @@ TEST_F(DrawListTest, SlidersFillToTheirValueAndImagesClipTheirFill) {
       clipped = true;
     }
   EXPECT_TRUE(clipped);
+}
+
+// The host's smallest text size holds for widgets' texts and texts in the world alike.
+TEST_F(DrawListTest, TheSmallestTextSizeRaisesSmallerTexts) {
+  auto sizeOf = [&](const std::string& text) {
+    for (const auto& c : list.commands)
+      if (c.op == DrawOp::Text && c.text == text) return c.px;
+    return 0;
+  };
+  ASSERT_EQ(sizeOf("Hazine:"), 20);
+  ASSERT_EQ(sizeOf("+ 5"), 40);
+  f.engine.ui.SetMinimumTextSize(30);
+  builder.Build(f.engine, list);
+  EXPECT_EQ(sizeOf("Hazine:"), 30);
+  EXPECT_EQ(sizeOf("5"), 30);
+  EXPECT_EQ(sizeOf("+ 5"), 40);
+  f.engine.ui.SetMinimumTextSize(50);
+  builder.Build(f.engine, list);
+  EXPECT_EQ(sizeOf("+ 5"), 50);
+  f.engine.ui.SetMinimumTextSize(0);
+  builder.Build(f.engine, list);
+  EXPECT_EQ(sizeOf("Hazine:"), 20);
 }
 
 TEST_F(DrawListTest, WorldTextsAreCentredOnTheirAnchorAndTheSameSceneGivesTheSameList) {

@@ -53,6 +53,12 @@ bool Near(const Rect& a, const Rect& b) {
   return a.x - 16 < b.x + b.w && b.x - 16 < a.x + a.w && a.y - 16 < b.y + b.h && b.y - 16 < a.y + a.h;
 }
 
+Rect Intersection(const Rect& a, const Rect& b) {
+  float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  float x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
 Rect Union(const Rect& a, const Rect& b) {
   float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
   return {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
@@ -190,6 +196,7 @@ void WebHost::Resize(float width, float height, float pixelsPerCss) {
   bool phone = std::min(canvas_.x, canvas_.y) / perCss < 500;
   engine_->ui.SetMinimumTouchSize(phone ? 44 * perCss : 0);
   engine_->ui.SetSmallScreen(phone);
+  engine_->ui.SetMinimumTextSize(phone ? static_cast<int>(std::ceil(12 * perCss)) : 0);
   redrawAll_ = true;  // a resized canvas is empty
   engine_->SetWindowSize(canvas_);
 }
@@ -332,9 +339,29 @@ std::string PathOf(const SceneObject* object) {
   return path;
 }
 
+// Each run of text the last frame drew where it can be seen (inside the screen and its clips, not
+// transparent), with its size after the layout fitted it to its box.
+void PrintShownTexts(const DrawList& list, std::ostream& out) {
+  auto f = ScriptRunner::FormatFloat;
+  std::vector<Rect> clips{{0, 0, list.screen.x, list.screen.y}};
+  for (const DrawCommand& c : list.commands) {
+    if (c.op == DrawOp::PushClip) clips.push_back(Intersection(clips.back(), c.rect));
+    if (c.op == DrawOp::PopClip && clips.size() > 1) clips.pop_back();
+    if (c.op != DrawOp::Text || c.color.a <= 0 || c.text.empty()) continue;
+    Rect seen = Intersection(clips.back(), c.Bounds());
+    if (seen.w <= 0 || seen.h <= 0) continue;
+    out << "text " << c.px << ' ' << f(seen.x) << ' ' << f(seen.y) << ' ' << f(seen.w) << ' ' << f(seen.h)
+        << ' ' << ScriptRunner::Quote(std::string(c.text)) << '\n';
+  }
+}
+
 }  // namespace
 
 void WebHost::AddCommands(ScriptRunner& runner) {
+  runner.AddCommand({"texts", "",
+                     "print every run of text the last frame shows: its size and its seen rectangle (canvas "
+                     "pixels)",
+                     [this](ScriptCall& call) { PrintShownTexts(shown_, call.runner.out()); }});
   runner.AddCommand(
       {"controls", "",
        "print every pressable control shown: its path, drawn rectangle and touch area (canvas pixels)",

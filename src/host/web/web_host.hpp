@@ -47,7 +47,7 @@ class WebHost : public ScriptHost {
 
   // The canvas in device pixels, and how many of them make a CSS pixel. On a screen whose shorter side
   // is under 500 CSS pixels (a phone), every pressable control takes presses over at least 44 x 44 CSS
-  // pixels, a thumb's width, and the engine lays out for a small screen.
+  // pixels, a thumb's width, no text is under 12 CSS pixels, and the engine lays out for a small screen.
   void Resize(float width, float height, float pixelsPerCss);
   // kind 0 down, 1 move, 2 up; finger < 0 is the mouse, else a touch's identifier.
   void Pointer(int kind, int finger, float x, float y);
