@@ -115,14 +115,28 @@ void Animator::Play(const std::string& state) {
   if (const auto* clip = Clip(state)) Apply(*clip, 0);
 }
 
+const bool* Animator::BoolNamed(const std::string& name) const {
+  for (const auto& [n, value] : bools_)
+    if (n == name) return &value;
+  return nullptr;
+}
+
+bool* Animator::BoolNamed(const std::string& name) {
+  return const_cast<bool*>(std::as_const(*this).BoolNamed(name));
+}
+
 void Animator::SetBool(const std::string& name, bool value) {
-  bools_[name] = value;
+  if (bool* kept = BoolNamed(name)) {
+    *kept = value;
+  } else {
+    bools_.emplace_back(name, value);
+  }
   CheckTransitions();
 }
 
 bool Animator::GetBool(const std::string& name) const {
-  auto it = bools_.find(name);
-  return it != bools_.end() && it->second;
+  const bool* kept = BoolNamed(name);
+  return kept && *kept;
 }
 
 void Animator::SetTrigger(const std::string& name) {
@@ -140,9 +154,7 @@ void Animator::CheckTransitions() {
       Play(t.to);
       return;
     }
-    auto it = bools_.find(t.param);
-    bool value = it != bools_.end() && it->second;
-    if (value == t.value && state_ != t.to) {
+    if (GetBool(t.param) == t.value && state_ != t.to) {
       Play(t.to);
       return;
     }
@@ -274,9 +286,15 @@ bool Animator::Configure(const nlohmann::json& entry, std::string& error) {
         states->transitions.push_back(std::move(tr));
       }
     }
-    if (entry.contains("params"))
-      for (auto it = entry["params"].begin(); it != entry["params"].end(); ++it)
-        bools_[it.key()] = it.value().get<bool>();
+    if (entry.contains("params")) {
+      for (auto it = entry["params"].begin(); it != entry["params"].end(); ++it) {
+        if (bool* kept = BoolNamed(it.key())) {
+          *kept = it.value().get<bool>();
+        } else {
+          bools_.emplace_back(it.key(), it.value().get<bool>());
+        }
+      }
+    }
   } catch (const std::exception& e) {
     error = std::string("animator data: ") + e.what();
     return false;

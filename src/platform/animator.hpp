@@ -3,9 +3,9 @@
 // The engine runs the clips, so what a hit test sees always follows what the player sees.
 #pragma once
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/component.hpp"
@@ -115,7 +115,11 @@ class Animator final : public ComponentOf<Animator> {
   std::shared_ptr<const AnimStates> states_;    // none until the scene data gives some
   mutable std::vector<AnimTrackCache> caches_;  // by AnimTrack::index, made when a clip first plays
   std::string defaultState_;
-  std::map<std::string, bool> bools_;
+  // The bool parameters by name: an animator has a handful, and a copy of a template takes the room of
+  // a tree's root per animator however few it has.
+  std::vector<std::pair<std::string, bool>> bools_;
+  bool* BoolNamed(const std::string& name);
+  const bool* BoolNamed(const std::string& name) const;
   std::vector<std::string> triggers_;
   std::string state_;
   float time_ = 0;

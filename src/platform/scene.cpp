@@ -443,6 +443,7 @@ SceneObject* Scene::CloneTree(const SceneObject& source, SceneObject* parent,
   copy->localScale_ = source.localScale;
   copy->rotationZ_ = source.rotationZ;
   copy->SetActive(source.activeSelf());
+  copy->components_.reserve(source.components().size());
   for (const auto& c : source.components()) copy->AdoptComponent(c->Clone());
   map.emplace_back(&source, copy);
   for (auto* child : source.children()) CloneTree(*child, copy, map);

@@ -146,7 +146,7 @@ void SceneObject::SetWorldPosition(Vec3 world) {
 void SceneObject::AdoptComponent(std::unique_ptr<Component> component) {
   component->gameObject = this;
   components_.push_back(std::move(component));
-  widgetParts_.ready = false;
+  if (widgetParts_) widgetParts_->ready = false;
 }
 
 }  // namespace hz

@@ -126,7 +126,12 @@ class SceneObject {
   Scene* scene() const { return scene_; }
   // The object's place in its scene's order: rises with every object the scene makes.
   std::uint64_t sceneOrder() const { return sceneOrder_; }
-  WidgetParts& widgetParts() const { return widgetParts_; }
+  // Found for widgets only: an object that is none (a lying egg) keeps no room for them.
+  WidgetParts& widgetParts() const {
+    if (!widgetParts_) widgetParts_ = std::make_unique<WidgetParts>();
+    return *widgetParts_;
+  }
+  bool keepsWidgetParts() const { return widgetParts_ != nullptr; }
   // Engine bookkeeping, kept by the scene: marked for freeing at the end of this frame; part of a
   // template, not of the playing scene.
   bool destroyed() const { return destroyed_; }
@@ -152,7 +157,7 @@ class SceneObject {
   bool prototype_ = false;
   size_t storageIndex_ = 0;
   std::uint64_t sceneOrder_ = 0;  // rises with the place in the scene's order
-  mutable WidgetParts widgetParts_;
+  mutable std::unique_ptr<WidgetParts> widgetParts_;
   HierarchyVersions* versions_;              // its scene's
   mutable std::uint64_t activeVersion_ = 0;  // the scene's hierarchy version when activeChain_ was found
   mutable bool activeChain_ = true;          // shown itself and every parent

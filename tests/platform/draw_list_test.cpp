@@ -15,6 +15,7 @@
 #include "platform/particle_system.hpp"
 #include "platform/renderer.hpp"
 #include "platform/scene_object.hpp"
+#include "platform/ui_system.hpp"
 #include "scenes/game_scenes.hpp"
 #include "support/fixed_measurer.hpp"
 
@@ -557,6 +558,43 @@ TEST(DrawListParticlesTest, ParticlesKeepTheirPictureShapeAndFadeAtTheEnd) {
   ASSERT_EQ(list.commands.size(), 3u);
   EXPECT_NEAR(list.commands[0].color.a, 0.5f, 0.02f);
   std::filesystem::remove_all(dir);
+}
+
+// Only widgets keep room for their widget parts: a world picture and copies of a world template (lying
+// eggs) keep none, after frames, a drawn list and a press, while the widgets beside them do.
+TEST(DrawListWidgetPartsTest, OnlyWidgetsKeepWidgetParts) {
+  EngineFixture f;
+  f.engine.screen = {1600, 800};
+  std::string error;
+  ASSERT_TRUE(f.Load(R"({"templates": [{"name": "Egg", "components": [
+      {"type": "SpriteRenderer", "sprite": "a/egg"}, {"type": "Collider2D", "circle": true, "radius": 0.3}]}],
+    "objects": [
+    {"name": "Cam", "components": [{"type": "Camera", "orthographicSize": 4}]},
+    {"name": "Desk", "components": [{"type": "SpriteRenderer", "sprite": "a/desk"}]},
+    {"name": "UI", "components": [{"type": "Canvas"}], "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+     "children": [{"name": "Button", "rect": {"anchorMin": [0, 0], "anchorMax": [0, 0], "sizeDelta": [100, 50]},
+       "position": [300, 200], "components": [{"type": "Image"}, {"type": "Button"}]}]}]})",
+                     &error))
+      << error;
+  Scene& scene = *f.engine.scene();
+  std::vector<SceneObject*> eggs;
+  for (int i = 0; i < 3; ++i)
+    eggs.push_back(scene.Instantiate(*scene.FindPrefab("Egg"), {i - 1.0f, 0, 0}, 0));
+  f.Frames(3);
+  FixedMeasurer m;
+  DrawListBuilder builder{AssetDir() + "/art", m};
+  DrawList list;
+  builder.Build(f.engine, list);
+  f.engine.ui.IsOverWidget({300, 200});
+  f.engine.ui.IsOverWidget({800, 400});
+  EXPECT_TRUE(f.Find("UI")->keepsWidgetParts());
+  EXPECT_TRUE(f.Find("UI/Button")->keepsWidgetParts());
+  EXPECT_FALSE(f.Find("Desk")->keepsWidgetParts());
+  EXPECT_FALSE(f.Find("Cam")->keepsWidgetParts());
+  for (const SceneObject* egg : eggs) EXPECT_FALSE(egg->keepsWidgetParts());
+  EXPECT_FALSE(scene.FindPrefab("Egg")->root->keepsWidgetParts());
+  // What a widget's parts say is found from its components as before.
+  EXPECT_EQ(WidgetPartsOf(*f.Find("UI/Button")).inputKind, WidgetParts::Input::Button);
 }
 
 }  // namespace

@@ -796,6 +796,39 @@ TEST(AnimatorTest, BoolsSwitchStatesAndClipsEndOnTheirLastKey) {
   EXPECT_EQ(f.Find("Door")->localPosition.x, 2.0f);
 }
 
+// Bool parameters are kept by name: those the data gives, those set later, and any other reads false.
+// Setting one again changes only that one, and a transition reads the value it was last given.
+TEST(AnimatorTest, BoolParametersAreKeptByName) {
+  EngineFixture f;
+  ASSERT_TRUE(
+      f.Load(R"({"objects": [{"name": "Lift", "components": [{"type": "Animator", "defaultState": "Idle",
+    "params": {"acil": true, "kapan": false},
+    "states": [{"name": "Idle", "length": 0}, {"name": "Shut", "length": 0}, {"name": "Run", "length": 0}],
+    "transitions": [{"param": "kapan", "value": true, "to": "Shut"}, {"param": "kos", "value": true, "to": "Run"}]}]}]})"));
+  auto* animator = f.Find("Lift")->GetComponent<Animator>();
+  struct Case {
+    const char* name;
+    bool value;
+  };
+  for (const Case& c : {Case{"acil", true}, Case{"kapan", false}, Case{"kos", false}, Case{"yok", false}}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(animator->GetBool(c.name), c.value);
+  }
+  EXPECT_EQ(animator->state(), "Idle");
+  animator->SetBool("kos", true);  // a name the data did not give
+  EXPECT_EQ(animator->state(), "Run");
+  EXPECT_TRUE(animator->GetBool("kos"));
+  animator->SetBool("acil", false);
+  EXPECT_FALSE(animator->GetBool("acil"));
+  EXPECT_TRUE(animator->GetBool("kos"));
+  EXPECT_FALSE(animator->GetBool("kapan"));
+  EXPECT_EQ(animator->state(), "Run");
+  animator->SetBool("kos", false);
+  animator->SetBool("kapan", true);  // the first transition whose value holds wins
+  EXPECT_EQ(animator->state(), "Shut");
+  EXPECT_TRUE(animator->GetBool("kapan"));
+}
+
 // A clip that has ended plays again from its start when its state is played again.
 TEST(AnimatorTest, AnEndedClipPlaysAgain) {
   EngineFixture f;
