@@ -3,8 +3,10 @@
 // frame per animation frame) beside a page that only clears its canvas, the first frame after
 // navigation, the compressed size of every file the page downloads, the heap after an hour of scripted
 // play; and a slow phone (pixel ratio 3, the processor slowed six times): the first frame from the
-// offline copy, frame rates idle, tapping and in the market, and the time from a touch to its frame. Prints "NAME = VALUE UNIT (target ...)" lines as bench/run.sh reads them.
-// usage: node bench/web/web_bench.mjs [--quick]
+// offline copy and where it waited, frame rates idle, tapping and in the market, and the time from a
+// touch to its frame; and a first visit over a slow mobile link. Prints "NAME = VALUE UNIT (target ...)"
+// lines as bench/run.sh reads them. --start measures only the start: the download, the first frames.
+// usage: node bench/web/web_bench.mjs [--quick] [--start]
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from "node:fs";
 import { execFileSync, spawn } from "node:child_process";
 import os from "node:os";
@@ -13,6 +15,7 @@ import zlib from "node:zlib";
 import { serve, launch, phone, open, started, run, touch, where, chromiumPath, SITE, newGame, controlledByServiceWorker } from "../../tests/web/harness.mjs";
 
 const quick = process.argv.includes("--quick");
+const startOnly = process.argv.includes("--start");
 const figure = (name, value, unit, target) => console.log(`${name} = ${value} ${unit} (${target})`);
 const percentile = (values, p) => {
   const s = [...values].sort((a, b) => a - b);
@@ -62,14 +65,17 @@ async function slowPhone() {
   await controlledByServiceWorker(page);
   const cdp = await context.newCDPSession(page);
   await cdp.send("Emulation.setCPUThrottlingRate", { rate: 6 });
-  const cached = [];
+  const cached = [], steps = [];
   for (let i = 0; i < (quick ? 1 : 3); ++i) {
     await page.reload();
     await started(page);
     cached.push(await page.evaluate(() => window.hazine.firstFrameAt()));
+    steps.push(await startSteps(page));
   }
   figure("web slow phone first frame from cache", percentile(cached, 0.5).toFixed(0), "ms",
     `target <= 1500 ms, 6x slower processor, median of ${cached.length}`);
+  console.log(`(where the first frame from cache waited, ms from navigation, median: ${medianSteps(steps)})`);
+  if (startOnly) return context.close();
   await page.waitForFunction(() => window.hazine.picturesDecoded() > 0, null, { timeout: 60000 });
   await touch(page, "YeniOyun");
   await page.waitForTimeout(1000);
@@ -109,6 +115,65 @@ async function slowPhone() {
   figure("web slow phone open market", (await fps(page, seconds)).toFixed(1), "fps", "target >= 55 fps");
   if (page.errors.length) throw new Error("page errors: " + page.errors.join("; "));
   await context.close();
+}
+
+// The steps of the page's start as it marks them (hazine.js), in ms from navigation, beside the
+// moment the page's own HTML was parsed.
+const startSteps = (page) => page.evaluate(() => {
+  const steps = { "page parsed": performance.getEntriesByType("navigation")[0].domInteractive };
+  for (const m of performance.getEntriesByType("mark")) if (m.name.startsWith("hazine ")) steps[m.name.slice(7)] = m.startTime;
+  return steps;
+});
+const medianSteps = (runs) => Object.keys(runs[0]).map((step) => `${step} ${percentile(runs.map((r) => r[step]), 0.5).toFixed(0)}`).join(", ");
+
+// A first visit over a slow mobile link (150 ms each way, 1.6 Mbps down, 750 kbps up) on a phone whose
+// processor is four times slower: nothing cached, no service worker yet. The first frame, where it
+// waited, and the bytes the server sent for the visit beside the site's compressed size.
+async function firstVisitSlowLink() {
+  const runs = [], steps = [];
+  let bytes = 0;
+  for (let i = 0; i < (quick ? 1 : 3); ++i) {
+    const context = await phone(browser, { deviceScaleFactor: 3 });
+    const page = await context.newPage();
+    page.errors = [];
+    page.on("pageerror", (e) => page.errors.push(e.message));
+    const cdp = await context.newCDPSession(page);
+    await cdp.send("Network.enable");
+    await cdp.send("Network.emulateNetworkConditions", { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8,
+      uploadThroughput: 750e3 / 8 });
+    await cdp.send("Emulation.setCPUThrottlingRate", { rate: 4 });
+    const from = site.served.length;
+    await page.goto(site.url);
+    await page.waitForFunction(() => window.hazine && window.hazine.firstFrameAt() > 0, null, { timeout: 60000 });
+    runs.push(await page.evaluate(() => window.hazine.firstFrameAt()));
+    steps.push(await startSteps(page));
+    await controlledByServiceWorker(page);
+    await page.waitForTimeout(300);
+    bytes = site.served.slice(from).filter((r) => r.status === 200).reduce((n, r) => n + r.bytes, 0);
+    if (page.errors.length) throw new Error("page errors: " + page.errors.join("; "));
+    await context.close();
+  }
+  figure("web first visit slow link first frame", percentile(runs, 0.5).toFixed(0), "ms",
+    `target <= 5000 ms, 150 ms / 1.6 Mbps, 4x slower processor, median of ${runs.length}`);
+  console.log(`(where the first visit waited, ms from navigation, median: ${medianSteps(steps)})`);
+  const compressed = siteCompressed();
+  figure("web first visit bytes served", (bytes / compressed).toFixed(3), "x",
+    `target <= 1.1 x, ${bytes} bytes served, the site is ${compressed} bytes in its smallest built copies`);
+}
+// The site as its smallest built copies hold it (the file, its .br or its .gz): every file a visit can
+// use, so not the screenshots, which serve only an install dialog.
+function siteCompressed() {
+  const size = (file) => (existsSync(file) ? statSync(file).size : Infinity);
+  let n = 0;
+  const walk = (dir) => {
+    for (const name of readdirSync(dir)) {
+      const full = path.join(dir, name);
+      if (statSync(full).isDirectory()) { if (name !== "screenshots") walk(full); }
+      else if (!/\.(br|gz)$/.test(name)) n += Math.min(size(full), size(full + ".br"), size(full + ".gz"));
+    }
+  };
+  walk(SITE);
+  return n;
 }
 
 // Lighthouse (mobile, its own throttling) against the server scripts/web.sh serves with (python's
@@ -159,6 +224,13 @@ try {
     await context.close();
   }
   figure("web first frame", percentile(firsts, 0.5).toFixed(0), "ms", "target <= 1500 ms, median of " + firsts.length);
+  if (startOnly) {
+    await slowPhone();
+    await firstVisitSlowLink();
+    await browser.close();
+    site.server.close();
+    process.exit(0);
+  }
 
   // The office as a player sees it: tablet down, the walkers and the clock moving, a tap now and then.
   // The page's own loop is held, so each animation frame runs exactly one engine frame, the one timed.
@@ -218,6 +290,7 @@ try {
     `anchor, ${times.draw.length} of ${times.frame.length} frames drawn`);
 
   await slowPhone();
+  await firstVisitSlowLink();
 
   // An hour of play: a tap every ten seconds, the exchange and the market opened now and then.
   const minutes = quick ? 2 : 60;

@@ -20,6 +20,9 @@ const hazineWeb = (() => {
   const named = (file) => FILES[file] || file;
 
   // ---- loading -------------------------------------------------------------------------------------
+  // The steps of the start, as marks on the page's timeline (the page's benchmark reads them back).
+  const mark = (step) => performance.mark("hazine " + step);
+  mark("script");
   let shareData = 0.7; // of the bar: the data file, then the pictures
   function progress(fraction, text) {
     fill.style.width = Math.round(Math.max(0, Math.min(1, fraction)) * 100) + "%";
@@ -520,6 +523,8 @@ const hazineWeb = (() => {
   // the frames and suspends the sound, and both come back on return (the game takes up where it was).
   const portrait = window.matchMedia("(orientation: portrait)");
   let last = 0, looping = false;
+  let showedFirstFrame;
+  const firstFrameShown = new Promise((resolve) => { showedFirstFrame = resolve; });
   web.held = false; // the page's benchmark drives the frames itself
   const shown = () => document.visibilityState !== "hidden" && !portrait.matches;
   function frame(now) {
@@ -538,6 +543,8 @@ const hazineWeb = (() => {
     web.framesRun = (web.framesRun || 0) + 1;
     if (!web.firstFrameAt) {
       web.firstFrameAt = performance.now();
+      mark("first frame");
+      showedFirstFrame();
       // Counted here, not when a test asks: on a busy machine the later pictures keep arriving meanwhile.
       web.picturesAtFirstFrame = web.pictures.size;
       loading.style.display = "none";
@@ -659,7 +666,9 @@ const hazineWeb = (() => {
   const fontsLoaded = loadFonts();
   // Only one tab of the game writes the save (page/claim.js).
   hazineClaim.onLost = () => hazineStore.stopWriting();
-  const saveClaimed = hazineClaim.take();
+  // The save is opened while the engine loads rather than after: its database can take a while to open.
+  mark("save opening");
+  const saveOpened = hazineClaim.take().then(async (writable) => ({ writable, items: await hazineStore.open(writable) }));
   window.Module = {
     noInitialRun: false,
     locateFile: (path) => named(path),
@@ -672,6 +681,7 @@ const hazineWeb = (() => {
     onRuntimeInitialized: async () => {
       const m = window.Module;
       web.module = m;
+      mark("runtime");
       try {
         await fontsLoaded;
       } catch (e) {
@@ -679,9 +689,13 @@ const hazineWeb = (() => {
       }
       // The menu's pictures first, so the menu shows sooner; the others while it shows.
       const { first, later } = pictureOrder(m.FS);
+      web.menuPictureCount = first.length;
+      mark("fonts");
       await decodePictures(first, true);
-      const writable = await saveClaimed;
-      web.storeItems = await hazineStore.open(writable);
+      mark("pictures");
+      const { writable, items } = await saveOpened;
+      web.storeItems = items;
+      mark("save");
       progress(1, "Başlıyor…");
       resize();
       web.commandFloats = m._hz_command_floats();
@@ -689,9 +703,13 @@ const hazineWeb = (() => {
         [navigator.language || "tr-TR", writable ? 0 : 1, lessMotionAsked.matches ? 1 : 0]);
       web.storeItems = null;
       web.started = true;
+      mark("started");
       web.startedAt = performance.now();
       resize();
       loop();
+      // The other pictures only once the menu is on the screen: each takes the main thread a while, and
+      // decoding them before the first frame put it off by as long.
+      await firstFrameShown;
       await decodePictures(later, false);
       // Only now: the worker keeps the files this page has already fetched, from the browser's cache,
       // instead of downloading them a second time while the page loads them.
@@ -716,6 +734,7 @@ const hazineWeb = (() => {
     picturesDecoded: () => web.picturesDecodedAt || 0,
     pictureCount: () => web.pictures.size,
     picturesAtFirstFrame: () => web.picturesAtFirstFrame || 0,
+    menuPictureCount: () => web.menuPictureCount || 0,
     pixelRatio: () => web.pixelRatio(),
     framesRun: () => web.framesRun || 0,
     hold: (on) => { web.held = !!on; loop(); },
