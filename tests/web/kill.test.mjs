@@ -55,11 +55,18 @@ async function click(page, name) {
 
 const number = async (page, pathName) => Number(await get(page, pathName));
 
+// A click reaches the engine at its next frame; two animation frames later every tap sent has been
+// counted, so the money read is the money the game had (else a tap counted after the read shows as
+// play gained, not lost).
+const framesLater = (page) => page.evaluate(() => new Promise((done) =>
+  requestAnimationFrame(() => requestAnimationFrame(done))));
+
 test("a killed browser loses at most 1.5 s of play", { timeout: 300000 }, async () => {
   const profile = mkdtempSync(path.join(os.tmpdir(), "hazine-profile-"));
   const figures = [];
+  let chrome;
   try {
-    let chrome = await startChromium(profile);
+    chrome = await startChromium(profile);
     await chrome.page.goto(site.url);
     await started(chrome.page);
     await click(chrome.page, "YeniOyun");
@@ -82,6 +89,7 @@ test("a killed browser loses at most 1.5 s of play", { timeout: 300000 }, async 
         }
         await page.mouse.click(free.x, free.y);
       }
+      await framesLater(page);
       const money = await number(page, "Tap.mainMoney");
       const level = await number(page, "Tap.bakanLevel");
       const perTap = (await number(page, "Tap.addedMoney")) * (await number(page, "Tap.haliEtkisi"));
@@ -99,8 +107,9 @@ test("a killed browser loses at most 1.5 s of play", { timeout: 300000 }, async 
       assert.equal(await number(chrome.page, "Tap.bakanLevel"), level, `${seconds} s: the level bought 3 s before stays`);
       assert.ok(lost >= 0 && lost <= 1.5, `${seconds} s: ${lost.toFixed(2)} s of play lost (${money} ₺ then, ${kept} ₺ kept)`);
     }
-    await kill(chrome);
   } finally {
+    // Also after a failed check, so no browser is left running to hold the test open.
+    if (chrome) await kill(chrome);
     await writeFigures("store-kill", figures);
     rmSync(profile, { recursive: true, force: true });
   }
