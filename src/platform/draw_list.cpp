@@ -259,6 +259,17 @@ void DrawListBuilder::PlaceInWindow(const Viewport& viewport, Color bars, Color 
 static_assert(std::is_final_v<SpriteRenderer> && std::is_final_v<WorldText> &&
               std::is_final_v<ParticleSystem>);
 
+namespace {
+
+// Whether the layer of that index bears the name: a name the scene does not list draws on "Default",
+// and a picture on such a layer is placed again on every frame.
+bool IsLayer(const Scene& scene, int layer, const std::string& name) {
+  const auto& layers = scene.sortingLayers();
+  return layer >= 0 && static_cast<size_t>(layer) < layers.size() && layers[layer] == name;
+}
+
+}  // namespace
+
 void DrawListBuilder::BuildWorld(const Engine& engine, DrawList& out) {
   Camera* cam = engine.MainCamera();
   if (!cam) return;
@@ -291,8 +302,9 @@ void DrawListBuilder::BuildWorld(const Engine& engine, DrawList& out) {
         SpriteMemo* memo = o->parent() ? nullptr : &memos_[i];
         if (memo && memo->renderer == component && memo->position == o->localPosition &&
             memo->scale == o->localScale && memo->rotation == o->rotationZ && memo->size == sprite->size &&
-            memo->pivot == sprite->pivot && memo->color == sprite->color && memo->sprite == sprite->sprite &&
-            memo->sortingLayer == sprite->sortingLayer) {
+            memo->pivot == sprite->pivot && memo->color == sprite->color &&
+            artNames_.NameOf(memo->image) == sprite->sprite &&
+            IsLayer(scene, memo->layer, sprite->sortingLayer)) {
           if (!memo->onScreen) continue;
           scratch_.push_back(memo->command);
           scratch_.back().color = Dimmed(sprite->color, light);
@@ -309,19 +321,10 @@ void DrawListBuilder::BuildWorld(const Engine& engine, DrawList& out) {
           const bool onScreen = Overlaps(cmd.Bounds(), screen);
           layer = scene.SortingLayerIndex(sprite->sortingLayer);
           if (memo)
-            *memo = {component,
-                     o->sceneOrder(),
-                     o->localPosition,
-                     o->localScale,
-                     o->rotationZ,
-                     sprite->sprite,
-                     sprite->sortingLayer,
-                     sprite->size,
-                     sprite->pivot,
-                     sprite->color,
-                     onScreen,
-                     layer,
-                     onScreen ? cmd : DrawCommand{}};
+            *memo = {component,     o->sceneOrder(), o->localPosition,
+                     o->localScale, o->rotationZ,    cmd.image,
+                     sprite->size,  sprite->pivot,   sprite->color,
+                     onScreen,      layer,           onScreen ? cmd : DrawCommand{}};
           if (!onScreen) continue;
           scratch_.push_back(std::move(cmd));
         }

@@ -118,13 +118,15 @@ class DrawListBuilder {
     std::uint64_t lastFrame = 0;
   };
   // A picture on an object without a parent (a lying egg) as it was drawn last: while nothing it is
-  // drawn from has changed, its command is taken as it is, without working out its place again.
+  // drawn from has changed, its command is taken as it is, without working out its place again. The
+  // picture and the layer are kept by their id and index, not as copies of their names: one memo for
+  // each of 10,000 eggs.
   struct SpriteMemo {
     const Component* renderer = nullptr;
     std::uint64_t order = 0;  // its object's place in the scene's order
     Vec3 position, scale;
     float rotation = 0;
-    std::string sprite, sortingLayer;
+    ArtId image;
     Vec2 size, pivot;
     Color color;
     bool onScreen = false;

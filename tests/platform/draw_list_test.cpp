@@ -497,6 +497,30 @@ TEST_F(DrawListTest, KeptCommandsAreAlwaysWhatTheSceneShowsNow) {
   }
 }
 
+// A kept picture follows a new picture name and a move to another named layer, whatever else stays.
+TEST_F(DrawListTest, AKeptPictureFollowsItsNameAndItsLayer) {
+  ASSERT_TRUE(f.Load(R"({"sortingLayers": ["Default", "Furniture", "Effects"], "objects": [
+      {"name": "Cam", "components": [{"type": "Camera", "orthographicSize": 4}]},
+      {"name": "Egg", "components": [{"type": "SpriteRenderer", "sprite": "a/egg", "sortingLayer": "Effects"}]},
+      {"name": "Desk", "position": [0.5, 0], "components": [{"type": "SpriteRenderer", "sprite": "a/desk", "sortingLayer": "Furniture"}]}]})"));
+  auto images = [&] {
+    builder.Build(f.engine, list);
+    std::vector<std::string> names;
+    for (const auto& c : list.commands)
+      if (c.op == DrawOp::Image) names.emplace_back(list.NameOf(c));
+    return names;
+  };
+  EXPECT_EQ(images(), (std::vector<std::string>{"a/desk", "a/egg"}));
+  EXPECT_EQ(images(), (std::vector<std::string>{"a/desk", "a/egg"}));
+  auto* egg = f.Find("Egg")->GetComponent<SpriteRenderer>();
+  egg->sprite = "a/cracked";
+  EXPECT_EQ(images(), (std::vector<std::string>{"a/desk", "a/cracked"}));
+  egg->sortingLayer = "Default";
+  EXPECT_EQ(images(), (std::vector<std::string>{"a/cracked", "a/desk"}));
+  egg->sortingLayer = "Effects";
+  EXPECT_EQ(images(), (std::vector<std::string>{"a/desk", "a/cracked"}));
+}
+
 TEST(DrawListSliderPartsTest, TheNamedPartsFollowTheValueInsideTheirParents) {
   EngineFixture f;
   f.engine.screen = {1600, 800};
