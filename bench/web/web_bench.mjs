@@ -65,16 +65,28 @@ async function slowPhone() {
   await controlledByServiceWorker(page);
   const cdp = await context.newCDPSession(page);
   await cdp.send("Emulation.setCPUThrottlingRate", { rate: 6 });
-  const cached = [], steps = [];
+  // Each start follows a page that has settled (every picture decoded), as a player's next visit
+  // does; a reload while the last page still decodes its pictures waits for it to be taken down, and
+  // is shown beside it.
+  const settled = () => page.waitForFunction(() => window.hazine.picturesDecoded() > 0, null, { timeout: 60000 });
+  const cached = [], steps = [], hurried = [];
   for (let i = 0; i < (quick ? 1 : 3); ++i) {
+    await settled();
     await page.reload();
     await started(page);
     cached.push(await page.evaluate(() => window.hazine.firstFrameAt()));
     steps.push(await startSteps(page));
   }
+  for (let i = 0; i < (quick ? 1 : 3); ++i) {
+    await page.reload();
+    await started(page);
+    hurried.push(await page.evaluate(() => window.hazine.firstFrameAt()));
+  }
   figure("web slow phone first frame from cache", percentile(cached, 0.5).toFixed(0), "ms",
     `target <= 1500 ms, 6x slower processor, median of ${cached.length}`);
   console.log(`(where the first frame from cache waited, ms from navigation, median: ${medianSteps(steps)})`);
+  figure("web slow phone first frame, reloaded while loading", percentile(hurried, 0.5).toFixed(0), "ms",
+    `anchor, reloaded at the first frame, the last page's pictures still decoding, median of ${hurried.length}`);
   if (startOnly) return context.close();
   await page.waitForFunction(() => window.hazine.picturesDecoded() > 0, null, { timeout: 60000 });
   await touch(page, "YeniOyun");
