@@ -103,8 +103,9 @@ const AnimClip* Animator::Clip(const std::string& name) const {
 }
 
 AnimTrackCache& Animator::CacheOf(const AnimTrack& track) const {
-  if (caches_.size() != states_->tracks) caches_.assign(states_->tracks, {});
-  return caches_[track.index];
+  auto& caches = kept_.make().caches;
+  if (caches.size() != states_->tracks) caches.assign(states_->tracks, {});
+  return caches[track.index];
 }
 
 void Animator::Play(const std::string& state) {
@@ -116,8 +117,9 @@ void Animator::Play(const std::string& state) {
 }
 
 const bool* Animator::BoolNamed(const std::string& name) const {
-  for (const auto& [n, value] : bools_)
-    if (n == name) return &value;
+  if (const AnimatorKept* kept = kept_.get())
+    for (const auto& [n, value] : kept->bools)
+      if (n == name) return &value;
   return nullptr;
 }
 
@@ -129,7 +131,7 @@ void Animator::SetBool(const std::string& name, bool value) {
   if (bool* kept = BoolNamed(name)) {
     *kept = value;
   } else {
-    bools_.emplace_back(name, value);
+    kept_.make().bools.emplace_back(name, value);
   }
   CheckTransitions();
 }
@@ -140,7 +142,7 @@ bool Animator::GetBool(const std::string& name) const {
 }
 
 void Animator::SetTrigger(const std::string& name) {
-  triggers_.push_back(name);
+  kept_.make().triggers.push_back(name);
   CheckTransitions();
 }
 
@@ -148,9 +150,11 @@ void Animator::CheckTransitions() {
   if (!states_) return;
   for (const auto& t : states_->transitions) {
     if (!t.trigger.empty()) {
-      auto it = std::find(triggers_.begin(), triggers_.end(), t.trigger);
-      if (it == triggers_.end()) continue;
-      triggers_.erase(it);
+      AnimatorKept* kept = kept_.get();
+      if (!kept) continue;
+      auto it = std::find(kept->triggers.begin(), kept->triggers.end(), t.trigger);
+      if (it == kept->triggers.end()) continue;
+      kept->triggers.erase(it);
       Play(t.to);
       return;
     }
@@ -291,7 +295,7 @@ bool Animator::Configure(const nlohmann::json& entry, std::string& error) {
         if (bool* kept = BoolNamed(it.key())) {
           *kept = it.value().get<bool>();
         } else {
-          bools_.emplace_back(it.key(), it.value().get<bool>());
+          kept_.make().bools.emplace_back(it.key(), it.value().get<bool>());
         }
       }
     }
@@ -300,7 +304,7 @@ bool Animator::Configure(const nlohmann::json& entry, std::string& error) {
     return false;
   }
   states_ = std::move(states);
-  caches_.clear();
+  if (AnimatorKept* kept = kept_.get()) kept->caches.clear();
   return true;
 }
 

@@ -77,6 +77,36 @@ struct AnimStates {
   size_t tracks = 0;  // over all clips
 };
 
+// What only some animators keep: bool parameters, triggers waiting, and what the tracks found of their
+// parts. Made when first needed, so a lying egg's animator, which plays one clip on itself, keeps none.
+struct AnimatorKept {
+  std::vector<std::pair<std::string, bool>> bools;  // by name: an animator has a handful
+  std::vector<std::string> triggers;
+  std::vector<AnimTrackCache> caches;  // by AnimTrack::index, made when a clip first plays
+};
+
+// A part made when first needed; a copy of its holder gets a copy of its own.
+template <class T>
+class OnDemand {
+ public:
+  OnDemand() = default;
+  OnDemand(const OnDemand& other) : part_(other.part_ ? std::make_unique<T>(*other.part_) : nullptr) {}
+  OnDemand& operator=(const OnDemand& other) {
+    part_ = other.part_ ? std::make_unique<T>(*other.part_) : nullptr;
+    return *this;
+  }
+  OnDemand(OnDemand&&) noexcept = default;
+  OnDemand& operator=(OnDemand&&) noexcept = default;
+  T* get() const { return part_.get(); }
+  T& make() {
+    if (!part_) part_ = std::make_unique<T>();
+    return *part_;
+  }
+
+ private:
+  std::unique_ptr<T> part_;
+};
+
 class Animator final : public ComponentOf<Animator> {
  public:
   static constexpr const char* kTypeName = "Animator";
@@ -94,6 +124,8 @@ class Animator final : public ComponentOf<Animator> {
   bool HasState(const std::string& name) const;
   // The states as read from the scene data; a template's copies share its own.
   const AnimStates* states() const { return states_.get(); }
+  // Whether it keeps bool parameters, triggers or found parts (only once it has any).
+  bool keepsMore() const { return kept_.get() != nullptr; }
 
   // Advances the current clip by the frame's scaled time and applies it; the engine calls it.
   void Advance(float deltaTime);
@@ -112,15 +144,11 @@ class Animator final : public ComponentOf<Animator> {
   AnimTrackCache& CacheOf(const AnimTrack& track) const;
   void CheckTransitions();
 
-  std::shared_ptr<const AnimStates> states_;    // none until the scene data gives some
-  mutable std::vector<AnimTrackCache> caches_;  // by AnimTrack::index, made when a clip first plays
+  std::shared_ptr<const AnimStates> states_;  // none until the scene data gives some
+  mutable OnDemand<AnimatorKept> kept_;
   std::string defaultState_;
-  // The bool parameters by name: an animator has a handful, and a copy of a template takes the room of
-  // a tree's root per animator however few it has.
-  std::vector<std::pair<std::string, bool>> bools_;
   bool* BoolNamed(const std::string& name);
   const bool* BoolNamed(const std::string& name) const;
-  std::vector<std::string> triggers_;
   std::string state_;
   float time_ = 0;
   bool playing_ = false;

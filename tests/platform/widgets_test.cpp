@@ -829,6 +829,37 @@ TEST(AnimatorTest, BoolParametersAreKeptByName) {
   EXPECT_TRUE(animator->GetBool("kapan"));
 }
 
+// Copies of a template each keep the bool parameters the template gives, as their own; an animator that
+// plays a clip on itself and is given no parameters keeps nothing more than its state.
+TEST(AnimatorTest, CopiesKeepTheirOwnParametersAndAPlainOneKeepsNone) {
+  EngineFixture f;
+  ASSERT_TRUE(f.Load(R"({"templates": [
+      {"name": "Lift", "components": [{"type": "Animator", "defaultState": "Idle", "params": {"acil": true},
+        "states": [{"name": "Idle", "length": 0}, {"name": "Shut", "length": 0}],
+        "transitions": [{"param": "acil", "value": false, "to": "Shut"}]}]},
+      {"name": "Egg", "components": [{"type": "Animator", "defaultState": "Cik",
+        "states": [{"name": "Cik", "length": 0.3, "tracks": [{"property": "scale", "ease": "back", "keys": [[0, 0.3], [0.3, 1]]}]}]}]}],
+    "objects": []})"));
+  Scene& scene = *f.engine.scene();
+  auto* first = scene.Instantiate(*scene.FindPrefab("Lift"), {0, 0, 0}, 0)->GetComponent<Animator>();
+  auto* second = scene.Instantiate(*scene.FindPrefab("Lift"), {1, 0, 0}, 0)->GetComponent<Animator>();
+  EXPECT_TRUE(first->GetBool("acil"));
+  EXPECT_TRUE(second->GetBool("acil"));
+  first->SetBool("acil", false);
+  EXPECT_EQ(first->state(), "Shut");
+  EXPECT_FALSE(first->GetBool("acil"));
+  EXPECT_TRUE(second->GetBool("acil"));
+  EXPECT_EQ(second->state(), "Idle");
+  auto* third = scene.Instantiate(*scene.FindPrefab("Lift"), {2, 0, 0}, 0)->GetComponent<Animator>();
+  EXPECT_TRUE(third->GetBool("acil"));
+  SceneObject* egg = scene.Instantiate(*scene.FindPrefab("Egg"), {0, 0, 0}, 0);
+  f.Frames(30);
+  EXPECT_EQ(egg->localScale.x, 1.0f);
+  EXPECT_FALSE(egg->GetComponent<Animator>()->playing());
+  EXPECT_FALSE(egg->GetComponent<Animator>()->keepsMore());
+  EXPECT_TRUE(first->keepsMore());
+}
+
 // A clip that has ended plays again from its start when its state is played again.
 TEST(AnimatorTest, AnEndedClipPlaysAgain) {
   EngineFixture f;
