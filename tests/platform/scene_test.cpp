@@ -271,13 +271,13 @@ TEST_F(SceneHooksTest, APointerHeldOnAColliderReachesItsObjectAndThoseAboveIt) {
   EXPECT_EQ(notes, (std::vector<std::string>{"shelf:held"}));
 }
 
-// A template's copy has the template's transforms and shown states below its root; the root stands
-// where it is put, turned as asked, at the template's scale.
+// A template's copy has the template's tags, and its transforms and shown states below its root; the root
+// stands where it is put, turned as asked, at the template's scale.
 TEST(SceneTemplateTest, ACopyKeepsTheTemplatesTransformsBelowItsRoot) {
   EngineFixture f;
   ASSERT_TRUE(f.Load(
-      R"({"templates": [{"name": "Crate", "position": [7, 7], "scale": [2, 3], "rotation": 30, "children": [
-      {"name": "Lid", "position": [1, 2], "scale": 0.5, "rotation": 45},
+      R"({"templates": [{"name": "Crate", "tag": "Kasa", "position": [7, 7], "scale": [2, 3], "rotation": 30, "children": [
+      {"name": "Lid", "tag": "Kapak", "position": [1, 2], "scale": 0.5, "rotation": 45},
       {"name": "Tag", "active": false}]}],
     "objects": []})"));
   Scene& scene = *f.engine.scene();
@@ -292,6 +292,9 @@ TEST(SceneTemplateTest, ACopyKeepsTheTemplatesTransformsBelowItsRoot) {
   EXPECT_EQ(lid->rotationZ, 45);
   EXPECT_TRUE(lid->activeSelf());
   EXPECT_FALSE(copy->FindChild("Tag")->activeSelf());
+  EXPECT_EQ(copy->tag, "Kasa");
+  EXPECT_EQ(lid->tag, "Kapak");
+  EXPECT_EQ(scene.FindWithTag("Kapak"), lid);
 }
 
 // References held in a list move to the copy's own parts, for every copy.
