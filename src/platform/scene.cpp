@@ -638,9 +638,10 @@ void Scene::ForgetDestroyedReferences(const std::vector<SceneObject*>& marked) {
 bool Scene::CountedReferenceTo(const std::vector<SceneObject*>& marked) {
   for (const SceneObject* o : marked) {
     if (ReferenceCounts::Held(o)) return true;
-    for (const auto& c : o->components())
-      if (ReferenceCounts::Held(c.get()) || ReferenceCounts::Held(dynamic_cast<const void*>(c.get())))
-        return true;
+    for (const auto& c : o->components()) {
+      const void* whole = dynamic_cast<const void*>(c.get());
+      if (ReferenceCounts::Held(c.get()) || (whole != c.get() && ReferenceCounts::Held(whole))) return true;
+    }
   }
   return false;
 }
