@@ -31,13 +31,15 @@ EM_JS(void, hz_js_art_name, (int id, const char* name), { hazineWeb.artName(id, 
 // Executes the frame's commands (`floats` numbers in all, WebHost::kCommandFloats a command, from the
 // wasm heap) with the letters of their texts, only inside the areas given (x, y, w, h each; none: the
 // whole canvas).
+// The first `composed` commands are the settled bottom the page keeps composed (compose: draw that
+// picture again from them now).
 EM_JS(void, hz_js_draw,
       (const float* data, int count, int floats, double r, double g, double b, const float* areas,
-       int areaCount, const char* letters, int letterCount),
+       int areaCount, const char* letters, int letterCount, int composed, int compose),
       {
         hazineWeb.draw(HEAPF32.subarray(data >> 2, (data >> 2) + floats), count, r, g, b,
                        HEAPF32.subarray(areas >> 2, (areas >> 2) + areaCount * 4), areaCount,
-                       HEAPU8.subarray(letters, letters + letterCount));
+                       HEAPU8.subarray(letters, letters + letterCount), composed, compose);
       });
 
 constexpr int kFloats = WebHost::kCommandFloats;
@@ -277,9 +279,10 @@ float WebHost::PictureOf(const DrawCommand& c) {
 
 void WebHost::Draw() {
   builder_->Build(*engine_, list_);
-  // A frame that looks as the last one did is not drawn again; one that differs in a few places is
-  // drawn again only there.
-  if (list_ == shown_ && !redrawAll_) return;
+  SettledBottom::Plan bottom = settled_.Follow(shown_, list_, redrawAll_);
+  // A frame that looks as the last one did is not drawn again (unless its settled bottom is to be
+  // composed now); one that differs in a few places is drawn again only there.
+  if (list_ == shown_ && !redrawAll_ && !bottom.compose) return;
   bool partly = !redrawAll_ && ChangedAreas(shown_, list_, areas_);
   if (!partly) areas_.clear();
   redrawAll_ = false;
@@ -326,7 +329,8 @@ void WebHost::Draw() {
   for (const Rect& r : areas_) areas.insert(areas.end(), {r.x, r.y, r.w, r.h});
   hz_js_draw(packed_.data(), static_cast<int>(list_.commands.size()), static_cast<int>(packed_.size()),
              list_.clear.r, list_.clear.g, list_.clear.b, areas.data(), static_cast<int>(areas_.size()),
-             letters_.data(), static_cast<int>(letters_.size()));
+             letters_.data(), static_cast<int>(letters_.size()), static_cast<int>(bottom.composed),
+             bottom.compose ? 1 : 0);
   std::swap(shown_, list_);
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/common/settled_bottom.hpp"
 #include "host/script/script_runner.hpp"
 #include "host/web/canvas_text.hpp"
 #include "host/web/indexed_db_prefs.hpp"
@@ -98,6 +99,7 @@ class WebHost : public ScriptHost {
   Vec2 canvas_{844, 390};
   std::vector<float> packed_;
   std::vector<Rect> areas_;
+  SettledBottom settled_;
   bool redrawAll_ = true;
   std::vector<bool> namesTold_;  // by picture id: the page knows its name
   std::string letters_;          // the frame's texts one after another, for the page

@@ -190,14 +190,14 @@ const hazineWeb = (() => {
   }
   function roundRect(x, y, w, h, radius) {
     const rad = Math.max(0, Math.min(radius, w / 2, h / 2));
-    ctx.beginPath();
-    ctx.moveTo(x + rad, y);
-    ctx.arcTo(x + w, y, x + w, y + h, rad);
-    ctx.arcTo(x + w, y + h, x, y + h, rad);
-    ctx.arcTo(x, y + h, x, y, rad);
-    ctx.arcTo(x, y, x + w, y, rad);
-    ctx.closePath();
-    ctx.fill();
+    g.beginPath();
+    g.moveTo(x + rad, y);
+    g.arcTo(x + w, y, x + w, y + h, rad);
+    g.arcTo(x + w, y + h, x, y + h, rad);
+    g.arcTo(x, y + h, x, y, rad);
+    g.arcTo(x, y, x + w, y, rad);
+    g.closePath();
+    g.fill();
   }
 
   // Commands, web.commandFloats numbers each as the engine says (_hz_command_floats): op, x, y, w, h,
@@ -215,14 +215,29 @@ const hazineWeb = (() => {
     if (frameTexts[i] === undefined) frameTexts[i] = utf8.decode(frameLetters.subarray(d[o + 13], d[o + 13] + d[o + 22]));
     return frameTexts[i];
   }
-  web.draw = (d, count, cr, cg, cb, areas, areaCount, letters) => {
+  // The settled bottom of the list (the room and its furniture, unchanged for a while, as the engine
+  // says) is kept composed in a canvas of its own: a changed area is copied from it and only the
+  // commands above it are drawn again, not the whole room under a walker or a tap's banknotes.
+  const base = document.createElement("canvas");
+  const baseCtx = base.getContext("2d", { alpha: false });
+  let g = ctx; // where the commands are drawn: the page's canvas, or the composed bottom
+  web.draw = (d, count, cr, cg, cb, areas, areaCount, letters, composed, compose) => {
     const t0 = performance.now();
     frameLetters = letters;
     frameTexts = [];
     web.lastAreas = areaCount;
+    web.composed = composed;
     ++frameNumber;
+    if (compose) {
+      base.width = canvas.width;
+      base.height = canvas.height;
+      g = baseCtx;
+      drawCommands(d, 0, composed, cr, cg, cb, 0, 0, base.width, base.height);
+      g = ctx;
+      web.composedTimes = (web.composedTimes || 0) + 1;
+    }
     if (areaCount === 0) {
-      drawCommands(d, count, cr, cg, cb, 0, 0, canvas.width, canvas.height);
+      drawArea(d, count, composed, cr, cg, cb, 0, 0, canvas.width, canvas.height);
     } else {
       for (let k = 0; k < areaCount; ++k) {
         // Only this area is drawn again: everything under it, clipped to it.
@@ -230,7 +245,7 @@ const hazineWeb = (() => {
         ctx.beginPath();
         ctx.rect(areas[4 * k], areas[4 * k + 1], areas[4 * k + 2], areas[4 * k + 3]);
         ctx.clip();
-        drawCommands(d, count, cr, cg, cb, areas[4 * k], areas[4 * k + 1], areas[4 * k + 2], areas[4 * k + 3]);
+        drawArea(d, count, composed, cr, cg, cb, areas[4 * k], areas[4 * k + 1], areas[4 * k + 2], areas[4 * k + 3]);
         ctx.restore();
       }
     }
@@ -239,67 +254,86 @@ const hazineWeb = (() => {
     web.frameTimes.push(performance.now() - t0);
     if (web.frameTimes.length > 4000) web.frameTimes.splice(0, 2000);
   };
-  function drawCommands(d, count, cr, cg, cb, ax, ay, aw, ah) {
-    ctx.setTransform(1, 0, 0, 1, 0, 0);
-    ctx.globalAlpha = 1;
-    ctx.fillStyle = rgba(cr, cg, cb, 1);
-    ctx.fillRect(ax, ay, aw, ah);
+  // An area of the page's canvas: the composed bottom copied in (whole pixels, as it lies), then the
+  // commands above it; or every command over the background colour.
+  function drawArea(d, count, composed, cr, cg, cb, ax, ay, aw, ah) {
+    if (composed > 0 && base.width === canvas.width && base.height === canvas.height) {
+      const x0 = Math.max(0, Math.floor(ax)), y0 = Math.max(0, Math.floor(ay));
+      const x1 = Math.min(base.width, Math.ceil(ax + aw)), y1 = Math.min(base.height, Math.ceil(ay + ah));
+      ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ctx.globalAlpha = 1;
+      if (x1 > x0 && y1 > y0) ctx.drawImage(base, x0, y0, x1 - x0, y1 - y0, x0, y0, x1 - x0, y1 - y0);
+      drawCommands(d, composed, count, -1, 0, 0, ax, ay, aw, ah);
+    } else {
+      drawCommands(d, 0, count, cr, cg, cb, ax, ay, aw, ah);
+    }
+  }
+  // Commands from..to-1 inside the given area, over the background colour (cr < 0: over what is there).
+  function drawCommands(d, from, to, cr, cg, cb, ax, ay, aw, ah) {
+    g.setTransform(1, 0, 0, 1, 0, 0);
+    g.globalAlpha = 1;
+    if (cr >= 0) {
+      g.fillStyle = rgba(cr, cg, cb, 1);
+      g.fillRect(ax, ay, aw, ah);
+    }
     const N = web.commandFloats;
     let clips = 0;
-    for (let i = 0; i < count; ++i) {
+    for (let i = from; i < to; ++i) {
       const o = i * N, op = d[o];
       if (op === 3) { // a clip opens
-        ctx.save();
-        ctx.beginPath();
-        ctx.rect(d[o + 1], d[o + 2], d[o + 3], d[o + 4]);
-        ctx.clip();
+        g.save();
+        g.beginPath();
+        g.rect(d[o + 1], d[o + 2], d[o + 3], d[o + 4]);
+        g.clip();
         ++clips;
         continue;
       }
       if (op === 4) {
-        if (clips > 0) { ctx.restore(); --clips; }
+        if (clips > 0) { g.restore(); --clips; }
         continue;
       }
       const x = d[o + 1], y = d[o + 2], w = d[o + 3], h = d[o + 4], a = d[o + 8];
       if (a <= 0) continue;
       const rotation = d[o + 9], flags = d[o + 12];
       const turned = rotation !== 0 || (flags & 3) !== 0;
-      // Pictures and shapes wholly outside the area being drawn are passed over.
-      if (op !== 2 && rotation === 0 && (x > ax + aw || y > ay + ah || x + w < ax || y + h < ay)) continue;
+      // Pictures, shapes and texts wholly outside the area being drawn are passed over (a text's letters
+      // may reach a little past its box).
+      const m = op === 2 ? h : 0;
+      if (rotation === 0 && (x - m > ax + aw || y - m > ay + ah || x + w + m < ax || y + h + m < ay)) continue;
       if (turned) {
-        ctx.save();
+        g.save();
         const ox = rotation !== 0 ? d[o + 10] : x + w / 2, oy = rotation !== 0 ? d[o + 11] : y + h / 2;
-        ctx.translate(ox, oy);
-        if (rotation !== 0) ctx.rotate(rotation * Math.PI / 180);
+        g.translate(ox, oy);
+        if (rotation !== 0) g.rotate(rotation * Math.PI / 180);
         if (flags & 3) {
           // A flip mirrors the picture in its own rectangle, about its centre.
           const cx = x + w / 2 - ox, cy = y + h / 2 - oy;
-          ctx.translate(cx, cy);
-          ctx.scale(flags & 1 ? -1 : 1, flags & 2 ? -1 : 1);
-          ctx.translate(-cx, -cy);
+          g.translate(cx, cy);
+          g.scale(flags & 1 ? -1 : 1, flags & 2 ? -1 : 1);
+          g.translate(-cx, -cy);
         }
-        ctx.translate(-ox, -oy);
+        g.translate(-ox, -oy);
       }
-      ctx.globalAlpha = a;
+      g.globalAlpha = a;
       if (op === 0) {
         const rw = Math.max(1, Math.round(w)), rh = Math.max(1, Math.round(h));
         const pic = raster(web.artNames[d[o + 13]], rw, rh, d[o + 14], d[o + 15], d[o + 16], d[o + 17], d[o + 18], d[o + 5], d[o + 6], d[o + 7]);
         if (pic) {
-          if (turned) ctx.drawImage(pic, x, y, w, h);
-          else ctx.drawImage(pic, Math.round(x), Math.round(y));
+          if (turned) g.drawImage(pic, x, y, w, h);
+          else g.drawImage(pic, Math.round(x), Math.round(y));
         }
       } else if (op === 1) {
-        ctx.fillStyle = rgba(d[o + 5], d[o + 6], d[o + 7], 1);
+        g.fillStyle = rgba(d[o + 5], d[o + 6], d[o + 7], 1);
         roundRect(Math.round(x), Math.round(y), Math.round(x + w) - Math.round(x), Math.round(y + h) - Math.round(y), Math.round(d[o + 19]));
       } else if (op === 2) {
         const px = d[o + 20];
-        ctx.font = fontText[Math.min(px, 399)][flags & 4 ? 1 : 0];
-        ctx.fillStyle = rgba(d[o + 5], d[o + 6], d[o + 7], 1);
-        ctx.fillText(textOf(d, o, i), Math.round(x), Math.round(y) + d[o + 21]);
+        g.font = fontText[Math.min(px, 399)][flags & 4 ? 1 : 0];
+        g.fillStyle = rgba(d[o + 5], d[o + 6], d[o + 7], 1);
+        g.fillText(textOf(d, o, i), Math.round(x), Math.round(y) + d[o + 21]);
       }
-      if (turned) ctx.restore();
+      if (turned) g.restore();
     }
-    while (clips-- > 0) ctx.restore();
+    while (clips-- > 0) g.restore();
   }
 
   // ---- sound -----------------------------------------------------------------------------------------
@@ -745,6 +779,7 @@ const hazineWeb = (() => {
     artNamesTold: () => web.artNamesTold,
     artNamesKnown: () => web.artNames.filter((name) => name !== undefined).length,
     lastAreas: () => web.lastAreas,
+    composed: () => ({ commands: web.composed || 0, times: web.composedTimes || 0 }),
     openedUrls: () => (web.openedUrls || []).slice(),
     keptCodes: () => (web.keptCodes || []).slice(),
     sound: () => ({ state: audio ? audio.state : "none", started: web.soundsStarted || 0, clips: clips.size,
