@@ -9,8 +9,9 @@ namespace hz {
 
 class Renderer : public Component {
  public:
-  std::string sortingLayer = "Default";
+  // The order first: it fills the room the base leaves before the name (one egg in 10,000 copies).
   int sortingOrder = 0;
+  std::string sortingLayer = "Default";
   Color color;
   void BindRenderer(Binder& b);
 };

@@ -152,15 +152,16 @@ class SceneObject {
   std::vector<std::unique_ptr<Component>> components_;
   void RefreshActive() const;
 
-  bool activeSelf_ = true;
-  bool destroyed_ = false;
-  bool prototype_ = false;
   size_t storageIndex_ = 0;
   std::uint64_t sceneOrder_ = 0;  // rises with the place in the scene's order
   mutable std::unique_ptr<WidgetParts> widgetParts_;
   HierarchyVersions* versions_;              // its scene's
   mutable std::uint64_t activeVersion_ = 0;  // the scene's hierarchy version when activeChain_ was found
   mutable bool activeChain_ = true;          // shown itself and every parent
+  // The flags beside it, where they take no room of their own (10,000 lying eggs are objects).
+  bool activeSelf_ = true;
+  bool destroyed_ = false;
+  bool prototype_ = false;
   mutable float turnAngle_ = 0, turnCos_ = 1, turnSin_ = 0;
 };
 
