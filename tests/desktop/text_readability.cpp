@@ -62,17 +62,6 @@ float ContrastRatio(float la, float lb) {
   return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
 }
 
-// The rules of play write some texts in rich-text green or red (a rate's change, a headline's move, a
-// congratulation); those colours stay as the rules give them, so a text in them that reads badly is
-// reported rather than failed.
-bool InRulesColour(const Color& c) {
-  for (const char* name : {"green", "red"}) {
-    Color named;
-    if (Color::Parse(name, named) && named.r == c.r && named.g == c.g && named.b == c.b) return true;
-  }
-  return false;
-}
-
 struct Mean {
   float r = 0, g = 0, b = 0;
   bool any = false;
@@ -306,10 +295,6 @@ TEST_P(ReadabilityTest, EveryShownTextStandsOutFromItsGround) {
   for (const ShownText& t : texts) {
     lowest = std::min(lowest, t.contrast);
     const float needed = t.px < 18 ? 4.5f : 3.0f;
-    if (t.contrast < needed && InRulesColour(t.colour)) {
-      std::cout << "[ reported ] " << t << "\n";
-      continue;
-    }
     EXPECT_GE(t.contrast, needed) << t;
   }
   std::cout << "[ contrast ] " << c.panel.name << " at " << c.size.w << " x " << c.size.h << ": "
