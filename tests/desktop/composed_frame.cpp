@@ -18,6 +18,7 @@
 #include "platform/renderer.hpp"
 #include "platform/scene_object.hpp"
 #include "scenes/game_scenes.hpp"
+#include "test_window.hpp"
 
 namespace hz {
 namespace {
@@ -62,19 +63,10 @@ long FirstDifference(SDL_Surface* a, SDL_Surface* b) {
 class ComposedFrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("SDL_RENDER_DRIVER", "software", 0);
-    dir = std::filesystem::temp_directory_path() / ("hazine-composed-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    DesktopOptions options;
-    options.store = (dir / "save.db").string();
-    options.culture = "tr-TR";
-    host = std::make_unique<DesktopHost>(options);
+    dir = FreshTestFolder("hazine-composed-");
     std::string error;
-    ASSERT_TRUE(host->Init(error)) << error;
-    host->ads().autoPlay = false;
+    host = OpenTestWindow(dir, error);
+    ASSERT_TRUE(host) << error;
     ScriptRunner runner(*host, out, out);
     std::istringstream script("load 1\nset Mood.mood 100\nwait 1\n");
     ASSERT_EQ(runner.Run(script), 0) << out.str();

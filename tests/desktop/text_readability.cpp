@@ -19,6 +19,7 @@
 
 #include "host/desktop/desktop_host.hpp"
 #include "host/script/script_runner.hpp"
+#include "test_window.hpp"
 
 namespace hz {
 namespace {
@@ -166,21 +167,10 @@ std::ostream& operator<<(std::ostream& out, const ShownText& t) {
 class ReadabilityTest : public ::testing::TestWithParam<Case> {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("SDL_RENDER_DRIVER", "software", 0);
-    dir = std::filesystem::temp_directory_path() /
-          ("hazine-readability-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    DesktopOptions options;
-    options.store = (dir / "save.db").string();
-    options.culture = "tr-TR";
-    host = std::make_unique<DesktopHost>(options);
+    dir = FreshTestFolder("hazine-readability-");
     std::string error;
-    ASSERT_TRUE(host->Init(error)) << error;
-    host->ads().autoPlay = false;
+    host = OpenTestWindow(dir, error);
+    ASSERT_TRUE(host) << error;
     runner = std::make_unique<ScriptRunner>(*host, out, out);
   }
   void TearDown() override {

@@ -19,6 +19,7 @@
 #include "platform/scene_object.hpp"
 #include "platform/ui_system.hpp"
 #include "shell/kayit_aktar.hpp"
+#include "test_window.hpp"
 #include "treasury/shop_manager.hpp"
 #include "treasury/tap.hpp"
 
@@ -28,21 +29,10 @@ namespace {
 class WindowInputTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("SDL_RENDER_DRIVER", "software", 0);
-    dir = std::filesystem::temp_directory_path() /
-          ("hazine-window-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    DesktopOptions options;
-    options.store = (dir / "save.db").string();
-    options.culture = "tr-TR";
-    host = std::make_unique<DesktopHost>(options);
+    dir = FreshTestFolder("hazine-window-");
     std::string error;
-    ASSERT_TRUE(host->Init(error)) << error;
-    host->ads().autoPlay = false;
+    host = OpenTestWindow(dir, error);
+    ASSERT_TRUE(host) << error;
   }
   void TearDown() override {
     host.reset();
