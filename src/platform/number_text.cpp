@@ -5,9 +5,10 @@
 #include <array>
 #include <clocale>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <type_traits>
+
+#include "platform/c_digits.hpp"
 
 #if defined(__APPLE__)
 #include <xlocale.h>
@@ -22,17 +23,8 @@ namespace {
 
 // ---- Writing -------------------------------------------------------------------------------------
 
-std::string FormatC(const char* format, double value) {
-  std::array<char, 64> buffer{};
-  int length = std::snprintf(buffer.data(), buffer.size(), format, value);
-  if (length < 0) return {};
-  return std::string(buffer.data(), static_cast<std::size_t>(length) < buffer.size()
-                                        ? static_cast<std::size_t>(length)
-                                        : buffer.size() - 1);
-}
-
-// printf writes the decimal point of LC_NUMERIC, which may be any bytes; digits, signs and the exponent
-// letter are always ASCII, so whatever else stands in the text is that point.
+// The C library's point may be the bytes of LC_NUMERIC where printf writes the digits; digits, signs and
+// the exponent letter are always ASCII, so whatever else stands in the text is that point.
 std::string ToCulture(std::string_view cText, const Culture& culture) {
   std::string out;
   bool inPoint = false;
@@ -59,10 +51,10 @@ const std::string* SymbolOf(double value, const Culture& culture) {
   return nullptr;
 }
 
-std::string GeneralText(double value, const char* format, const Culture& culture) {
+std::string GeneralText(double value, int precision, const Culture& culture) {
   if (const std::string* symbol = SymbolOf(value, culture)) return *symbol;
   if (value == 0) return "0";  // negative zero too
-  return ToCulture(FormatC(format, value), culture);
+  return ToCulture(CDigits(CForm::General, precision, value), culture);
 }
 
 // A float as the custom formats see it: seven significant digits d1..d7 and the exponent of d1, so the
@@ -75,7 +67,8 @@ struct SevenDigits {
 
 SevenDigits ToSevenDigits(float value) {
   SevenDigits seven;
-  std::string text = FormatC("%.6e", static_cast<double>(value));  // "-d.dddddde+XX", any decimal point
+  // "-d.dddddde+XX", any decimal point
+  std::string text = CDigits(CForm::Scientific, 6, static_cast<double>(value));
   std::size_t i = 0;
   if (i < text.size() && text[i] == '-') {
     seven.negative = true;
@@ -256,11 +249,11 @@ std::optional<std::string> Normalize(std::string_view text, const Culture& cultu
 }  // namespace
 
 std::string General(float value, const Culture& culture) {
-  return GeneralText(static_cast<double>(value), "%.7G", culture);
+  return GeneralText(static_cast<double>(value), 7, culture);
 }
 
 std::string General(double value, const Culture& culture) {
-  return GeneralText(value, "%.15G", culture);
+  return GeneralText(value, 15, culture);
 }
 
 std::string Grouped(float value, const Culture& culture) {
