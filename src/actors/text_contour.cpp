@@ -54,12 +54,16 @@ void TextContour::Start() {
 void TextContour::LateUpdate() {
   Camera* cam = engine().MainCamera();
   if (!textMesh || !cam) return;
-  Vec3 p = cam->WorldToScreenPoint(gameObject->WorldPosition());
+  // The camera's place and the text's are found once for the eight copies, not once for each.
+  const Camera::View view = cam->CurrentView();
+  Vec3 p = view.WorldToScreen(gameObject->WorldPosition());
   outlineColor.a = textMesh->color.a * textMesh->color.a;
   const Vec2 ekran = engine().screen;
   bool doubled = resolutionDependant && (ekran.x > static_cast<float>(doubleResolution) ||
                                          ekran.y > static_cast<float>(doubleResolution));
   float s = doubled ? pixelSize * 2 : pixelSize;
+  // The copies are the text's children: a world point is placed in the text's own frame.
+  const Affine toText = gameObject->LocalToWorld().Inverse();
   const auto& children = gameObject->children();
   for (size_t i = 0; i < children.size(); ++i) {
     SceneObject* kopya = children[i];
@@ -67,7 +71,7 @@ void TextContour::LateUpdate() {
     if (!yazi) continue;
     yazi->color = outlineColor;
     CopyStyle(*textMesh, *yazi);
-    kopya->SetWorldPosition(cam->ScreenToWorldPoint(p + GetOffset(static_cast<int>(i)) * s));
+    kopya->SetLocalPosition(toText.Apply(view.ScreenToWorld(p + GetOffset(static_cast<int>(i)) * s)));
     yazi->sortingLayer = meshRenderer->sortingLayer;
   }
 }

@@ -15,18 +15,8 @@ float Camera::PixelsPerUnit() const {
   return ppu;
 }
 
-Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
-  Vec3 eye = gameObject->WorldPosition();
-  float ppu = PixelsPerUnit();
-  Vec2 size = engine().screen;
-  return {eye.x + (screen.x - size.x / 2) / ppu, eye.y - (screen.y - size.y / 2) / ppu, eye.z + screen.z};
-}
-
-Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
-  Vec3 eye = gameObject->WorldPosition();
-  float ppu = PixelsPerUnit();
-  Vec2 size = engine().screen;
-  return {size.x / 2 + (world.x - eye.x) * ppu, size.y / 2 - (world.y - eye.y) * ppu, world.z - eye.z};
+Camera::View Camera::CurrentView() const {
+  return {gameObject->WorldPosition(), PixelsPerUnit(), engine().screen};
 }
 
 void Camera::Bind(Binder& b) {

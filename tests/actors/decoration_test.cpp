@@ -146,6 +146,42 @@ TEST_F(DecorationTest, CopiesFollowATurnedAndScaledText) {
   ExpectCopiesAt(3);
 }
 
+// As the office has them: the camera below a moved parent (the shake's), the text below a moved, turned
+// and scaled sign. Each copy lands exactly where the camera's own conversion and a world placement put it.
+TEST_F(DecorationTest, CopiesBelowParentsStandExactlyWhereTheCameraPutsThem) {
+  std::string error;
+  ASSERT_TRUE(f.Load(R"({"objects": [
+      {"name": "KameraParent", "position": [0.25, 0.75, 0], "children": [
+        {"name": "Main Camera", "tag": "MainCamera", "position": [0.5, -1, -10],
+         "components": [{"type": "Camera", "orthographicSize": 4.5}]}]},
+      {"name": "Tabela", "position": [-2.3, 1.7], "rotation": 17, "scale": [1.3, 0.7], "children": [
+        {"name": "Yazi", "position": [0.4, -0.2], "rotation": -5, "components": [
+          {"type": "WorldText", "text": "Asansör"}, {"type": "TextContour", "pixelSize": 3}]}]}]})",
+                     &error))
+      << error;
+  f.engine.screen = {1366, 768};
+  SceneObject* yazi = f.Find("Tabela/Yazi");
+  ASSERT_NE(yazi, nullptr);
+  f.Frames(1);
+  // Where a world placement below the text puts a point: a ninth child, which holds no text and so is
+  // no copy.
+  SceneObject* placed = f.engine.scene()->CreateObject("placed", yazi);
+  for (int frame = 0; frame < 2; ++frame) {
+    f.Frames(1);
+    Camera* cam = f.engine.MainCamera();
+    ASSERT_EQ(yazi->children().size(), 9u);
+    const Vec3 p = cam->WorldToScreenPoint(yazi->WorldPosition());
+    for (size_t i = 0; i < 8; ++i) {
+      SceneObject* copy = yazi->children()[i];
+      placed->SetWorldPosition(cam->ScreenToWorldPoint(p + TextContour::GetOffset(static_cast<int>(i)) * 3));
+      EXPECT_EQ(copy->localPosition, placed->localPosition) << "copy " << i << ", frame " << frame;
+    }
+    // The sign and the camera move; the copies follow on the next frame.
+    f.Find("Tabela")->SetLocalPosition({-1.1f, 2.05f, 0});
+    f.Find("KameraParent")->SetLocalPosition({0.6f, -0.35f, 0});
+  }
+}
+
 TEST_F(DecorationTest, OutlineAlphaIsTheTextsAlphaSquared) {
   LoadText(", \"outlineColor\": \"#FF000066\"", ", \"color\": \"#FFFFFF80\"");
   world->color.a = 0.5f;
