@@ -84,29 +84,32 @@ SevenDigits ToSevenDigits(float value) {
 }
 
 // The digits of |value| x 10^decimals rounded to a whole number with halves away from zero, after the
-// value was taken with seven significant digits; empty when that whole number is zero.
+// value was taken with seven significant digits; empty when that whole number is zero. Written in place
+// in one text: a grouped balance of 10^30 has 31 digits, and a tap writes one.
 std::string RoundedDigits(const SevenDigits& seven, int decimals) {
   int whole = seven.exponent + 1 + decimals;  // digits before the rounding position
   if (whole < 0) return {};
   const int kept = static_cast<int>(seven.digits.size());
-  std::string out;
-  for (int i = 0; i < whole; ++i) out += i < kept ? seven.digits[i] : '0';
-  bool roundUp = whole < kept && seven.digits[whole] >= '5';
-  if (roundUp) {
-    int i = static_cast<int>(out.size()) - 1;
-    for (; i >= 0 && out[i] == '9'; --i) out[i] = '0';
-    if (i >= 0) {
-      ++out[i];
-    } else {
-      out.insert(out.begin(), '1');
-    }
+  // A zero in front takes the carry of a rounding that runs through every digit (9.5 -> 10).
+  std::string out(static_cast<std::size_t>(whole) + 1, '0');
+  for (int i = 0; i < whole && i < kept; ++i) out[static_cast<std::size_t>(i) + 1] = seven.digits[i];
+  if (whole < kept && seven.digits[whole] >= '5') {
+    std::size_t i = static_cast<std::size_t>(whole);
+    for (; out[i] == '9'; --i) out[i] = '0';  // stops at the zero in front at the latest
+    ++out[i];
   }
   std::size_t first = out.find_first_not_of('0');
-  return first == std::string::npos ? std::string() : out.substr(first);
+  if (first == std::string::npos) return {};
+  out.erase(0, first);
+  return out;
 }
 
-std::string WithGroups(std::string_view digits, const std::string& separator) {
+// The sign, then the digits in groups of three.
+std::string WithGroups(std::string_view sign, std::string_view digits, const std::string& separator) {
   std::string out;
+  out.reserve(sign.size() + digits.size() +
+              (digits.empty() ? 0 : (digits.size() - 1) / 3 * separator.size()));
+  out += sign;
   for (std::size_t i = 0; i < digits.size(); ++i) {
     if (i > 0 && (digits.size() - i) % 3 == 0) out += separator;
     out += digits[i];
@@ -261,7 +264,8 @@ std::string Grouped(float value, const Culture& culture) {
   SevenDigits seven = ToSevenDigits(value);
   std::string digits = RoundedDigits(seven, 0);
   if (digits.empty()) return {};
-  return (seven.negative ? culture.minusSign : std::string()) + WithGroups(digits, culture.groupSeparator);
+  return WithGroups(seven.negative ? std::string_view(culture.minusSign) : std::string_view(), digits,
+                    culture.groupSeparator);
 }
 
 double GroupedValue(float value) {
