@@ -47,7 +47,7 @@ void TextContour::Start() {
     SceneObject* kopya = scene().CreateObject("outline", gameObject);
     kopya->SetLocalScale({1, 1, 1});
     auto* yazi = kopya->AddComponent(std::make_unique<WorldText>());
-    yazi->sortingLayer = meshRenderer->sortingLayer;
+    yazi->SetSortingLayer(meshRenderer->sortingLayer());
   }
 }
 
@@ -72,7 +72,7 @@ void TextContour::LateUpdate() {
     yazi->color = outlineColor;
     CopyStyle(*textMesh, *yazi);
     kopya->SetLocalPosition(toText.Apply(view.ScreenToWorld(p + GetOffset(static_cast<int>(i)) * s)));
-    yazi->sortingLayer = meshRenderer->sortingLayer;
+    yazi->SetSortingLayer(meshRenderer->sortingLayer());
   }
 }
 

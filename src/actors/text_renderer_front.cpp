@@ -8,7 +8,7 @@ namespace hz {
 
 void TextRendererFront::Start() {
   renderer = gameObject->GetComponent<Renderer>();
-  if (renderer) renderer->sortingOrder = 10;
+  if (renderer) renderer->SetSortingOrder(10);
 }
 
 }  // namespace hz

@@ -20,6 +20,17 @@
 #include "platform/utf8.hpp"
 
 namespace hz {
+
+// The world as the main camera sees it.
+struct WorldView {
+  Vec3 eye;
+  float ppu = 100;
+  Vec2 screen;
+  Vec2 ToScreen(float x, float y) const {
+    return {screen.x / 2 + (x - eye.x) * ppu, screen.y / 2 - (y - eye.y) * ppu};
+  }
+};
+
 namespace {
 
 constexpr float kPi = 3.14159265f;
@@ -89,16 +100,6 @@ float GlobalLight(const Scene& scene) {
   return 1;
 }
 
-// The world as the main camera sees it.
-struct View {
-  Vec3 eye;
-  float ppu = 100;
-  Vec2 screen;
-  Vec2 ToScreen(float x, float y) const {
-    return {screen.x / 2 + (x - eye.x) * ppu, screen.y / 2 - (y - eye.y) * ppu};
-  }
-};
-
 // An object's world transform as an axis-aligned scale (signed) and a turn.
 struct Pose {
   Vec2 origin;  // screen point of the object
@@ -106,7 +107,7 @@ struct Pose {
   float degrees = 0;  // clockwise on the screen
 };
 
-Pose PoseOf(const SceneObject& o, const View& view) {
+Pose PoseOf(const SceneObject& o, const WorldView& view) {
   Affine m = o.LocalToWorld();
   Pose pose;
   pose.origin = view.ToScreen(m.tx, m.ty);
@@ -261,11 +262,19 @@ static_assert(std::is_final_v<SpriteRenderer> && std::is_final_v<WorldText> &&
 
 namespace {
 
-// Whether the layer of that index bears the name: a name the scene does not list draws on "Default",
-// and a picture on such a layer is placed again on every frame.
-bool IsLayer(const Scene& scene, int layer, const std::string& name) {
-  const auto& layers = scene.sortingLayers();
-  return layer >= 0 && static_cast<size_t>(layer) < layers.size() && layers[layer] == name;
+// A renderer's place in the scene's order: its object's, then its own among the object's components.
+std::uint64_t PlaceInScene(const Component& component) {
+  const SceneObject& o = *component.gameObject;
+  std::uint64_t index = 0;
+  for (const auto& c : o.components()) {
+    if (c.get() == &component) break;
+    ++index;
+  }
+  return o.sceneOrder() << 16 | index;
+}
+
+bool Shown(const Component& component) {
+  return component.enabled && component.gameObject->ActiveInHierarchy();
 }
 
 }  // namespace
@@ -274,150 +283,196 @@ void DrawListBuilder::BuildWorld(const Engine& engine, DrawList& out) {
   Camera* cam = engine.MainCamera();
   if (!cam) return;
   const Scene& scene = *engine.scene();
-  View view{cam->gameObject->WorldPosition(), cam->PixelsPerUnit(), engine.screen};
-  Rect screen{0, 0, engine.screen.x, engine.screen.y};
-  float light = GlobalLight(scene);
-  scratch_.clear();
-  items_.clear();
-  // The renderers in scene order: their place in the list breaks ties of layer and order.
-  const auto& renderers = scene.worldRenderers();
-  // The light only tints: a kept command takes the light of its frame (the office dims over minutes).
-  const ViewKey key{view.eye, view.ppu, view.screen, &scene, scene.structureVersion()};
-  if (key.eye != viewKey_.eye || key.ppu != viewKey_.ppu || key.screen != viewKey_.screen ||
-      key.scene != viewKey_.scene)
-    memos_.clear();  // every picture moves on the screen, or another scene shows
-  if (memos_.size() != renderers.size() || key.structure != viewKey_.structure) AlignMemos(renderers);
+  const WorldView view{cam->gameObject->WorldPosition(), cam->PixelsPerUnit(), engine.screen};
+  const float light = GlobalLight(scene);
+  const ViewKey key{view.eye, view.ppu, view.screen, &scene};
+  // Every picture moves on the screen, or another scene shows.
+  const bool moved = key.eye != viewKey_.eye || key.ppu != viewKey_.ppu || key.screen != viewKey_.screen ||
+                     key.scene != viewKey_.scene;
   viewKey_ = key;
-  for (size_t i = 0; i < renderers.size(); ++i) {
-    Component* component = renderers[i];
-    SceneObject* o = component->gameObject;
-    if (!component->enabled || o->destroyed() || !o->ActiveInHierarchy()) continue;
-    {
-      const std::type_info& type = typeid(*component);
-      size_t first = scratch_.size();
-      int layer = 0, order = 0;
-      if (type == typeid(SpriteRenderer)) {
-        auto* sprite = static_cast<SpriteRenderer*>(component);
-        if (sprite->sprite.empty() || sprite->color.a <= 0) continue;
-        SpriteMemo* memo = o->parent() ? nullptr : &memos_[i];
-        if (memo && memo->renderer == component && memo->position == o->localPosition &&
-            memo->scale == o->localScale && memo->rotation == o->rotationZ && memo->size == sprite->size &&
-            memo->pivot == sprite->pivot && memo->color == sprite->color &&
-            artNames_.NameOf(memo->image) == sprite->sprite &&
-            IsLayer(scene, memo->layer, sprite->sortingLayer)) {
-          if (!memo->onScreen) continue;
-          scratch_.push_back(memo->command);
-          scratch_.back().color = Dimmed(sprite->color, light);
-          layer = memo->layer;
-        } else {
-          Pose pose = PoseOf(*o, view);
-          DrawCommand cmd;
-          cmd.op = DrawOp::Image;
-          cmd.image = Picture(sprite->sprite);
-          cmd.rect = PlaceOnPose(pose, sprite->size, sprite->pivot, view.ppu, cmd.flipX, cmd.flipY);
-          cmd.rotation = pose.degrees;
-          cmd.origin = pose.origin;
-          cmd.color = Dimmed(sprite->color, light);
-          const bool onScreen = Overlaps(cmd.Bounds(), screen);
-          layer = scene.SortingLayerIndex(sprite->sortingLayer);
-          if (memo)
-            *memo = {component,     o->sceneOrder(), o->localPosition,
-                     o->localScale, o->rotationZ,    cmd.image,
-                     sprite->size,  sprite->pivot,   sprite->color,
-                     onScreen,      layer,           onScreen ? cmd : DrawCommand{}};
-          if (!onScreen) continue;
-          scratch_.push_back(std::move(cmd));
-        }
-        order = sprite->sortingOrder;
-      } else if (type == typeid(WorldText)) {
-        auto* text = static_cast<WorldText*>(component);
-        if (text->text.empty() || text->color.a <= 0) continue;
-        Pose pose = PoseOf(*o, view);
-        float em = text->characterSize * static_cast<float>(text->fontSize) / 10 * std::fabs(pose.scaleY);
-        TextBox box;
-        box.width = text->wrapWidth > 0 ? text->wrapWidth * std::fabs(pose.scaleX) * view.ppu : 0;
-        box.height = 0;
-        box.px = static_cast<int>(std::lround(em * view.ppu));
-        box.alignment = std::clamp(text->alignment, 0, 2);
-        box.wrap = box.width > 0;
-        box.lineSpacing = text->lineSpacing;
-        if (box.px < 2 || box.px > 1000) continue;
-        box.minPx = engine.ui.minimumTextSize();
-        Color base = text->color;
-        base.a = 1;
-        const TextLayout& layout =
-            Layout(text->text, text->richText, base, text->fontStyle == 1 || text->fontStyle == 3, box);
-        int col = std::clamp(text->anchor, 0, 8) % 3, row = std::clamp(text->anchor, 0, 8) / 3;
-        Vec2 topLeft{pose.origin.x - layout.width * static_cast<float>(col) / 2,
-                     pose.origin.y - layout.height * static_cast<float>(row) / 2};
-        Rect block{topLeft.x, topLeft.y, layout.width, layout.height};
-        if (!Overlaps(block, {-block.w - block.h, -block.w - block.h, screen.w + 2 * (block.w + block.h),
-                              screen.h + 2 * (block.w + block.h)}))
-          continue;
-        EmitText(layout, topLeft, text->color.a, false, false, out, scratch_, pose.degrees, pose.origin);
-        layer = scene.SortingLayerIndex(text->sortingLayer);
-        order = text->sortingOrder;
-      } else {
-        auto* particles = static_cast<ParticleSystem*>(component);
-        if (particles->particles().empty() || particles->sprites.empty()) continue;
-        Vec3 at = o->WorldPosition();
-        for (const Particle& p : particles->particles()) {
-          size_t index =
-              static_cast<size_t>(p.sprite) < particles->sprites.size() ? static_cast<size_t>(p.sprite) : 0;
-          const std::string& name = particles->sprites[index];
-          Vec2 natural = art_.Size(name);
-          float longer = std::max(natural.x, natural.y);
-          Vec2 size = longer > 0
-                          ? Vec2{particles->size * natural.x / longer, particles->size * natural.y / longer}
-                          : Vec2{particles->size, particles->size};
-          // A particle fades out over the last third of its life.
-          float life = particles->lifetime > 0 ? particles->lifetime : 1;
-          float alpha = std::clamp((life - p.age) / (life / 3), 0.0f, 1.0f);
-          if (alpha <= 0) continue;
-          Vec2 centre = view.ToScreen(at.x + p.position.x, at.y + p.position.y);
-          DrawCommand cmd;
-          cmd.op = DrawOp::Image;
-          cmd.image = Picture(name);
-          cmd.rect = {centre.x - size.x * view.ppu / 2, centre.y - size.y * view.ppu / 2, size.x * view.ppu,
-                      size.y * view.ppu};
-          cmd.rotation = -p.rotation;
-          cmd.origin = centre;
-          cmd.color = {1, 1, 1, alpha};
-          if (Overlaps(cmd.Bounds(), screen)) scratch_.push_back(std::move(cmd));
-        }
-        layer = scene.SortingLayerIndex(particles->sortingLayer);
-        order = particles->sortingOrder;
-      }
-      if (scratch_.size() > first) items_.push_back({layer, order, i, 0, first, scratch_.size() - first});
-    }
+  KeepSprites(scene, view, moved);
+  PlaceTextsAndParticles(engine, view, out);
+  // The kept sprites and this frame's texts and particles, each run in the order of its keys, woven
+  // together; a sprite hidden or faded out now stays kept for when it shows again.
+  auto item = items_.begin();
+  auto emitItemsBefore = [&](const SortKey* limit) {
+    for (; item != items_.end() && (!limit || item->key < *limit); ++item)
+      for (size_t k = 0; k < item->count; ++k) out.commands.push_back(std::move(scratch_[item->first + k]));
+  };
+  for (const KeptSprite& sprite : kept_) {
+    emitItemsBefore(&sprite.key);
+    const SpriteRenderer& r = *sprite.renderer;
+    if (!Shown(r) || r.color.a <= 0) continue;
+    out.commands.push_back(sprite.command);
+    out.commands.back().color = Dimmed(r.color, light);
   }
-  std::stable_sort(items_.begin(), items_.end(), [](const WorldItem& a, const WorldItem& b) {
-    if (a.layer != b.layer) return a.layer < b.layer;
-    if (a.order != b.order) return a.order < b.order;
-    if (a.sceneIndex != b.sceneIndex) return a.sceneIndex < b.sceneIndex;
-    return a.sub < b.sub;
-  });
-  for (const auto& item : items_)
-    for (size_t k = 0; k < item.count; ++k) out.commands.push_back(std::move(scratch_[item.first + k]));
+  emitItemsBefore(nullptr);
 }
 
-// Both lists are in scene order, so one walk along both finds each kept renderer's memo (memos of
-// renderers that went are passed over). A memo that lands on another renderer at the same address is
-// harmless: it is taken only when everything it was drawn from is equal.
-void DrawListBuilder::AlignMemos(const std::vector<Component*>& renderers) {
-  std::vector<SpriteMemo> aligned(renderers.size());
-  size_t j = 0;
-  for (size_t i = 0; i < renderers.size(); ++i) {
-    const std::uint64_t order = renderers[i]->gameObject->sceneOrder();
-    while (j < memos_.size() && (!memos_[j].renderer || memos_[j].order < order)) ++j;
-    for (size_t k = j; k < memos_.size() && (!memos_[k].renderer || memos_[k].order == order); ++k)
-      if (memos_[k].renderer == renderers[i]) {
-        aligned[i] = std::move(memos_[k]);
-        memos_[k].renderer = nullptr;
-        break;
-      }
+void DrawListBuilder::KeepSprites(const Scene& scene, const WorldView& view, bool whole) {
+  spritesPlaced_ = 0;
+  if (keepNothing_) return PlaceAllSprites(scene, view);
+  // Asked first: a scene that lists its renderers anew (a component was added) tells its log so.
+  scene.worldRenderers();
+  // The log is read on every frame, so it holds one frame's changes.
+  const bool complete = scene.TakeDrawChanges(changeReader_, changes_);
+  if (whole || !complete)
+    PlaceAllSprites(scene, view);
+  else
+    PlaceChangedSprites(scene, view);
+  changes_.touched.clear();
+  changes_.gone.clear();
+}
+
+void DrawListBuilder::PlaceAllSprites(const Scene& scene, const WorldView& view) {
+  kept_.clear();
+  keptKeys_.clear();
+  KeptSprite placed;
+  for (Component* c : scene.worldRenderers()) {
+    const Component& component = *c;
+    if (typeid(component) != typeid(SpriteRenderer)) continue;
+    if (Place(scene, view, static_cast<const SpriteRenderer&>(component), placed)) kept_.push_back(placed);
   }
-  memos_ = std::move(aligned);
+  std::sort(kept_.begin(), kept_.end(),
+            [](const KeptSprite& a, const KeptSprite& b) { return a.key < b.key; });
+  if (!keepNothing_)
+    for (const KeptSprite& k : kept_) keptKeys_.emplace(k.renderer, k.key);
+}
+
+void DrawListBuilder::PlaceChangedSprites(const Scene& scene, const WorldView& view) {
+  // The kept places of what changed or went are taken out, found by their keys, in one pass; the
+  // changed ones placed again are merged into the kept run in another. Nothing else is looked at.
+  std::vector<SortKey> leaving;
+  auto takeOut = [&](const Component* c) {
+    auto it = keptKeys_.find(c);
+    if (it == keptKeys_.end()) return;
+    leaving.push_back(it->second);
+    keptKeys_.erase(it);
+  };
+  for (const Component* c : changes_.gone) takeOut(c);
+  fresh_.clear();
+  KeptSprite placed;
+  for (SceneObject* o : changes_.touched)
+    for (const auto& c : o->components()) {
+      const Component& component = *c;
+      if (typeid(component) != typeid(SpriteRenderer)) continue;
+      takeOut(&component);
+      if (Place(scene, view, static_cast<const SpriteRenderer&>(component), placed)) fresh_.push_back(placed);
+    }
+  if (!leaving.empty()) {
+    for (const SortKey& k : leaving) {
+      auto at = std::lower_bound(kept_.begin(), kept_.end(), k,
+                                 [](const KeptSprite& s, const SortKey& key) { return s.key < key; });
+      if (at != kept_.end() && !(k < at->key)) at->renderer = nullptr;
+    }
+    kept_.erase(std::remove_if(kept_.begin(), kept_.end(), [](const KeptSprite& s) { return !s.renderer; }),
+                kept_.end());
+  }
+  if (fresh_.empty()) return;
+  std::sort(fresh_.begin(), fresh_.end(),
+            [](const KeptSprite& a, const KeptSprite& b) { return a.key < b.key; });
+  for (const KeptSprite& k : fresh_) keptKeys_.emplace(k.renderer, k.key);
+  merged_.clear();
+  merged_.reserve(kept_.size() + fresh_.size());
+  std::merge(kept_.begin(), kept_.end(), fresh_.begin(), fresh_.end(), std::back_inserter(merged_),
+             [](const KeptSprite& a, const KeptSprite& b) { return a.key < b.key; });
+  kept_.swap(merged_);
+}
+
+bool DrawListBuilder::Place(const Scene& scene, const WorldView& view, const SpriteRenderer& sprite,
+                            KeptSprite& into) {
+  if (sprite.sprite().empty()) return false;
+  ++spritesPlaced_;
+  const Pose pose = PoseOf(*sprite.gameObject, view);
+  DrawCommand cmd;
+  cmd.op = DrawOp::Image;
+  cmd.image = Picture(sprite.sprite());
+  cmd.rect = PlaceOnPose(pose, sprite.size(), sprite.pivot(), view.ppu, cmd.flipX, cmd.flipY);
+  cmd.rotation = pose.degrees;
+  cmd.origin = pose.origin;
+  if (!Overlaps(cmd.Bounds(), {0, 0, view.screen.x, view.screen.y})) return false;
+  into.key = {scene.SortingLayerIndex(sprite.sortingLayer()), sprite.sortingOrder(), PlaceInScene(sprite)};
+  into.renderer = &sprite;
+  into.command = cmd;
+  return true;
+}
+
+void DrawListBuilder::PlaceTextsAndParticles(const Engine& engine, const WorldView& view, DrawList& out) {
+  const Scene& scene = *engine.scene();
+  const Rect screen{0, 0, view.screen.x, view.screen.y};
+  scratch_.clear();
+  items_.clear();
+  for (Component* component : scene.textsAndParticles()) {
+    SceneObject* o = component->gameObject;
+    if (!Shown(*component)) continue;
+    const std::type_info& type = typeid(*component);
+    const size_t first = scratch_.size();
+    int layer = 0, order = 0;
+    if (type == typeid(WorldText)) {
+      auto* text = static_cast<WorldText*>(component);
+      if (text->text.empty() || text->color.a <= 0) continue;
+      Pose pose = PoseOf(*o, view);
+      float em = text->characterSize * static_cast<float>(text->fontSize) / 10 * std::fabs(pose.scaleY);
+      TextBox box;
+      box.width = text->wrapWidth > 0 ? text->wrapWidth * std::fabs(pose.scaleX) * view.ppu : 0;
+      box.height = 0;
+      box.px = static_cast<int>(std::lround(em * view.ppu));
+      box.alignment = std::clamp(text->alignment, 0, 2);
+      box.wrap = box.width > 0;
+      box.lineSpacing = text->lineSpacing;
+      if (box.px < 2 || box.px > 1000) continue;
+      box.minPx = engine.ui.minimumTextSize();
+      Color base = text->color;
+      base.a = 1;
+      const TextLayout& layout =
+          Layout(text->text, text->richText, base, text->fontStyle == 1 || text->fontStyle == 3, box);
+      int col = std::clamp(text->anchor, 0, 8) % 3, row = std::clamp(text->anchor, 0, 8) / 3;
+      Vec2 topLeft{pose.origin.x - layout.width * static_cast<float>(col) / 2,
+                   pose.origin.y - layout.height * static_cast<float>(row) / 2};
+      Rect block{topLeft.x, topLeft.y, layout.width, layout.height};
+      if (!Overlaps(block, {-block.w - block.h, -block.w - block.h, screen.w + 2 * (block.w + block.h),
+                            screen.h + 2 * (block.w + block.h)}))
+        continue;
+      EmitText(layout, topLeft, text->color.a, false, false, out, scratch_, pose.degrees, pose.origin);
+      layer = scene.SortingLayerIndex(text->sortingLayer());
+      order = text->sortingOrder();
+    } else {
+      auto* particles = static_cast<ParticleSystem*>(component);
+      if (particles->particles().empty() || particles->sprites.empty()) continue;
+      Vec3 at = o->WorldPosition();
+      for (const Particle& p : particles->particles()) {
+        size_t index =
+            static_cast<size_t>(p.sprite) < particles->sprites.size() ? static_cast<size_t>(p.sprite) : 0;
+        const std::string& name = particles->sprites[index];
+        Vec2 natural = art_.Size(name);
+        float longer = std::max(natural.x, natural.y);
+        Vec2 size = longer > 0
+                        ? Vec2{particles->size * natural.x / longer, particles->size * natural.y / longer}
+                        : Vec2{particles->size, particles->size};
+        // A particle fades out over the last third of its life.
+        float life = particles->lifetime > 0 ? particles->lifetime : 1;
+        float alpha = std::clamp((life - p.age) / (life / 3), 0.0f, 1.0f);
+        if (alpha <= 0) continue;
+        Vec2 centre = view.ToScreen(at.x + p.position.x, at.y + p.position.y);
+        DrawCommand cmd;
+        cmd.op = DrawOp::Image;
+        cmd.image = Picture(name);
+        cmd.rect = {centre.x - size.x * view.ppu / 2, centre.y - size.y * view.ppu / 2, size.x * view.ppu,
+                    size.y * view.ppu};
+        cmd.rotation = -p.rotation;
+        cmd.origin = centre;
+        cmd.color = {1, 1, 1, alpha};
+        if (Overlaps(cmd.Bounds(), screen)) scratch_.push_back(std::move(cmd));
+      }
+      layer = scene.SortingLayerIndex(particles->sortingLayer);
+      order = particles->sortingOrder;
+    }
+    if (scratch_.size() > first)
+      items_.push_back({{layer, order, PlaceInScene(*component)}, first, scratch_.size() - first});
+  }
+  // Few: the floating texts of the last taps, the signs, a burst of particles.
+  std::sort(items_.begin(), items_.end(),
+            [](const WorldItem& a, const WorldItem& b) { return a.key < b.key; });
 }
 
 void DrawListBuilder::BuildUi(const Engine& engine, DrawList& out) {

@@ -11,6 +11,7 @@
 
 #include "platform/art_id.hpp"
 #include "platform/draw_art.hpp"
+#include "platform/draw_changes.hpp"
 #include "platform/draw_text.hpp"
 #include "platform/text_arena.hpp"
 #include "platform/vec.hpp"
@@ -21,10 +22,13 @@ class Component;
 class Engine;
 struct AdCardLook;
 class Label;
+class Scene;
 class SceneObject;
+class SpriteRenderer;
 class Slider;
 struct UiNode;
 struct Viewport;
+struct WorldView;
 
 enum class DrawOp : std::uint8_t {
   Image,      // a picture by id, stretched (or 9-sliced) into rect
@@ -106,31 +110,42 @@ class DrawListBuilder {
   const ArtNames& artNames() const { return artNames_; }
   // Text layouts are kept between frames; a layout not used for a while is forgotten.
   size_t cachedLayouts() const { return layouts_.size(); }
+  // Every frame built as the first one is, without a look at what changed: the reference that a kept
+  // list is compared with. Such a builder leaves the scene's log of changes to the others.
+  void KeepNothing() { keepNothing_ = true; }
+  // The sprites placed (worked out from their objects) in the last frame built: none in a frame where
+  // nothing moved or changed.
+  size_t spritesPlaced() const { return spritesPlaced_; }
+  // The sprites kept placed between frames: those whose pictures lie on the screen.
+  size_t spritesKept() const { return kept_.size(); }
 
  private:
-  struct WorldItem {
-    int layer, order;
-    size_t sceneIndex, sub;
-    size_t first, count;  // commands in scratch_
+  // Where a renderer's commands go among the world's: by sorting layer, then order, then its place in
+  // the scene's order (its object's, then its own on the object).
+  struct SortKey {
+    int layer = 0, order = 0;
+    std::uint64_t place = 0;
+    friend bool operator<(const SortKey& a, const SortKey& b) {
+      if (a.layer != b.layer) return a.layer < b.layer;
+      if (a.order != b.order) return a.order < b.order;
+      return a.place < b.place;
+    }
   };
   struct LayoutEntry {
     TextLayout layout;
     std::uint64_t lastFrame = 0;
   };
-  // A picture on an object without a parent (a lying egg) as it was drawn last: while nothing it is
-  // drawn from has changed, its command is taken as it is, without working out its place again. The
-  // picture and the layer are kept by their id and index, not as copies of their names: one memo for
-  // each of 10,000 eggs.
-  struct SpriteMemo {
-    const Component* renderer = nullptr;
-    std::uint64_t order = 0;  // its object's place in the scene's order
-    Vec3 position, scale;
-    float rotation = 0;
-    ArtId image;
-    Vec2 size, pivot;
-    Color color;
-    bool onScreen = false;
-    int layer = 0;
+  // A world text's or particle system's commands of this frame (in scratch_).
+  struct WorldItem {
+    SortKey key;
+    size_t first, count;
+  };
+  // A sprite whose picture lies on the screen, placed when it last changed. Whether it is shown, and its
+  // colour, are read again on every frame (an animation fades it without a word); a sprite off the
+  // screen is kept nowhere.
+  struct KeptSprite {
+    SortKey key;
+    const SpriteRenderer* renderer = nullptr;
     DrawCommand command;
   };
   // What every picture's place depends on beside its own object: the camera and the screen.
@@ -139,12 +154,16 @@ class DrawListBuilder {
     float ppu = 0;
     Vec2 screen;
     const void* scene = nullptr;
-    std::uint64_t structure = ~0ull;
   };
 
   void BuildWorld(const Engine& engine, DrawList& out);
-  // The memos in the order of the scene's renderers, realigned when objects come or go.
-  void AlignMemos(const std::vector<Component*>& renderers);
+  // The kept sprites brought up to date: all of them placed anew, or only those the scene's log names.
+  void KeepSprites(const Scene& scene, const WorldView& view, bool whole);
+  void PlaceAllSprites(const Scene& scene, const WorldView& view);
+  void PlaceChangedSprites(const Scene& scene, const WorldView& view);
+  // The sprite's command when its picture lies on the screen (false: it draws nothing there).
+  bool Place(const Scene& scene, const WorldView& view, const SpriteRenderer& sprite, KeptSprite& into);
+  void PlaceTextsAndParticles(const Engine& engine, const WorldView& view, DrawList& out);
   void BuildUi(const Engine& engine, DrawList& out);
   void DrawUiNode(const Engine& engine, const UiNode& node, DrawList& out);
   void DrawSlider(const Slider& slider, Rect rect, float k, float alpha, DrawList& out);
@@ -172,7 +191,12 @@ class DrawListBuilder {
   std::uint64_t frame_ = 0;
   std::vector<DrawCommand> scratch_;
   std::vector<WorldItem> items_;
-  std::vector<SpriteMemo> memos_;
+  std::vector<KeptSprite> kept_, fresh_, merged_;  // kept_ in the order of their keys
+  std::unordered_map<const Component*, SortKey> keptKeys_;
+  DrawChangeLog::Changes changes_;
+  std::uint64_t changeReader_ = 0;
+  bool keepNothing_ = false;
+  size_t spritesPlaced_ = 0;
   ViewKey viewKey_;
   std::unordered_map<const SceneObject*, Rect> areaRects_;             // slider areas of this walk
   std::unordered_map<const SceneObject*, const Slider*> sliderParts_;  // their fills and handles

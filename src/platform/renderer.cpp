@@ -1,19 +1,58 @@
 // Bindings and copies of the world renderers.
 #include "platform/renderer.hpp"
 
+#include "platform/scene.hpp"
+#include "platform/scene_object.hpp"
+
 namespace hz {
 
+void Renderer::SetSortingOrder(int order) {
+  if (order == sortingOrder_) return;
+  sortingOrder_ = order;
+  Changed();
+}
+
+void Renderer::SetSortingLayer(std::string layer) {
+  if (layer == sortingLayer_) return;
+  sortingLayer_ = std::move(layer);
+  Changed();
+}
+
+void Renderer::Changed() {
+  if (gameObject && gameObject->scene()) gameObject->scene()->MarkForDrawing(gameObject);
+}
+
+void SpriteRenderer::SetSprite(std::string sprite) {
+  if (sprite == sprite_) return;
+  sprite_ = std::move(sprite);
+  Changed();
+}
+
+void SpriteRenderer::SetSize(Vec2 size) {
+  if (size == size_) return;
+  size_ = size;
+  Changed();
+}
+
+void SpriteRenderer::SetPivot(Vec2 pivot) {
+  if (pivot == pivot_) return;
+  pivot_ = pivot;
+  Changed();
+}
+
+// Written through these, a field changes behind the setters' backs: whoever writes them (the scene
+// file's loader, a script) has the scene place its sprites again.
 void Renderer::BindRenderer(Binder& b) {
-  b.Field("sortingLayer", &sortingLayer);
-  b.Field("sortingOrder", &sortingOrder);
+  b.Field("sortingLayer", &sortingLayer_);
+  b.Field("sortingOrder", &sortingOrder_);
   b.Field("color", &color);
   b.Field("enabled", &enabled);
 }
 
 void SpriteRenderer::Bind(Binder& b) {
-  b.Field("sprite", &sprite);
-  b.Field("size", &size);
-  b.Field("pivot", &pivot);
+  b.Field("sprite", &sprite_);
+  b.Field("size", &size_);
+  b.Field("pivot", &pivot_);
   BindRenderer(b);
 }
 

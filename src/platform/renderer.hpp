@@ -1,4 +1,6 @@
-// Things drawn in the world: a sprite, or a world text. Both sit on a sorting layer with an order.
+// Things drawn in the world: a sprite, or a world text. Both sit on a sorting layer with an order. What
+// places a sprite in the draw list is changed through setters, so the scene learns which sprites to
+// place again and a sprite left alone costs the draw list nothing.
 #pragma once
 #include <string>
 
@@ -9,21 +11,40 @@ namespace hz {
 
 class Renderer : public Component {
  public:
-  // The order first: it fills the room the base leaves before the name (one egg in 10,000 copies).
-  int sortingOrder = 0;
-  std::string sortingLayer = "Default";
+  int sortingOrder() const { return sortingOrder_; }
+  const std::string& sortingLayer() const { return sortingLayer_; }
+  void SetSortingOrder(int order);
+  void SetSortingLayer(std::string layer);
+  // Read again on every frame: a fade changes it without a word to anyone.
   Color color;
   void BindRenderer(Binder& b);
+
+ protected:
+  // The renderer's place in the draw list is to be worked out again.
+  void Changed();
+
+ private:
+  // The order first: it fills the room the base leaves before the name (one egg in 10,000 copies).
+  int sortingOrder_ = 0;
+  std::string sortingLayer_ = "Default";
 };
 
 // An SVG picture of the game's art, drawn centred on the object at the given size in world units.
 class SpriteRenderer final : public ComponentOf<SpriteRenderer, Renderer> {
  public:
   static constexpr const char* kTypeName = "SpriteRenderer";
-  std::string sprite;  // path below assets/art without ".svg"
-  Vec2 size{1, 1};
-  Vec2 pivot{0.5f, 0.5f};
+  const std::string& sprite() const { return sprite_; }  // path below assets/art without ".svg"
+  Vec2 size() const { return size_; }
+  Vec2 pivot() const { return pivot_; }
+  void SetSprite(std::string sprite);
+  void SetSize(Vec2 size);
+  void SetPivot(Vec2 pivot);
   void Bind(Binder& b) override;
+
+ private:
+  std::string sprite_;
+  Vec2 size_{1, 1};
+  Vec2 pivot_{0.5f, 0.5f};
 };
 
 // Text in the world (floating money texts, outlines), drawn in world units.

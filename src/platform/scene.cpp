@@ -131,6 +131,8 @@ void Scene::AddHooksOf(size_t firstObject) const {
       }
       if (type == typeid(SpriteRenderer) || type == typeid(WorldText) || type == typeid(ParticleSystem))
         hooks_.renderers.push_back(c.get());
+      if (type == typeid(WorldText) || type == typeid(ParticleSystem))
+        hooks_.textsAndParticles.push_back(c.get());
       if (type == typeid(SoundPlayer)) hooks_.soundPlayers.push_back(c.get());
       if (type == typeid(Camera)) hooks_.cameras.push_back(c.get());
       if (type == typeid(Light2D)) hooks_.lights.push_back(c.get());
@@ -152,6 +154,7 @@ std::uint64_t Scene::OrderOf(const Component* component) const {
 
 void Scene::RebuildHooks() const {
   hooks_ = {};
+  drawChanges_.TouchAll();  // the renderers of the objects may have changed in any way
   colliderIndexDirty_ = true;
   AddHooksOf(0);
   hooksDirty_ = false;
@@ -161,6 +164,7 @@ void Scene::RebuildHooks() const {
 // rebuild would put them; a frame that instantiates a floating text need not walk the whole scene.
 void Scene::ObjectsAdded(size_t firstObject) {
   ++structureVersion_;
+  for (size_t i = firstObject; i < objects_.size(); ++i) drawChanges_.Touch(*objects_[i]);
   if (!hooksDirty_) AddHooksOf(firstObject);
 }
 
@@ -185,8 +189,8 @@ void Scene::ObjectsRemoved(std::uint64_t oldest) {
   if (hooksDirty_) return;
   for (auto* list :
        {&hooks_.update, &hooks_.fixedUpdate, &hooks_.lateUpdate, &hooks_.animators, &hooks_.colliders,
-        &hooks_.held, &hooks_.renderers, &hooks_.soundPlayers, &hooks_.cameras, &hooks_.lights,
-        &hooks_.canvases, &hooks_.referrers, &hooks_.uncountedReferrers})
+        &hooks_.held, &hooks_.renderers, &hooks_.textsAndParticles, &hooks_.soundPlayers, &hooks_.cameras,
+        &hooks_.lights, &hooks_.canvases, &hooks_.referrers, &hooks_.uncountedReferrers})
     RemoveDestroyedFrom(
         *list, oldest, [](const Component* c) { return c->gameObject->sceneOrder_; },
         [](const Component* c) { return c->gameObject; });
@@ -370,6 +374,11 @@ const std::vector<Component*>& Scene::worldRenderers() const {
   return hooks_.renderers;
 }
 
+const std::vector<Component*>& Scene::textsAndParticles() const {
+  if (hooksDirty_) RebuildHooks();
+  return hooks_.textsAndParticles;
+}
+
 const std::vector<Component*>& Scene::soundPlayers() const {
   if (hooksDirty_) RebuildHooks();
   return hooks_.soundPlayers;
@@ -423,12 +432,18 @@ Collider2D* Scene::OverlapPoint(Vec2 world) const {
   return colliderIndex_.Query(world);
 }
 
+void Scene::MarkForDrawing(SceneObject* object) {
+  if (!object->prototype() && !object->destroyed()) drawChanges_.Touch(*object);
+}
+
 void Scene::ObjectMoved(SceneObject* object) {
+  drawChanges_.TouchTree(*object);
   // Colliders below a parent are tested one by one at every query; only the others have a place.
   if (!colliderIndexDirty_ && !object->parent()) colliderIndex_.Moved(*object);
 }
 
 void Scene::ObjectReparented(SceneObject* object) {
+  drawChanges_.TouchTree(*object);
   if (!colliderIndexDirty_) colliderIndex_.Moved(*object);
 }
 
@@ -568,6 +583,7 @@ void Scene::RemoveMarked(const std::vector<SceneObject*>& marked) {
   if (rootGone) RemoveDestroyedFrom(roots_, oldest, order, itself);
   RemoveDestroyedFrom(objects_, oldest, order, itself);
   if (!colliderIndexDirty_) colliderIndex_.RemoveDestroyed(marked);
+  drawChanges_.Forget(marked);
   ObjectsRemoved(oldest);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/collider_index.hpp"
+#include "platform/draw_changes.hpp"
 #include "platform/scene_object.hpp"
 #include "platform/task.hpp"
 
@@ -69,13 +70,19 @@ class Scene {
   // Typed lists in scene order, kept up to date like the hook lists, so the draw list and the sound
   // list read them instead of asking every component of every object for its type.
   const std::vector<Component*>& worldRenderers() const;  // SpriteRenderer, WorldText, ParticleSystem
-  const std::vector<Component*>& soundPlayers() const;    // SoundPlayer
-  const std::vector<Component*>& lights() const;          // Light2D
-  const std::vector<Component*>& canvases() const;        // Canvas
+  // The world texts and particle systems among them: placed anew on every frame (their letters and
+  // particles change without setters), while a sprite is placed again only when it changed.
+  const std::vector<Component*>& textsAndParticles() const;
+  const std::vector<Component*>& soundPlayers() const;  // SoundPlayer
+  const std::vector<Component*>& lights() const;        // Light2D
+  const std::vector<Component*>& canvases() const;      // Canvas
 
   // The world's sorting layers, back to front, as the scene data names them ("sortingLayers"); a
   // renderer on a layer the scene does not name draws with "Default".
-  void SetSortingLayers(std::vector<std::string> layers) { sortingLayers_ = std::move(layers); }
+  void SetSortingLayers(std::vector<std::string> layers) {
+    sortingLayers_ = std::move(layers);
+    drawChanges_.TouchAll();
+  }
   const std::vector<std::string>& sortingLayers() const { return sortingLayers_; }
   int SortingLayerIndex(std::string_view layer) const;
 
@@ -86,6 +93,15 @@ class Scene {
   // An object's own transform changed, or it moved to another parent (SceneObject tells).
   void ObjectMoved(SceneObject* object);
   void ObjectReparented(SceneObject* object);
+  // The object's sprites are to be placed again in the next draw list (a renderer's setter tells).
+  void MarkForDrawing(SceneObject* object);
+  // Every sprite is placed anew in the next draw list: its fields were written from outside the setters
+  // (a script, an inspector).
+  void RedrawAll() { drawChanges_.TouchAll(); }
+  // What changed for the draw list since its reader last asked (see DrawChangeLog::Take).
+  bool TakeDrawChanges(std::uint64_t& reader, DrawChangeLog::Changes& into) const {
+    return drawChanges_.Take(reader, into);
+  }
   // Counts additions and removals of objects, so a cached answer about the scene knows when it is old.
   std::uint64_t structureVersion() const { return structureVersion_; }
   // Counts shows, hides and new parents of the scene's objects (see HierarchyVersions).
@@ -94,7 +110,7 @@ class Scene {
  private:
   struct HookLists {
     std::vector<Component*> awake, start, update, fixedUpdate, lateUpdate, animators, colliders, held;
-    std::vector<Component*> renderers, soundPlayers, cameras, lights, canvases;
+    std::vector<Component*> renderers, textsAndParticles, soundPlayers, cameras, lights, canvases;
     std::vector<Component*> referrers;           // components of a type that holds references
     std::vector<Component*> uncountedReferrers;  // those of them that hold a plain pointer
   };
@@ -132,6 +148,7 @@ class Scene {
   mutable bool hooksDirty_ = true;
   mutable ColliderIndex colliderIndex_;
   mutable bool colliderIndexDirty_ = true;  // built anew from the hook list at the next query
+  mutable DrawChangeLog drawChanges_;
   std::uint64_t structureVersion_ = 0;
   std::vector<Component*> notAwoken_, notStarted_;
   // Template components that hold references (to objects of the scene, which their copies inherit).

@@ -139,6 +139,7 @@ class SceneObject {
 
  private:
   friend class Scene;
+  friend class DrawChangeLog;
   // Through Scene::SetParent, which keeps the scene's roots; keeps the local transform.
   void SetParent(SceneObject* parent);
   Scene* scene_;
@@ -162,6 +163,8 @@ class SceneObject {
   bool activeSelf_ = true;
   bool destroyed_ = false;
   bool prototype_ = false;
+  bool drawTouched_ = false;      // in its scene's log of changes for the draw list
+  bool drawTreeTouched_ = false;  // and everything below it
   mutable float turnAngle_ = 0, turnCos_ = 1, turnSin_ = 0;
 };
 

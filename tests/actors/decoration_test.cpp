@@ -101,8 +101,8 @@ TEST_F(DecorationTest, StartMakesEightOutlineCopiesAsTheOnlyChildren) {
     EXPECT_EQ(child->localScale, (Vec3{1, 1, 1}));
     auto* copy = child->GetComponent<WorldText>();
     ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(copy->sortingLayer, "Effects");
-    EXPECT_EQ(copy->sortingOrder, 0);
+    EXPECT_EQ(copy->sortingLayer(), "Effects");
+    EXPECT_EQ(copy->sortingOrder(), 0);
   }
 }
 
@@ -220,10 +220,10 @@ TEST_F(DecorationTest, CopiesTakeTheTextsContentAndStyleOnTheSameFrame) {
   EXPECT_EQ(copy.lineSpacing, 1.5f);
   EXPECT_EQ(copy.tabSize, 2);
   EXPECT_EQ(copy.offsetZ, -0.5f);
-  world->sortingLayer = "Furniture";
+  world->SetSortingLayer("Furniture");
   f.Frames(1);
-  EXPECT_EQ(copy.sortingLayer, "Furniture");
-  EXPECT_EQ(copy.sortingOrder, 0);
+  EXPECT_EQ(copy.sortingLayer(), "Furniture");
+  EXPECT_EQ(copy.sortingOrder(), 0);
 }
 
 TEST_F(DecorationTest, TextRendererFrontLiftsItsRendererToTen) {
@@ -232,7 +232,7 @@ TEST_F(DecorationTest, TextRendererFrontLiftsItsRendererToTen) {
       {"type": "SpriteRenderer", "sprite": "office/plant", "sortingOrder": 3}, {"type": "TextRendererFront"}]}]})",
                      &error))
       << error;
-  EXPECT_EQ(f.Find("A")->GetComponent<SpriteRenderer>()->sortingOrder, 10);
+  EXPECT_EQ(f.Find("A")->GetComponent<SpriteRenderer>()->sortingOrder(), 10);
 }
 
 TEST_F(DecorationTest, AngleSnapsBetweenTwoDegreesOnScaledTime) {
@@ -342,11 +342,11 @@ TEST(OfficeDecorationTest, WallLettersAreOutlinedAndInFrontOfTheirOutline) {
   SceneObject* letters = host.engine().scene()->FindByPath("Ofis/UstKat/DuvarYazisi");
   ASSERT_NE(letters, nullptr);
   host.RunFrame(1.0 / 60);
-  EXPECT_EQ(letters->GetComponent<WorldText>()->sortingOrder, 10);
+  EXPECT_EQ(letters->GetComponent<WorldText>()->sortingOrder(), 10);
   ASSERT_EQ(letters->children().size(), 8u);
   for (auto* child : letters->children()) {
     EXPECT_EQ(child->GetComponent<WorldText>()->text, "T.C. HAZİNE BAKANLIĞI");
-    EXPECT_EQ(child->GetComponent<WorldText>()->sortingOrder, 0);
+    EXPECT_EQ(child->GetComponent<WorldText>()->sortingOrder(), 0);
   }
 }
 

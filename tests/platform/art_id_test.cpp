@@ -109,13 +109,13 @@ TEST(DrawListArtTest, ABuilderKeepsItsIdsAndANewEngineWithItsBuilderStartsFresh)
   ASSERT_EQ(first.size(), 3u);
   for (const auto& [name, id] : first) EXPECT_LT(id.value, 3u) << name;
 
-  f.Find("One")->GetComponent<SpriteRenderer>()->sprite = "a/three";
+  f.Find("One")->GetComponent<SpriteRenderer>()->SetSprite("a/three");
   builder.Build(f.engine, list);
   auto later = IdsByName(list);
   EXPECT_EQ(later["a/two"], first.at("a/two"));
   EXPECT_EQ(later["ui/panel"], first.at("ui/panel"));
   EXPECT_EQ(later["a/three"].value, 3u) << "a new picture takes the next id";
-  f.Find("One")->GetComponent<SpriteRenderer>()->sprite = "a/one";
+  f.Find("One")->GetComponent<SpriteRenderer>()->SetSprite("a/one");
   builder.Build(f.engine, list);
   EXPECT_EQ(IdsByName(list), first);
 
@@ -124,7 +124,7 @@ TEST(DrawListArtTest, ABuilderKeepsItsIdsAndANewEngineWithItsBuilderStartsFresh)
   EngineFixture g;
   g.engine.screen = {1600, 800};
   ASSERT_TRUE(g.Load(kPictures));
-  g.Find("Two")->GetComponent<SpriteRenderer>()->sprite = "a/three";
+  g.Find("Two")->GetComponent<SpriteRenderer>()->SetSprite("a/three");
   FixedMeasurer m2;
   DrawListBuilder fresh{"/nonexistent-art", m2};
   DrawList anew;
@@ -132,7 +132,7 @@ TEST(DrawListArtTest, ABuilderKeepsItsIdsAndANewEngineWithItsBuilderStartsFresh)
   EXPECT_EQ(fresh.artNames().size(), 3u);
   EXPECT_EQ(IdsByName(anew)["a/three"].value, 1u) << "the second picture the fresh table saw";
   EXPECT_FALSE(anew == list);
-  f.Find("Two")->GetComponent<SpriteRenderer>()->sprite = "a/three";
+  f.Find("Two")->GetComponent<SpriteRenderer>()->SetSprite("a/three");
   builder.Build(f.engine, list);
   EXPECT_EQ(IdsByName(list)["a/three"].value, 3u);
   EXPECT_TRUE(anew == list);

@@ -460,22 +460,22 @@ TEST_F(DrawListTest, KeptCommandsAreAlwaysWhatTheSceneShowsNow) {
           egg->SetLocalScale({unit(random) < 0.5f ? -1.0f : 1.5f, 1, 1});
           break;
         case 3:
-          sprite->sprite = unit(random) < 0.5f ? "a/egg" : "a/cracked";
+          sprite->SetSprite(unit(random) < 0.5f ? "a/egg" : "a/cracked");
           break;
         case 4:
           sprite->color.g = unit(random);
           break;
         case 5:
-          sprite->size = {unit(random) + 0.1f, 0.5f};
+          sprite->SetSize({unit(random) + 0.1f, 0.5f});
           break;
         case 6:
-          sprite->sortingLayer = unit(random) < 0.5f ? "Furniture" : "Effects";
+          sprite->SetSortingLayer(unit(random) < 0.5f ? "Furniture" : "Effects");
           break;
         case 7:
           egg->SetActive(!egg->activeSelf());
           break;
         default:
-          sprite->sortingOrder = static_cast<int>(random() % 20);
+          sprite->SetSortingOrder(static_cast<int>(random() % 20));
           break;
       }
     }
@@ -491,9 +491,73 @@ TEST_F(DrawListTest, KeptCommandsAreAlwaysWhatTheSceneShowsNow) {
     builder.Build(f.engine, kept);
     FixedMeasurer fresh;
     DrawListBuilder anew{AssetDir() + "/art", fresh};
+    anew.KeepNothing();
     DrawList now;
     anew.Build(f.engine, now);
     ASSERT_EQ(kept, now) << "round " << round;
+  }
+}
+
+// A frame places again only the sprites that changed: one left alone is taken as it was, one that only
+// fades or hides stays placed and has its colour and its shown state read again, and a moved camera
+// places them all.
+TEST_F(DrawListTest, OnlyWhatChangedIsPlacedAgain) {
+  builder.Build(f.engine, list);
+  EXPECT_EQ(builder.spritesPlaced(), 0u);
+  // Those whose pictures lie on the screen, shown or not: all but the far one.
+  EXPECT_EQ(builder.spritesKept(), 6u);
+  auto* desk = f.Find("Desk");
+  desk->SetLocalPosition({-1, -1, 0});
+  builder.Build(f.engine, list);
+  EXPECT_EQ(builder.spritesPlaced(), 1u);
+  ExpectRect(Find("a/desk")->rect, 550, 300, 300, 200);
+  desk->GetComponent<SpriteRenderer>()->color = {1, 0, 0, 0.5f};
+  builder.Build(f.engine, list);
+  EXPECT_EQ(builder.spritesPlaced(), 0u);
+  EXPECT_EQ(Find("a/desk")->color, (Color{1, 0, 0, 0.5f}));
+  f.Find("Walker")->SetActive(false);
+  builder.Build(f.engine, list);
+  EXPECT_EQ(builder.spritesPlaced(), 0u);
+  EXPECT_EQ(Find("a/walker"), nullptr);
+  f.Find("Walker")->SetActive(true);
+  f.Find("Back")->GetComponent<SpriteRenderer>()->SetSortingOrder(0);
+  builder.Build(f.engine, list);
+  EXPECT_EQ(builder.spritesPlaced(), 1u);
+  EXPECT_EQ(WorldImages(), (std::vector<std::string>{"a/back", "a/backer", "a/desk", "a/front", "a/walker"}));
+  f.Find("Far")->SetLocalPosition({0, 3, 0});
+  builder.Build(f.engine, list);
+  EXPECT_EQ(builder.spritesPlaced(), 1u);
+  EXPECT_EQ(builder.spritesKept(), 7u);
+  EXPECT_NE(Find("a/far"), nullptr);
+  f.engine.scene()->Destroy(desk);
+  f.Frames(1);
+  builder.Build(f.engine, list);
+  EXPECT_EQ(builder.spritesPlaced(), 0u);
+  EXPECT_EQ(builder.spritesKept(), 6u);
+  EXPECT_EQ(Find("a/desk"), nullptr);
+  f.Find("Cam")->SetLocalPosition({0.5f, 0, -10});
+  builder.Build(f.engine, list);
+  EXPECT_EQ(builder.spritesPlaced(), 6u);
+}
+
+// Two builders that keep sprites for one scene each see what the other took from the scene's log of
+// changes, and place everything anew rather than miss a change.
+TEST_F(DrawListTest, TwoKeepingBuildersOfOneSceneEachListWhatTheSceneShows) {
+  FixedMeasurer other;
+  DrawListBuilder second{AssetDir() + "/art", other}, reference{AssetDir() + "/art", other};
+  reference.KeepNothing();
+  DrawList mine, theirs, anew;
+  const char* moved[] = {"Desk", "Front", "Walker", "Far"};
+  for (int round = 0; round < 8; ++round) {
+    f.Find(moved[round % 4])
+        ->SetLocalPosition({static_cast<float>(round) - 4, 0.5f * static_cast<float>(round % 3), 0});
+    builder.Build(f.engine, mine);
+    if (round % 2) second.Build(f.engine, theirs);
+    reference.Build(f.engine, anew);
+    ASSERT_EQ(mine, anew) << "round " << round;
+    if (round % 2) {
+      ASSERT_EQ(theirs, anew) << "round " << round;
+    }
   }
 }
 
@@ -513,11 +577,11 @@ TEST_F(DrawListTest, AKeptPictureFollowsItsNameAndItsLayer) {
   EXPECT_EQ(images(), (std::vector<std::string>{"a/desk", "a/egg"}));
   EXPECT_EQ(images(), (std::vector<std::string>{"a/desk", "a/egg"}));
   auto* egg = f.Find("Egg")->GetComponent<SpriteRenderer>();
-  egg->sprite = "a/cracked";
+  egg->SetSprite("a/cracked");
   EXPECT_EQ(images(), (std::vector<std::string>{"a/desk", "a/cracked"}));
-  egg->sortingLayer = "Default";
+  egg->SetSortingLayer("Default");
   EXPECT_EQ(images(), (std::vector<std::string>{"a/cracked", "a/desk"}));
-  egg->sortingLayer = "Effects";
+  egg->SetSortingLayer("Effects");
   EXPECT_EQ(images(), (std::vector<std::string>{"a/desk", "a/cracked"}));
 }
 

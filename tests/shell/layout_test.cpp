@@ -67,9 +67,9 @@ class LayoutTest : public ::testing::TestWithParam<Size> {
     Camera* cam = host.engine().MainCamera();
     Vec3 p = o->WorldPosition();
     Vec3 a = cam->WorldToScreenPoint(
-        {p.x - sprite->pivot.x * sprite->size.x, p.y - sprite->pivot.y * sprite->size.y, 0});
-    Vec3 b = cam->WorldToScreenPoint(
-        {p.x + (1 - sprite->pivot.x) * sprite->size.x, p.y + (1 - sprite->pivot.y) * sprite->size.y, 0});
+        {p.x - sprite->pivot().x * sprite->size().x, p.y - sprite->pivot().y * sprite->size().y, 0});
+    Vec3 b = cam->WorldToScreenPoint({p.x + (1 - sprite->pivot().x) * sprite->size().x,
+                                      p.y + (1 - sprite->pivot().y) * sprite->size().y, 0});
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
   }
   Rect ScreenRect() const { return {0, 0, GetParam().w, GetParam().h}; }
