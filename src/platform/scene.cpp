@@ -241,9 +241,12 @@ void Scene::AwakeAll() {
 }
 
 void Scene::StartPending() {
+  // Every frame looks at the components still waiting (those on hidden objects), through a list kept
+  // from frame to frame: the waiting ones go back into the other list, which keeps its room.
+  std::vector<Component*>& pending = pendingScratch_;
   // Objects shown since the last frame get their load hooks first.
   if (!notAwoken_.empty()) {
-    std::vector<Component*> pending;
+    pending.clear();
     pending.swap(notAwoken_);
     for (auto* c : pending) {
       if (c->gameObject->destroyed()) continue;
@@ -256,7 +259,7 @@ void Scene::StartPending() {
     }
   }
   if (notStarted_.empty()) return;
-  std::vector<Component*> pending;
+  pending.clear();
   pending.swap(notStarted_);
   for (auto* c : pending) {
     if (c->gameObject->destroyed()) continue;

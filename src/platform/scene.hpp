@@ -151,6 +151,7 @@ class Scene {
   mutable DrawChangeLog drawChanges_;
   std::uint64_t structureVersion_ = 0;
   std::vector<Component*> notAwoken_, notStarted_;
+  std::vector<Component*> pendingScratch_;  // StartPending's pass over one of them
   // Template components that hold references (to objects of the scene, which their copies inherit).
   std::vector<Component*> templateReferrers_;
   std::vector<Component*> templateUncountedReferrers_;

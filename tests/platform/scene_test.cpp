@@ -188,6 +188,34 @@ TEST_F(SceneHooksTest, AComponentStartsOnceItIsEnabledAwokenAndShown) {
   EXPECT_EQ(notes, (std::vector<std::string>{"off:start", "copy:start"}));
 }
 
+// Components that wait on hidden objects wait frame after frame; those shown in one frame run their load
+// hooks and then their start hooks in scene order, each exactly once, however many frames they waited.
+TEST_F(SceneHooksTest, WaitingComponentsRunTheirHooksInSceneOrderOnceShown) {
+  std::string objects;
+  for (int i = 0; i < 5; ++i)
+    objects += std::string(i ? "," : "") + R"({"name": "H)" + std::to_string(i) +
+               R"(", "active": false, "components": [{"type": "Holder", "label": "h)" + std::to_string(i) +
+               R"("}]})";
+  ASSERT_TRUE(f.Load(R"({"objects": [)" + objects + "]}"));
+  EXPECT_TRUE(notes.empty());
+  const std::vector<std::vector<int>> shownTogether = {{3, 1}, {4, 0}, {2}};
+  for (const auto& shown : shownTogether) {
+    f.Frames(3);
+    EXPECT_TRUE(notes.empty()) << notes.front();
+    for (int i : shown) f.Find("H" + std::to_string(i))->SetActive(true);
+    f.Frames(1);
+    std::vector<int> ordered = shown;
+    std::sort(ordered.begin(), ordered.end());
+    std::vector<std::string> want;
+    for (const char* hook : {":awake", ":start"})
+      for (int i : ordered) want.push_back("h" + std::to_string(i) + hook);
+    EXPECT_EQ(notes, want);
+    notes.clear();
+  }
+  f.Frames(2);
+  EXPECT_TRUE(notes.empty()) << notes.front();
+}
+
 // An object destroyed before its hooks ran (hidden, or disabled) never runs them, and the scene plays on
 // after its memory has gone to others.
 TEST_F(SceneHooksTest, AnObjectDestroyedBeforeItsHooksRanNeverRunsThem) {
