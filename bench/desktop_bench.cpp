@@ -220,6 +220,7 @@ hz::Vec2 FreePoint(hz::DesktopHost& host) {
 struct Frames {
   double total = 0, worst = 0, worstSave = 0;
   int count = 0;
+  hz::SdlDraw::Stats worstWork;  // what the worst frame drew
   double average() const { return count ? total / count : 0; }
 };
 
@@ -234,6 +235,7 @@ Frames Measure(hz::DesktopHost& host, int count, bool whole) {
     host.SaveIfDue();
     double s = Seconds(t, shown);
     f.total += s;
+    if (s > f.worst) f.worstWork = host.drawer().stats();
     f.worst = std::max(f.worst, s);
     f.worstSave = std::max(f.worstSave, Seconds(shown, Clock::now()));
     ++f.count;
@@ -374,6 +376,11 @@ int main(int argc, char** argv) {
               drawn.average() * 1000);
   std::printf("market frame as the window draws it, worst of %d = %.2f ms (target <= 8 ms)\n", drawn.count,
               drawn.worst * 1000);
+  const hz::SdlDraw::Stats& work = drawn.worstWork;
+  std::printf(
+      "(the worst of them drew %.0f %% of the window, %d pictures rasterised, %d texts rendered, %d "
+      "bands of tinted copies, %d rows of the composed bottom)\n",
+      100 * work.dirtyShare, work.rasterized, work.textsRendered, work.tintBands, work.composedRows);
   std::printf("market frame drawn whole, average = %.2f ms (target <= 8 ms)\n", whole.average() * 1000);
   std::printf("market frame drawn whole, worst of %d = %.2f ms (target <= 8 ms)\n", whole.count,
               whole.worst * 1000);

@@ -1,6 +1,7 @@
 // The window keeps the unchanged bottom of the frame composed and draws only what lies above a changed
 // area: its pixels must be those of the same list drawn whole, frame after frame, while the minister
-// walks, a picture below him changes, the player taps and a template's copy comes and goes. The
+// walks, a picture below him changes, the player taps and a template's copy comes and goes, also in the
+// frames while the bottom is being composed a band at a time. The
 // reference draws every list whole with its own software renderer on a plain surface.
 #include <gtest/gtest.h>
 
@@ -86,7 +87,11 @@ class ComposedFrameTest : public ::testing::Test {
     whole.draw->Invalidate();
     whole.draw->Present(copy, true);
     composedMost = std::max(composedMost, host->drawer().stats().composed);
-    if (host->drawer().stats().composed > 0 && host->drawer().stats().dirtyRects > 0) ++composedFrames;
+    const SdlDraw::Stats& stats = host->drawer().stats();
+    if (stats.composed > 0 && stats.dirtyRects > 0) ++composedFrames;
+    // A band of the bottom composed while the frame changed: drawn partly from the new composition.
+    if (stats.composedRows > 0 && stats.dirtyRects > 0) ++bandFrames;
+    widestBand = std::max(widestBand, stats.composedRows);
     if (!compare) return true;
     SDL_Surface* a = host->drawer().ReadCanvas();
     SDL_Surface* b = whole.draw->ReadCanvas();
@@ -102,7 +107,7 @@ class ComposedFrameTest : public ::testing::Test {
   std::filesystem::path dir;
   std::unique_ptr<DesktopHost> host;
   std::ostringstream out;
-  int composedMost = 0, composedFrames = 0;
+  int composedMost = 0, composedFrames = 0, bandFrames = 0, widestBand = 0;
 };
 
 TEST_F(ComposedFrameTest, TheComposedFrameIsTheWholeFrameWhileTheOfficeChanges) {
@@ -156,6 +161,10 @@ TEST_F(ComposedFrameTest, TheComposedFrameIsTheWholeFrameWhileTheOfficeChanges) 
   // The composition was used, not only drawn past.
   EXPECT_GT(composedMost, 10);
   EXPECT_GT(composedFrames, 100);
+  // Composing was spread over frames, and changed frames were drawn while it was under way.
+  EXPECT_GT(widestBand, 0);
+  EXPECT_LT(widestBand, h);
+  EXPECT_GT(bandFrames, 2);
 }
 
 // A hint that sways by less than a pixel a frame: its picture and text land on the same pixels, so the

@@ -67,6 +67,9 @@ void ArtCache::SetRenderer(SDL_Renderer* renderer) {
   for (auto& [name, p] : pictures_) {
     for (auto& [key, r] : p.rasters) Free(r);
     p.rasters.clear();
+    for (auto& [key, bake] : p.baking) DropBake(bake);
+    p.baking.clear();
+    DropSlicedArt(p);
   }
   bytes_ = 0;
   renderer_ = renderer;
@@ -93,7 +96,8 @@ ArtCache::Picture& ArtCache::Load(const std::string& name) {
   return p;
 }
 
-SDL_Surface* ArtCache::RenderSvg(const Picture& p, int width) const {
+SDL_Surface* ArtCache::RenderSvg(const Picture& p, int width) {
+  ++svgsRendered_;
   SDL_RWops* rw = SDL_RWFromConstMem(p.svg.data(), static_cast<int>(p.svg.size()));
   SDL_Surface* surface = rw ? IMG_LoadSizedSVG_RW(rw, std::clamp(width, 1, kMaxSide), 0) : nullptr;
   if (rw) SDL_RWclose(rw);
@@ -105,7 +109,17 @@ SDL_Surface* ArtCache::RenderSvg(const Picture& p, int width) const {
 
 // The picture at exactly w x h: drawn at the scale that covers both sides, then fitted; a 9-slice
 // picture is drawn at the border scale and its nine parts laid out over w x h.
-SDL_Surface* ArtCache::Compose(const Picture& p, int w, int h, const Insets& slices, float scale) const {
+SDL_Surface* ArtCache::SlicedArt(Picture& p, int width) {
+  p.slicedUsed = frame_;
+  if (p.sliced && p.slicedWidth == width) return p.sliced;
+  DropSlicedArt(p);
+  p.sliced = RenderSvg(p, width);
+  p.slicedWidth = width;
+  if (p.sliced) bytes_ += static_cast<size_t>(p.sliced->w) * static_cast<size_t>(p.sliced->h) * 4;
+  return p.sliced;
+}
+
+SDL_Surface* ArtCache::Compose(Picture& p, int w, int h, const Insets& slices, float scale) {
   SDL_Surface* out = NewSurface(w, h);
   if (!out) return nullptr;
   if (slices.empty()) {
@@ -116,7 +130,8 @@ SDL_Surface* ArtCache::Compose(const Picture& p, int w, int h, const Insets& sli
     SDL_FreeSurface(art);
     return out;
   }
-  SDL_Surface* art = RenderSvg(p, std::max(1, Round(static_cast<float>(p.width) * scale)));
+  // A bar that grows is laid out again at each new width from the same drawing at the border scale.
+  SDL_Surface* art = SlicedArt(p, std::max(1, Round(static_cast<float>(p.width) * scale)));
   if (!art) return out;
   int tw = art->w, th = art->h;
   int l = std::min(Round(slices.left * scale), tw), r = std::min(Round(slices.right * scale), tw - l);
@@ -137,7 +152,6 @@ SDL_Surface* ArtCache::Compose(const Picture& p, int w, int h, const Insets& sli
     for (int col = 0; col < 3; ++col)
       Put(art, {sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row]}, out,
           {dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]});
-  SDL_FreeSurface(art);
   return out;
 }
 
@@ -187,34 +201,58 @@ const ArtCache::Raster* ArtCache::Untinted(Picture& p, int w, int h, const Inset
   return nearest;
 }
 
-// A tinted copy is drawn once from the untinted raster into a texture of its own (the tint applied
-// by the renderer), so no pixels need to be kept on the side.
+// A tinted copy is drawn from the untinted raster into a texture of its own (the tint applied by the
+// renderer), so no pixels need to be kept on the side. It is drawn a band of rows at a time within a
+// budget of pixels a frame: when the office's light settles every picture of the room gets its copy,
+// and the room's whole background alone costs a frame's worth of drawing. Until a copy is done the
+// tint is applied while drawing, as during a fade.
 ArtCache::Raster* ArtCache::Tinted(Picture& p, const Raster& base, std::uint32_t tint, std::uint64_t key) {
-  SDL_Texture* t =
-      SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, base.w, base.h);
-  if (!t) return nullptr;
+  auto it = p.baking.find(key);
+  if (it == p.baking.end()) {
+    SDL_Texture* t =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, base.w, base.h);
+    if (!t) return nullptr;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    bytes_ += static_cast<size_t>(base.w) * static_cast<size_t>(base.h) * 4;
+    it = p.baking.emplace(key, Bake{t, base.w, base.h, 0, frame_}).first;
+  }
+  Bake& bake = it->second;
+  bake.asked = frame_;
+  // The first copy of a frame always moves on, however wide its rows.
+  int rows = std::min(base.h - bake.rows, tintPixelsLeft_ / base.w);
+  if (rows < 1 && tintPixelsLeft_ == kTintPixelsPerFrame) rows = 1;
+  if (rows > 0) {
+    const SDL_Rect band{0, bake.rows, base.w, rows};
+    TintRows(base, tint, bake.texture, band);
+    bake.rows += rows;
+    tintPixelsLeft_ = std::max(0, tintPixelsLeft_ - rows * base.w);
+    ++tintBandsThisFrame_;
+  }
+  if (bake.rows < base.h) return nullptr;
+  Raster r;
+  r.texture = bake.texture;
+  r.w = base.w;
+  r.h = base.h;
+  r.opaque = base.opaque && (tint & 255) == 255;
+  r.lastFrame = frame_;
+  p.baking.erase(it);
+  return &(p.rasters[key] = r);
+}
+
+void ArtCache::TintRows(const Raster& base, std::uint32_t tint, SDL_Texture* into, const SDL_Rect& band) {
   SDL_Texture* previous = SDL_GetRenderTarget(renderer_);
-  SDL_SetRenderTarget(renderer_, t);
+  SDL_SetRenderTarget(renderer_, into);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetTextureBlendMode(base.texture, SDL_BLENDMODE_NONE);
   SDL_SetTextureColorMod(base.texture, static_cast<Uint8>(tint >> 24), static_cast<Uint8>(tint >> 16),
                          static_cast<Uint8>(tint >> 8));
   SDL_SetTextureAlphaMod(base.texture, static_cast<Uint8>(tint));
-  SDL_RenderCopy(renderer_, base.texture, nullptr, nullptr);
+  SDL_RenderCopy(renderer_, base.texture, &band, &band);
   SDL_SetTextureColorMod(base.texture, 255, 255, 255);
   SDL_SetTextureAlphaMod(base.texture, 255);
   SDL_SetTextureBlendMode(base.texture, SDL_BLENDMODE_BLEND);
   SDL_SetRenderTarget(renderer_, previous);
-  Raster r;
-  r.texture = t;
-  r.w = base.w;
-  r.h = base.h;
-  r.opaque = base.opaque && (tint & 255) == 255;
-  r.lastFrame = frame_;
-  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  SDL_SetTextureScaleMode(t, smooth_ ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
-  bytes_ += static_cast<size_t>(r.w) * static_cast<size_t>(r.h) * 4;
-  return &(p.rasters[key] = r);
 }
 
 ArtCache::Picture* ArtCache::PictureOf(const ArtNames& names, ArtId id) {
@@ -252,7 +290,7 @@ const ArtCache::Raster* ArtCache::Get(const ArtNames& names, ArtId id, int w, in
     return &it->second;
   }
   // A fade changes the tint every frame: it is applied while drawing until it rests.
-  if (AskedLastFrame(p, key)) {
+  if (p.baking.count(key) || AskedLastFrame(p, key)) {
     if (const Raster* r = Tinted(p, *base, tint, key)) {
       tinted = true;
       return r;
@@ -269,6 +307,21 @@ bool ArtCache::AskedLastFrame(Picture& p, std::uint64_t key) const {
   return settled;
 }
 
+void ArtCache::DropSlicedArt(Picture& p) {
+  if (p.sliced) {
+    bytes_ -= static_cast<size_t>(p.sliced->w) * static_cast<size_t>(p.sliced->h) * 4;
+    SDL_FreeSurface(p.sliced);
+  }
+  p.sliced = nullptr;
+  p.slicedWidth = 0;
+}
+
+void ArtCache::DropBake(Bake& bake) {
+  SDL_DestroyTexture(bake.texture);
+  bytes_ -= static_cast<size_t>(bake.w) * static_cast<size_t>(bake.h) * 4;
+  bake = {};
+}
+
 void ArtCache::Free(Raster& r) {
   SDL_DestroyTexture(r.texture);
   bytes_ -= static_cast<size_t>(r.w) * static_cast<size_t>(r.h) * 4;
@@ -278,9 +331,20 @@ void ArtCache::Free(Raster& r) {
 void ArtCache::EndFrame() {
   ++frame_;
   rasterizedThisFrame_ = 0;
+  tintPixelsLeft_ = kTintPixelsPerFrame;
+  tintBandsThisFrame_ = 0;
   if (frame_ % 120 != 0) return;
   for (auto& [name, p] : pictures_) {
     std::erase_if(p.wanted, [this](const auto& w) { return w.second + 2 < frame_; });
+    // A copy begun for a tint that moved on.
+    for (auto it = p.baking.begin(); it != p.baking.end();) {
+      if (it->second.asked + 2 < frame_) {
+        DropBake(it->second);
+        it = p.baking.erase(it);
+      } else {
+        ++it;
+      }
+    }
     for (auto it = p.rasters.begin(); it != p.rasters.end();) {
       if (it->second.lastFrame + kRasterLifetime < frame_) {
         Free(it->second);
@@ -289,6 +353,7 @@ void ArtCache::EndFrame() {
         ++it;
       }
     }
+    if (p.sliced && p.slicedUsed + kRasterLifetime < frame_) DropSlicedArt(p);
   }
 }
 

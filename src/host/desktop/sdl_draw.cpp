@@ -136,6 +136,12 @@ void Tint(SDL_Texture* t, const Color& c) {
   SDL_SetTextureAlphaMod(t, Byte(c.a));
 }
 
+double Area(const std::vector<SDL_Rect>& rects) {
+  double area = 0;
+  for (const SDL_Rect& r : rects) area += static_cast<double>(r.w) * r.h;
+  return area;
+}
+
 bool SameRect(const SDL_Rect& a, const SDL_Rect& b) {
   return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
 }
@@ -261,20 +267,36 @@ void SdlDraw::Diff(const DrawList& list, std::vector<SDL_Rect>& dirty, std::vect
       baseEnd_ = static_cast<size_t>(matchOf[o]) + 1;
       break;
     }
+  std::vector<bool> matchedNew(entries_.size(), false);
+  for (size_t o = 0; o < previousEntries_.size(); ++o)
+    if (matchOf[o] >= 0) matchedNew[static_cast<size_t>(matchOf[o])] = true;
+  // A composition under way holds only while nothing below its end has changed; else the composed
+  // bottom is given up (the frame is right without it) and composed again once it has settled.
+  if (growing_ && !GrowthHolds(matchOf, matchedNew, redrawn)) {
+    growing_ = false;
+    baseEnd_ = 0;
+  }
   auto mark = [&](const SDL_Rect& r, bool inBase) {
     if (Empty(r)) return;
     dirty.push_back(r);
     if (inBase) baseDirty.push_back(r);
   };
-  std::vector<bool> matchedNew(entries_.size(), false);
-  for (size_t o = 0; o < previousEntries_.size(); ++o) {
-    if (matchOf[o] >= 0)
-      matchedNew[static_cast<size_t>(matchOf[o])] = true;
-    else
-      mark(previousEntries_[o].bounds, o < oldEnd && baseEnd_ > 0);
-  }
+  for (size_t o = 0; o < previousEntries_.size(); ++o)
+    if (matchOf[o] < 0) mark(previousEntries_[o].bounds, o < oldEnd && baseEnd_ > 0);
   for (size_t n = 0; n < entries_.size(); ++n)
     if (!matchedNew[n] || redrawn[n]) mark(entries_[n].bounds, n < baseEnd_);
+}
+
+bool SdlDraw::GrowthHolds(const std::vector<long>& matchOf, const std::vector<bool>& matchedNew,
+                          const std::vector<bool>& redrawn) {
+  if (growEnd_ == 0 || growEnd_ > matchOf.size()) return false;
+  for (size_t o = 0; o < growEnd_; ++o)
+    if (matchOf[o] < 0) return false;
+  const size_t end = static_cast<size_t>(matchOf[growEnd_ - 1]) + 1;
+  for (size_t n = 0; n < end; ++n)
+    if (!matchedNew[n] || redrawn[n]) return false;
+  growEnd_ = end;
+  return true;
 }
 
 // Neighbouring areas join, so a few rectangles cover what changed; too many, or most of the screen,
@@ -300,9 +322,14 @@ void SdlDraw::Merge(std::vector<SDL_Rect>& rects, const SDL_Rect& screen) const 
   if (rects.size() > kMaxDirtyRects || area > 0.6 * screen.w * screen.h) rects.assign(1, screen);
 }
 
-void SdlDraw::DrawEntries(const DrawList& list, size_t from, size_t to, const SDL_Rect& area) {
+int SdlDraw::DrawEntries(const DrawList& list, size_t from, size_t to, const SDL_Rect& area) {
+  int drawn = 0;
   for (size_t i = from; i < to; ++i)
-    if (SDL_HasIntersection(&entries_[i].bounds, &area)) Draw(list, entries_[i], area);
+    if (SDL_HasIntersection(&entries_[i].bounds, &area)) {
+      Draw(list, entries_[i], area);
+      ++drawn;
+    }
+  return drawn;
 }
 
 bool SdlDraw::EnsureBase() {
@@ -319,15 +346,22 @@ bool SdlDraw::EnsureBase() {
 }
 
 void SdlDraw::UpdateBase(const DrawList& list, const std::vector<SDL_Rect>& baseDirty) {
-  const SDL_Rect screen{0, 0, canvasW_, canvasH_};
   // Commands that have stayed the same this many frames in a row join the composed bottom: a walker that
   // stops for a moment does not, so the bottom is not composed again every time he sets off.
   constexpr int kSettledFrames = 30;
-  size_t end = baseEnd_;
-  while (end < entries_.size() && ages_[end] >= kSettledFrames) ++end;
-  if (baseDirty.empty() && end == baseEnd_) return;
+  if (!growing_) {
+    size_t end = baseEnd_;
+    while (end < entries_.size() && ages_[end] >= kSettledFrames) ++end;
+    if (end > baseEnd_) {
+      growing_ = true;
+      growEnd_ = end;
+      grownRows_ = 0;
+    }
+  }
+  if (baseDirty.empty() && !growing_) return;
   if (!EnsureBase()) {
     baseEnd_ = 0;
+    growing_ = false;
     return;
   }
   SDL_SetRenderTarget(renderer_, base_);
@@ -338,21 +372,46 @@ void SdlDraw::UpdateBase(const DrawList& list, const std::vector<SDL_Rect>& base
     SDL_SetRenderDrawColor(renderer_, Byte(list.clear.r), Byte(list.clear.g), Byte(list.clear.b), 255);
     SDL_RenderFillRect(renderer_, &area);
   };
-  if (baseEnd_ == 0) {
-    clearIn(screen);
-    baseClear_ = list.clear;
-  } else {
+  if (baseEnd_ > 0)
     for (const SDL_Rect& area : baseDirty) {
       clearIn(area);
-      DrawEntries(list, 0, baseEnd_, area);
+      stats_.composedNow += DrawEntries(list, 0, baseEnd_, area);
+    }
+  if (growing_) {
+    // Composing the bottom costs about a whole frame's drawing: it is spread over a few frames, a band
+    // of rows each, so no frame pays for all of it.
+    const int rows = (canvasH_ + kComposeFrames - 1) / kComposeFrames;
+    const SDL_Rect band{0, grownRows_, canvasW_, std::min(rows, canvasH_ - grownRows_)};
+    if (baseEnd_ == 0) {
+      clearIn(band);
+      baseClear_ = list.clear;
+    }
+    stats_.composedNow += DrawEntries(list, baseEnd_, growEnd_, band);
+    grownRows_ += band.h;
+    stats_.composedRows = band.h;
+    if (grownRows_ >= canvasH_) {
+      baseEnd_ = growEnd_;
+      growing_ = false;
     }
   }
-  SDL_RenderSetClipRect(renderer_, &screen);
-  currentClip_ = screen;
-  DrawEntries(list, baseEnd_, end, screen);
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_SetRenderTarget(renderer_, canvas_);
-  baseEnd_ = end;
+}
+
+// One changed area of the frame: the composed bottom copied (the first `composed` commands), or the
+// background colour without one, and the commands above drawn over it.
+void SdlDraw::DrawArea(const DrawList& list, const SDL_Rect& area, size_t composed) {
+  if (Empty(area)) return;
+  SDL_RenderSetClipRect(renderer_, &area);
+  currentClip_ = area;
+  if (composed > 0) {
+    SDL_RenderCopy(renderer_, base_, &area, &area);
+  } else {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, Byte(list.clear.r), Byte(list.clear.g), Byte(list.clear.b), 255);
+    SDL_RenderFillRect(renderer_, &area);
+  }
+  stats_.drawnAbove += DrawEntries(list, composed, entries_.size(), area);
 }
 
 bool SdlDraw::Present(DrawList& list, bool force) {
@@ -363,7 +422,10 @@ bool SdlDraw::Present(DrawList& list, bool force) {
   Resolve(list, entries_);
   std::vector<SDL_Rect> dirty, baseDirty;
   SDL_Rect screen{0, 0, w, h};
-  if (full_ || !keepComposed_ || !(list.clear == baseClear_)) baseEnd_ = 0;
+  if (full_ || !keepComposed_ || !(list.clear == baseClear_)) {
+    baseEnd_ = 0;
+    growing_ = false;
+  }
   if (full_) {
     dirty.push_back(screen);
     ages_.assign(entries_.size(), 0);
@@ -371,30 +433,26 @@ bool SdlDraw::Present(DrawList& list, bool force) {
     Diff(list, dirty, baseDirty);
     Merge(dirty, screen);
     Merge(baseDirty, screen);
+    // Mending a composed bottom changed over more than a band costs more than drawing those areas
+    // whole this frame: it is given up instead, and composed again over the next frames once settled.
+    if (Area(baseDirty) > static_cast<double>(w) * h / kComposeFrames) {
+      baseEnd_ = 0;
+      growing_ = false;
+      baseDirty.clear();
+    }
   }
   full_ = false;
   if (canvas_) SDL_SetRenderTarget(renderer_, canvas_);
   if (keepComposed_) UpdateBase(list, baseDirty);
-  double area = 0;
-  for (const auto& r : dirty) area += static_cast<double>(r.w) * r.h;
+  const double area = Area(dirty);
   stats_.dirtyRects = static_cast<int>(dirty.size());
   stats_.dirtyShare = static_cast<float>(area / (static_cast<double>(w) * h));
   stats_.composed = static_cast<int>(baseEnd_);
+  // While the bottom is being composed, the rows done so far hold more of the list than the rest.
+  const int grown = growing_ ? grownRows_ : 0;
   for (const SDL_Rect& area : dirty) {
-    SDL_RenderSetClipRect(renderer_, &area);
-    currentClip_ = area;
-    if (baseEnd_ > 0) {
-      SDL_RenderCopy(renderer_, base_, &area, &area);
-    } else {
-      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-      SDL_SetRenderDrawColor(renderer_, Byte(list.clear.r), Byte(list.clear.g), Byte(list.clear.b), 255);
-      SDL_RenderFillRect(renderer_, &area);
-    }
-    for (size_t i = baseEnd_; i < entries_.size(); ++i)
-      if (SDL_HasIntersection(&entries_[i].bounds, &area)) {
-        Draw(list, entries_[i], area);
-        ++stats_.drawnAbove;
-      }
+    DrawArea(list, Intersect(area, {0, 0, w, grown}), growEnd_);
+    DrawArea(list, Intersect(area, {0, grown, w, h - grown}), baseEnd_);
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
   if (canvas_) SDL_SetRenderTarget(renderer_, nullptr);
@@ -402,6 +460,9 @@ bool SdlDraw::Present(DrawList& list, bool force) {
   std::swap(previous_, list);
   std::swap(previousEntries_, entries_);
   std::swap(previousAges_, ages_);
+  stats_.rasterized = art_.rasterizedThisFrame();
+  stats_.tintBands = art_.tintBandsThisFrame();
+  stats_.textsRendered = text_.renderedThisFrame();
   art_.EndFrame();
   text_.EndFrame();
   if (dirty.empty() && !force) return false;

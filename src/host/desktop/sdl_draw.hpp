@@ -2,7 +2,8 @@
 // changed since the last list are drawn again, so an idle office costs almost nothing; the pixels are
 // the same as drawing everything. The bottom of the list that has stayed the same for a while (the room,
 // its furniture) is kept composed in a texture of its own, so a changed area is copied from there and
-// only what lies above it (a walking minister and what covers him) is drawn again. With the software renderer
+// only what lies above it (a walking minister and what covers him) is drawn again; it is composed a band
+// of rows a frame, and given up rather than mended where most of it changed. With the software renderer
 // of the window the frame lives in the window's own pixels and only the changed parts are sent to the window
 // system; another renderer keeps the frame in a canvas texture (its back buffers are not kept between frames)
 // and shows it whole.
@@ -40,8 +41,13 @@ class SdlDraw {
     int dirtyRects = 0;
     float dirtyShare = 0;  // of the screen's area
     bool drawn = false;
-    int composed = 0;    // commands kept composed below the changed ones
-    int drawnAbove = 0;  // commands drawn over the composed ones (or over the background) this frame
+    int composed = 0;       // commands kept composed below the changed ones
+    int drawnAbove = 0;     // commands drawn over the composed ones (or over the background) this frame
+    int composedNow = 0;    // commands drawn into the composed bottom this frame
+    int composedRows = 0;   // rows of the composed bottom drawn anew this frame
+    int rasterized = 0;     // pictures rasterised this frame
+    int tintBands = 0;      // bands of tinted copies of pictures drawn this frame
+    int textsRendered = 0;  // text runs rendered this frame
   };
   const Stats& stats() const { return stats_; }
   size_t canvasBytes() const { return static_cast<size_t>(canvasW_) * static_cast<size_t>(canvasH_) * 4; }
@@ -70,10 +76,14 @@ class SdlDraw {
   void Diff(const DrawList& list, std::vector<SDL_Rect>& dirty, std::vector<SDL_Rect>& baseDirty);
   void Merge(std::vector<SDL_Rect>& rects, const SDL_Rect& screen) const;
   // Keeps the composed bottom up to date: redrawn where it changed, grown by the commands above it
-  // that have settled.
+  // that have settled, a band of rows a frame.
   void UpdateBase(const DrawList& list, const std::vector<SDL_Rect>& baseDirty);
+  // Whether a composition under way still holds after this list's matches; moves growEnd_ to this list.
+  bool GrowthHolds(const std::vector<long>& matchOf, const std::vector<bool>& matchedNew,
+                   const std::vector<bool>& redrawn);
+  void DrawArea(const DrawList& list, const SDL_Rect& area, size_t composed);
   bool EnsureBase();
-  void DrawEntries(const DrawList& list, size_t from, size_t to, const SDL_Rect& area);
+  int DrawEntries(const DrawList& list, size_t from, size_t to, const SDL_Rect& area);
   void Draw(const DrawList& list, const Entry& e, const SDL_Rect& area);
   void DrawImage(const DrawCommand& c, const Entry& e);
   void DrawRoundRect(const DrawCommand& c);
@@ -101,6 +111,12 @@ class SdlDraw {
   size_t baseEnd_ = 0;
   Color baseClear_;
   bool keepComposed_ = true;
+  // A composition under way: the first grownRows_ rows of the composed bottom hold the first growEnd_
+  // entries, the rows below still the first baseEnd_ (nothing when baseEnd_ is 0).
+  static constexpr int kComposeFrames = 4;
+  bool growing_ = false;
+  size_t growEnd_ = 0;
+  int grownRows_ = 0;
   // Frames in a row that each entry of the last list has stayed the same.
   std::vector<int> ages_, previousAges_;
 };

@@ -2,6 +2,7 @@
 #include "host/desktop/text_cache.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <fstream>
 #include <iterator>
 
@@ -46,13 +47,16 @@ void TextCache::SetRenderer(SDL_Renderer* renderer) {
   renderer_ = renderer;
 }
 
-std::string TextCache::Key(std::string_view text, int px, bool bold, std::uint32_t rgb) {
-  std::string key(text);
-  key.push_back('\0');
-  key += std::to_string(px);
-  key.push_back(bold ? 'b' : 'r');
-  key += std::to_string(rgb);
-  return key;
+// Written into one buffer kept for the purpose: a frame looks up every text it shows, and a lookup then
+// costs no allocation.
+const std::string& TextCache::Key(std::string_view text, int px, bool bold, std::uint32_t rgb) {
+  key_.assign(text);
+  key_.push_back('\0');
+  char digits[16];
+  key_.append(digits, std::to_chars(digits, digits + sizeof digits, px).ptr);
+  key_.push_back(bold ? 'b' : 'r');
+  key_.append(digits, std::to_chars(digits, digits + sizeof digits, rgb).ptr);
+  return key_;
 }
 
 TTF_Font* TextCache::Font(int px, bool bold) {
@@ -72,14 +76,14 @@ TTF_Font* TextCache::Font(int px, bool bold) {
 
 float TextCache::Width(std::string_view utf8, int px, bool bold) {
   if (utf8.empty()) return 0;
-  std::string key = Key(utf8, px, bold);
+  const std::string& key = Key(utf8, px, bold);
   if (auto it = widths_.find(key); it != widths_.end()) return it->second;
   TTF_Font* font = Font(px, bold);
   int w = 0, h = 0;
   std::string text(utf8);
   if (font) TTF_SizeUTF8(font, text.c_str(), &w, &h);
   if (widths_.size() > kMaxWidths) widths_.clear();
-  widths_.emplace(std::move(key), static_cast<float>(w));
+  widths_.emplace(Key(utf8, px, bold), static_cast<float>(w));
   return static_cast<float>(w);
 }
 
@@ -90,10 +94,10 @@ float TextCache::LineHeight(int px) {
 
 SDL_Texture* TextCache::Texture(std::string_view text, int px, bool bold, std::uint32_t rgb, int& w, int& h) {
   if (text.empty() || !renderer_) return nullptr;
-  std::string key = Key(text, px, bold, rgb);
-  auto it = textures_.find(key);
+  auto it = textures_.find(Key(text, px, bold, rgb));
   if (it == textures_.end()) {
     Entry e;
+    ++renderedThisFrame_;
     if (TTF_Font* font = Font(px, bold)) {
       SDL_Color colour{static_cast<Uint8>(rgb >> 16), static_cast<Uint8>(rgb >> 8), static_cast<Uint8>(rgb),
                        255};
@@ -108,7 +112,7 @@ SDL_Texture* TextCache::Texture(std::string_view text, int px, bool bold, std::u
         textureBytes_ += static_cast<size_t>(e.w) * static_cast<size_t>(e.h) * 4;
       }
     }
-    it = textures_.emplace(std::move(key), e).first;
+    it = textures_.emplace(key_, e).first;
   }
   it->second.lastFrame = frame_;
   w = it->second.w;
@@ -118,6 +122,7 @@ SDL_Texture* TextCache::Texture(std::string_view text, int px, bool bold, std::u
 
 void TextCache::EndFrame() {
   ++frame_;
+  renderedThisFrame_ = 0;
   if (frame_ % kTextureLifetime != 0) return;
   for (auto it = textures_.begin(); it != textures_.end();) {
     if (it->second.lastFrame + kTextureLifetime < frame_) {

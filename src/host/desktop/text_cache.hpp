@@ -35,6 +35,8 @@ class TextCache : public TextMeasurer {
   void EndFrame();
   size_t textureCount() const { return textures_.size(); }
   size_t textureBytes() const { return textureBytes_; }
+  // Runs rendered since the last EndFrame.
+  int renderedThisFrame() const { return renderedThisFrame_; }
 
  private:
   struct Entry {
@@ -43,7 +45,7 @@ class TextCache : public TextMeasurer {
     std::uint64_t lastFrame = 0;
   };
   TTF_Font* Font(int px, bool bold);
-  static std::string Key(std::string_view text, int px, bool bold, std::uint32_t rgb = 0);
+  const std::string& Key(std::string_view text, int px, bool bold, std::uint32_t rgb = 0);
 
   SDL_Renderer* renderer_ = nullptr;
   std::vector<char> regularData_, boldData_;
@@ -51,8 +53,10 @@ class TextCache : public TextMeasurer {
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
   std::unordered_map<std::string, Entry> textures_;
   std::unordered_map<std::string, float> widths_;
+  std::string key_;  // the last key made
   size_t textureBytes_ = 0;
   std::uint64_t frame_ = 0;
+  int renderedThisFrame_ = 0;
 };
 
 }  // namespace hz
