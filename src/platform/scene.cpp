@@ -106,6 +106,47 @@ static_assert(std::is_final_v<Animator> && std::is_final_v<Collider2D> && std::i
               std::is_final_v<WorldText> && std::is_final_v<ParticleSystem> && std::is_final_v<SoundPlayer> &&
               std::is_final_v<Camera> && std::is_final_v<Light2D> && std::is_final_v<Canvas>);
 
+namespace {
+
+enum TypedList : unsigned {
+  kAnimatorList = 1,
+  kColliderList = 2,
+  kRendererList = 4,
+  kTextOrParticleList = 8,
+  kSoundPlayerList = 16,
+  kCameraList = 32,
+  kLightList = 64,
+  kCanvasList = 128,
+};
+
+// The typed lists of a type, by the exact type, which a failing dynamic_cast would cost far more to
+// find: the types are final.
+unsigned TypedListsOfType(const std::type_info& type) {
+  unsigned lists = 0;
+  if (type == typeid(Animator)) lists |= kAnimatorList;
+  if (type == typeid(Collider2D)) lists |= kColliderList;
+  if (type == typeid(SpriteRenderer) || type == typeid(WorldText) || type == typeid(ParticleSystem))
+    lists |= kRendererList;
+  if (type == typeid(WorldText) || type == typeid(ParticleSystem)) lists |= kTextOrParticleList;
+  if (type == typeid(SoundPlayer)) lists |= kSoundPlayerList;
+  if (type == typeid(Camera)) lists |= kCameraList;
+  if (type == typeid(Light2D)) lists |= kLightList;
+  if (type == typeid(Canvas)) lists |= kCanvasList;
+  return lists;
+}
+
+}  // namespace
+
+// Each type is compared with the typed lists' types once; a copy of a template (a tap's coins and text)
+// then costs one look-up by the address of its type's description, not a comparison of type names for
+// every list. Two descriptions of one type (from two libraries) are two entries with the same answer.
+unsigned Scene::TypedListsOf(const Component& component) const {
+  const std::type_info& type = typeid(component);
+  auto [entry, fresh] = typedLists_.try_emplace(&type, 0u);
+  if (fresh) entry->second = TypedListsOfType(type);
+  return entry->second;
+}
+
 void Scene::AddHooksOf(size_t firstObject) const {
   for (size_t i = firstObject; i < objects_.size(); ++i) {
     for (const auto& c : objects_[i]->components()) {
@@ -118,25 +159,21 @@ void Scene::AddHooksOf(size_t firstObject) const {
         hooks_.referrers.push_back(c.get());
         if (!bindings.referencesCounted()) hooks_.uncountedReferrers.push_back(c.get());
       }
-      // The exact type, which a failing dynamic_cast would cost far more to find: the types are final.
-      const Component& component = *c;
-      const std::type_info& type = typeid(component);
-      if (type == typeid(Animator)) {
+      const unsigned lists = TypedListsOf(*c);
+      if (lists & kAnimatorList) {
         hooks_.animators.push_back(c.get());
         static_cast<Animator*>(c.get())->inAnimationList = true;
       }
-      if (type == typeid(Collider2D)) {
+      if (lists & kColliderList) {
         hooks_.colliders.push_back(c.get());
         if (!colliderIndexDirty_) colliderIndex_.Add(static_cast<Collider2D*>(c.get()), OrderOf(c.get()));
       }
-      if (type == typeid(SpriteRenderer) || type == typeid(WorldText) || type == typeid(ParticleSystem))
-        hooks_.renderers.push_back(c.get());
-      if (type == typeid(WorldText) || type == typeid(ParticleSystem))
-        hooks_.textsAndParticles.push_back(c.get());
-      if (type == typeid(SoundPlayer)) hooks_.soundPlayers.push_back(c.get());
-      if (type == typeid(Camera)) hooks_.cameras.push_back(c.get());
-      if (type == typeid(Light2D)) hooks_.lights.push_back(c.get());
-      if (type == typeid(Canvas)) hooks_.canvases.push_back(c.get());
+      if (lists & kRendererList) hooks_.renderers.push_back(c.get());
+      if (lists & kTextOrParticleList) hooks_.textsAndParticles.push_back(c.get());
+      if (lists & kSoundPlayerList) hooks_.soundPlayers.push_back(c.get());
+      if (lists & kCameraList) hooks_.cameras.push_back(c.get());
+      if (lists & kLightList) hooks_.lights.push_back(c.get());
+      if (lists & kCanvasList) hooks_.canvases.push_back(c.get());
     }
   }
 }

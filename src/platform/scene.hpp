@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/collider_index.hpp"
@@ -119,6 +121,8 @@ class Scene {
                          std::vector<std::pair<const SceneObject*, SceneObject*>>& map);
   bool RemapReferences(const std::vector<std::pair<const SceneObject*, SceneObject*>>& map);
   void Register(SceneObject* object);
+  // The typed lists (below) that a component of its exact type joins, as bits (scene.cpp).
+  unsigned TypedListsOf(const Component& component) const;
   void RebuildHooks() const;
   void AddHooksOf(size_t firstObject) const;
   void ObjectsAdded(size_t firstObject);
@@ -145,6 +149,7 @@ class Scene {
   std::vector<SceneObject*> destroyAtFrameEnd_;
   std::vector<std::pair<double, SceneObject*>> destroyLater_;
   mutable HookLists hooks_;
+  mutable std::unordered_map<const std::type_info*, unsigned> typedLists_;  // TypedListsOf's answers
   mutable bool hooksDirty_ = true;
   mutable ColliderIndex colliderIndex_;
   mutable bool colliderIndexDirty_ = true;  // built anew from the hook list at the next query
