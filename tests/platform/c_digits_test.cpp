@@ -53,7 +53,9 @@ TEST_F(CDigitsTest, EdgesAsPrintfWritesThem) {
       std::numeric_limits<double>::min(), std::numeric_limits<double>::denorm_min(), 0.0007f, 3.4028235e38,
       2.5, 0.125, 1.0 / 3, 9.5, 99.5,
       // halfway cases of the last digit kept, where the rounding rule shows
-      1.0000005, 1.00000050000001, 2.0000005, 1234567.5, 0.30000000000000004};
+      1.0000005, 1.00000050000001, 2.0000005, 1234567.5, 0.30000000000000004,
+      // exact halves at the seventh digit, which printf rounds to even, and one that carries
+      1000000.5, 1000001.5, 9999999.5, 12345665.0, 12345675.0, 0.0625, 1.5e-5, 999999.95, 99999.995};
   for (double v : values) {
     ExpectAsPrintf(v);
     ExpectAsPrintf(-v);
@@ -76,6 +78,20 @@ TEST_F(CDigitsTest, EveryKindOfDoubleAsPrintfWritesIt) {
     double d = std::bit_cast<double>(random());
     if (!std::isfinite(d)) continue;
     ExpectAsPrintf(d);
+  }
+}
+
+TEST_F(CDigitsTest, DoublesOfEverySizeAMoneyTextMeetsAsPrintfWritesThem) {
+  // From 10^-20 to 10^30, spread evenly over the exponents, and each just beside a seventh-digit half.
+  std::mt19937_64 random(1231);
+  std::uniform_real_distribution<double> exponent(-20, 30);
+  for (int i = 0; i < 200000; ++i) {
+    const double d = std::pow(10.0, exponent(random));
+    ExpectAsPrintf(d);
+    const double e = std::floor(std::log10(d));
+    const double half = (std::floor(d / std::pow(10.0, e - 6)) + 0.5) * std::pow(10.0, e - 6);
+    ExpectAsPrintf(std::nextafter(half, 0.0));
+    ExpectAsPrintf(std::nextafter(half, 1e300));
   }
 }
 
