@@ -397,10 +397,14 @@ int main(int argc, char** argv) {
         std::printf("office frame, median, 10000 eggs / 0 eggs, pointer %s = %.2f x (target <= 1.2 x)\n",
                     pointer, ratio);
     }
-  const double fresh = frame("0", false, false), many = frame("2000", false, false);
+  // From the median frames, as the ratios above: the sim's store waits for each synced commit, one
+  // frame in sixty, and that wait moves with the disk's load by more than 2,000 eggs could cost.
+  const double fresh = gMedianFrame.count("0/0/0") ? gMedianFrame["0/0/0"] : 0;
+  const double many = gMedianFrame.count("2000/0/0") ? gMedianFrame["2000/0/0"] : 0;
   if (fresh > 0 && many > 0)
     std::printf(
-        "cost of a lying egg, pointer up = %.2f ns (target < 1 ns; a frame of an empty scene %.0f ns)\n",
+        "cost of a lying egg, pointer up = %.2f ns (target < 1 ns; median frames; a frame of an empty scene "
+        "%.0f ns)\n",
         (many - fresh) / 2000, empty);
   for (const char* eggs : {"0", "2000", "10000"}) {
     const std::string n = eggs;
