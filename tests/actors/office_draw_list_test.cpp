@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "actors/tavuk_controller.hpp"
+#include "host/script/script_runner.hpp"
 #include "host/sim/sim_host.hpp"
 #include "platform/camera.hpp"
 #include "platform/draw_list.hpp"
@@ -120,6 +121,38 @@ TEST(OfficeDrawListTest, TheKeptListIsTheListBuiltAnewOnEveryFrame) {
   EXPECT_GT(Eggs(scene), 40);
   // What was kept was not placed again: the room's furniture costs nothing on most frames.
   EXPECT_LT(placedKept * 5, placedAnew);
+}
+
+// A script's "set" writes a field past its setter; the next list places the sprites anew, so a picture
+// given another order by a script is drawn in its new place.
+TEST(OfficeDrawListTest, AFieldSetByAScriptIsDrawnOnTheNextList) {
+  SimHost host;
+  Engine& engine = host.engine();
+  ASSERT_TRUE(engine.LoadScene(1));
+  Scene& scene = *engine.scene();
+  // The safe's picture, by its number among the scene's sprite renderers as a script names it.
+  SceneObject* safe = scene.FindByPath("Ofis/UstKat/Kasa");
+  ASSERT_NE(safe, nullptr);
+  int number = 0;
+  for (auto* o : scene.objects()) {
+    if (o == safe) break;
+    for (const auto& c : o->components()) number += std::string_view(c->TypeName()) == "SpriteRenderer";
+  }
+  testing::FixedMeasurer measurer;
+  DrawListBuilder kept(AssetDir() + "/art", measurer), anew(AssetDir() + "/art", measurer);
+  anew.KeepNothing();
+  DrawList before, a, b;
+  host.RunFrame(1.0 / 60);
+  kept.Build(engine, before);
+  std::ostringstream out, err;
+  ScriptRunner runner(host, out, err);
+  std::istringstream script("set SpriteRenderer#" + std::to_string(number) + ".sortingOrder 400\n");
+  ASSERT_EQ(runner.Run(script), 0) << err.str();
+  EXPECT_EQ(safe->GetComponent<SpriteRenderer>()->sortingOrder(), 400);
+  kept.Build(engine, a);
+  anew.Build(engine, b);
+  EXPECT_FALSE(a == before);
+  EXPECT_EQ(a, b) << FirstDifference(a, b);
 }
 
 }  // namespace

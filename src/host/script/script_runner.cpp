@@ -616,6 +616,8 @@ void ScriptRunner::SetCommand(ScriptCall& a) {
   PathResolver resolver(host_.engine());
   Slot* slot = resolver.Resolve(a[1]);
   if (!slot->SetText(a[2])) ScriptError("cannot set " + a[1] + " to '" + a[2] + "'");
+  // The field was written past its setter: a sprite's picture or place may have changed unannounced.
+  if (Scene* scene = host_.engine().scene()) scene->RedrawAll();
 }
 
 void ScriptRunner::CountCommand(ScriptCall& a) {
