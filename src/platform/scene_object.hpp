@@ -162,9 +162,9 @@ class SceneObject {
   // The flags beside it, where they take no room of their own (10,000 lying eggs are objects).
   bool activeSelf_ = true;
   bool destroyed_ = false;
-  bool prototype_ = false;
-  bool drawTouched_ = false;      // in its scene's log of changes for the draw list
-  bool drawTreeTouched_ = false;  // and everything below it
+  bool prototype_ : 1 = false;
+  bool drawTouched_ : 1 = false;      // in its scene's log of changes for the draw list
+  bool drawTreeTouched_ : 1 = false;  // and everything below it
   mutable float turnAngle_ = 0, turnCos_ = 1, turnSin_ = 0;
 };
 
