@@ -8,9 +8,10 @@
 namespace hz {
 
 void UnderHud::LateUpdate() {
-  Camera* cam = engine().MainCamera();
+  const Engine& e = engine();  // found once: every floating text runs this on every frame
+  Camera* cam = e.MainCamera();
   if (!cam) return;
-  float bandBottom = hudHeight * engine().ui.CanvasScale();
+  float bandBottom = hudHeight * e.ui.CanvasScale();
   float limit = cam->ScreenToWorldPoint({0, bandBottom, 0}).y - halfHeight;
   float over = gameObject->WorldPosition().y - limit;
   // The clip writes the height again every frame, so the correction never piles up.

@@ -9,14 +9,18 @@
 namespace hz {
 
 float Camera::PixelsPerUnit() const {
-  float height = engine().screen.y;
-  float ppu = orthographicSize > 0 ? height / (2 * orthographicSize) : 1;
-  if (minWidth > 0) ppu = std::min(ppu, engine().screen.x / minWidth);
+  return PixelsPerUnitOn(engine().screen);
+}
+
+float Camera::PixelsPerUnitOn(Vec2 screen) const {
+  float ppu = orthographicSize > 0 ? screen.y / (2 * orthographicSize) : 1;
+  if (minWidth > 0) ppu = std::min(ppu, screen.x / minWidth);
   return ppu;
 }
 
 Camera::View Camera::CurrentView() const {
-  return {gameObject->WorldPosition(), PixelsPerUnit(), engine().screen};
+  const Vec2 screen = engine().screen;
+  return {gameObject->WorldPosition(), PixelsPerUnitOn(screen), screen};
 }
 
 void Camera::Bind(Binder& b) {

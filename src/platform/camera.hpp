@@ -37,6 +37,9 @@ class Camera final : public ComponentOf<Camera> {
   Vec3 WorldToScreenPoint(Vec3 world) const { return CurrentView().WorldToScreen(world); }
   float PixelsPerUnit() const;
   void Bind(Binder& b) override;
+
+ private:
+  float PixelsPerUnitOn(Vec2 screen) const;
 };
 
 }  // namespace hz
