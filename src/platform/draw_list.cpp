@@ -692,7 +692,9 @@ void DrawListBuilder::DrawAdCard(const AdCardLook& look, float secondsLeft, Draw
 
 const TextLayout& DrawListBuilder::Layout(std::string_view text, bool rich, Color base, bool bold,
                                           const TextBox& box) {
-  std::string key(text);
+  // One buffer for every key, so a layout found costs no allocation (most of a frame's are found).
+  std::string& key = layoutKey_;
+  key.assign(text);
   key.push_back('\0');
   AppendBytes(key, rich);
   AppendBytes(key, base);
@@ -708,7 +710,7 @@ const TextLayout& DrawListBuilder::Layout(std::string_view text, bool rich, Colo
   auto it = layouts_.find(key);
   if (it == layouts_.end()) {
     auto runs = rich ? ParseRichText(text, base, bold) : PlainText(text, base, bold);
-    it = layouts_.emplace(std::move(key), LayoutEntry{LayOutText(runs, box, measurer_), 0}).first;
+    it = layouts_.emplace(key, LayoutEntry{LayOutText(runs, box, measurer_), 0}).first;
   }
   it->second.lastFrame = frame_;
   return it->second.layout;

@@ -188,6 +188,7 @@ class DrawListBuilder {
   Vec2 CaretPlace(const TextLayout& layout, size_t index, bool bold);
   TextMeasurer& measurer_;
   std::unordered_map<std::string, LayoutEntry> layouts_;
+  std::string layoutKey_;
   std::uint64_t frame_ = 0;
   std::vector<DrawCommand> scratch_;
   std::vector<WorldItem> items_;

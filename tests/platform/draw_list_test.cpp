@@ -561,6 +561,20 @@ TEST_F(DrawListTest, TwoKeepingBuildersOfOneSceneEachListWhatTheSceneShows) {
   }
 }
 
+// A text is laid out once and found again on later frames; a new text adds its layout, and a layout
+// no frame asked for in a while is forgotten.
+TEST_F(DrawListTest, TextLayoutsAreFoundAgainAndForgottenWhenUnused) {
+  const size_t first = builder.cachedLayouts();
+  ASSERT_GT(first, 0u);
+  for (int i = 0; i < 3; ++i) builder.Build(f.engine, list);
+  EXPECT_EQ(builder.cachedLayouts(), first);
+  f.Find("Word")->GetComponent<WorldText>()->text = "+ 6";
+  builder.Build(f.engine, list);
+  EXPECT_EQ(builder.cachedLayouts(), first + 1);
+  for (int i = 0; i < 1250; ++i) builder.Build(f.engine, list);
+  EXPECT_EQ(builder.cachedLayouts(), first);
+}
+
 // A kept picture follows a new picture name and a move to another named layer, whatever else stays.
 TEST_F(DrawListTest, AKeptPictureFollowsItsNameAndItsLayer) {
   ASSERT_TRUE(f.Load(R"({"sortingLayers": ["Default", "Furniture", "Effects"], "objects": [
