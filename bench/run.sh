@@ -78,6 +78,11 @@ fi
 # The page in headless Chromium, when it is built (scripts/web.sh) and Chromium is there: not pinned,
 # since the browser spreads its work over processes of its own.
 if [ -f build/web/site/index.html ] && command -v chromium >/dev/null && [ -d tests/web/node_modules ]; then
+  # The full run gives Lighthouse's scores too, with the Lighthouse pinned in bench/web's lock file
+  # (three runs against scripts/web_server.py); the quick run takes them only where it is installed.
+  if [ $quick = 0 ] && [ ! -d bench/web/node_modules/lighthouse ]; then
+    (cd bench/web && npm ci --no-audit --no-fund --loglevel=error) || echo "(no Lighthouse: npm ci in bench/web failed)" >&2
+  fi
   run web node bench/web/web_bench.mjs $([ $quick = 1 ] && echo --quick)
 else
   echo "(no page figures: build the page with scripts/web.sh and run npm ci in tests/web)" >&2

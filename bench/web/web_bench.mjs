@@ -4,15 +4,15 @@
 // navigation, the compressed size of every file the page downloads, the heap after an hour of scripted
 // play; and a slow phone (pixel ratio 3, the processor slowed six times): the first frame from the
 // offline copy and where it waited, frame rates idle, tapping and in the market, and the time from a
-// touch to its frame; and a first visit over a slow mobile link. Prints "NAME = VALUE UNIT (target ...)"
+// touch to its frame; a first visit over a slow mobile link; and Lighthouse's mobile scores
+// (bench/web/lighthouse.mjs, when npm ci here has installed it). Prints "NAME = VALUE UNIT (target ...)"
 // lines as bench/run.sh reads them. --start measures only the start: the download, the first frames.
 // usage: node bench/web/web_bench.mjs [--quick] [--start]
-import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync } from "node:fs";
-import { execFileSync, spawn } from "node:child_process";
-import os from "node:os";
+import { existsSync, readdirSync, readFileSync, statSync } from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";
-import { serve, launch, phone, open, started, run, touch, where, chromiumPath, SITE, newGame, controlledByServiceWorker } from "../../tests/web/harness.mjs";
+import { serve, launch, phone, open, started, run, touch, where, SITE, newGame, controlledByServiceWorker } from "../../tests/web/harness.mjs";
+import { lighthouse } from "./lighthouse.mjs";
 
 const quick = process.argv.includes("--quick");
 const startOnly = process.argv.includes("--start");
@@ -188,38 +188,6 @@ function siteCompressed() {
   return n;
 }
 
-// Lighthouse (mobile, its own throttling) against the server scripts/web.sh serves with (python's
-// http.server over the site), when bench/web's npm ci has installed it; its scores and the audits
-// that are not passed.
-async function lighthouse() {
-  const cli = new URL("./node_modules/lighthouse/cli/index.js", import.meta.url).pathname;
-  if (!existsSync(cli)) {
-    console.log("(no Lighthouse figures: run npm ci in bench/web)");
-    return;
-  }
-  const port = 8600 + (process.pid % 300);
-  const server = spawn("python3", ["-m", "http.server", String(port), "--bind", "127.0.0.1", "--directory", SITE], { stdio: "ignore" });
-  const dir = mkdtempSync(path.join(os.tmpdir(), "hazine-lighthouse-"));
-  try {
-    await new Promise((resolve) => setTimeout(resolve, 800));
-    const flags = ["--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-      "--disable-component-update", "--disable-sync", ...(process.getuid?.() === 0 ? ["--no-sandbox"] : [])];
-    execFileSync(process.execPath, [cli, `http://127.0.0.1:${port}/`, "--quiet", "--output=json", `--output-path=${dir}/report.json`,
-      `--chrome-flags=${flags.join(" ")}`], { env: { ...process.env, CHROME_PATH: chromiumPath() }, stdio: "ignore", timeout: 240000 });
-    const report = JSON.parse(readFileSync(path.join(dir, "report.json"), "utf8"));
-    const targets = { performance: ">= 90", accessibility: ">= 95", "best-practices": ">= 100" };
-    for (const [id, category] of Object.entries(report.categories)) {
-      const failed = category.auditRefs.map((a) => report.audits[a.id]).filter((a) => a.score !== null && a.score < 0.9).map((a) => a.id);
-      figure(`web lighthouse ${id}`, Math.round(category.score * 100), "points",
-        (targets[id] ? `target ${targets[id]} points` : "anchor") + `; Lighthouse ${report.lighthouseVersion}` +
-        (failed.length ? `, below 0.9: ${failed.join(" ")}` : ""));
-    }
-  } finally {
-    server.kill();
-    rmSync(dir, { recursive: true, force: true });
-  }
-}
-
 const site = await serve();
 const browser = await launch();
 try {
@@ -322,4 +290,5 @@ try {
   await browser.close();
   site.server.close();
 }
-await lighthouse();
+// Lighthouse last, alone on the machine: its figures are judged from its own simulated slow phone.
+await lighthouse({ runs: quick ? 1 : 3 });
