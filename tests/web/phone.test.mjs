@@ -31,6 +31,9 @@ test("a hidden page and the portrait cover stop the frames and the sound until t
   await touch(page, "free"); // the first touch allows sound
   await page.waitForTimeout(300);
   assert.equal(await soundState(page), "running");
+  // The office's music is one loop, kept (silent) through each pause rather than started again after it.
+  const music = async () => (await page.evaluate(() => window.hazine.sound())).loops.filter((name) => name === "officeMusic").length;
+  assert.equal(await music(), 1, "the office music plays");
 
   const setHidden = (hidden) => page.evaluate((h) => {
     Object.defineProperty(document, "visibilityState", { value: h ? "hidden" : "visible", configurable: true });
@@ -43,11 +46,12 @@ test("a hidden page and the portrait cover stop the frames and the sound until t
   await page.waitForTimeout(500);
   assert.equal(await framesRun(page), hiddenFrom, "no frame runs while the page is hidden");
   assert.equal(await get(page, "Time.time"), gameTime, "game time stands still");
-  assert.equal(await soundState(page), "suspended");
+  assert.equal(await soundState(page), "suspended", "the music stops with the page hidden");
   await setHidden(false);
   await page.waitForTimeout(300);
   assert.ok(await framesRun(page) > hiddenFrom + 5, "the frames come back");
   assert.equal(await soundState(page), "running");
+  assert.equal(await music(), 1, "the same music goes on");
 
   await page.setViewportSize({ width: 390, height: 844 });
   await page.waitForTimeout(200);
@@ -55,11 +59,12 @@ test("a hidden page and the portrait cover stop the frames and the sound until t
   const coveredFrom = await framesRun(page);
   await page.waitForTimeout(500);
   assert.equal(await framesRun(page), coveredFrom, "no frame runs under the portrait cover");
-  assert.equal(await soundState(page), "suspended");
+  assert.equal(await soundState(page), "suspended", "the music stops under the cover");
   await page.setViewportSize({ width: 844, height: 390 });
   await page.waitForTimeout(300);
   assert.ok(await framesRun(page) > coveredFrom + 5, "the frames come back after turning");
   assert.equal(await soundState(page), "running");
+  assert.equal(await music(), 1, "the same music goes on after turning");
   await touch(page, "free");
   assert.equal(await get(page, "Tap.mainMoney"), "2", "the game goes on where it was");
   await shot(page, "21-back-from-cover");

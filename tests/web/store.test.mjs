@@ -351,12 +351,17 @@ test("the settings say whether the browser keeps the save, with a reminder to ex
       navigator.storage.persist = async () => { ++window.__persistAsked; kept = answer; return answer; };
     }, granted);
     const page = await open(context, site.url);
+    const asked = () => page.evaluate(() => window.__persistAsked);
+    await page.waitForTimeout(1300);
+    assert.equal(await asked(), 0, "not asked on the menu");
     await newGame(page, "Kalıcı", 300);
+    await page.waitForTimeout(1300);
+    assert.equal(await asked(), 0, "not asked for a game only begun (its name and clock are written)");
     await touch(page, "free");
     await page.waitForTimeout(1300);
     await touch(page, "free");
     await page.waitForTimeout(1300);
-    assert.equal(await page.evaluate(() => window.__persistAsked), 1, "asked once, when the player has played");
+    assert.equal(await asked(), 1, "asked once, when the player has played");
     await touch(page, "TabletKolu");
     await page.waitForTimeout(600);
     await touch(page, "AyarlarIkon");
