@@ -145,7 +145,14 @@ test("a new version deployed replaces the offline copy cleanly once the page is 
       document.dispatchEvent(new Event("visibilitychange"));
       await changed;
     });
-    await page.waitForFunction(async () => (await caches.keys()).join() === "hazine-0000000000000002");
+    // Polled here: waitForFunction takes the promise an async function returns for a yes at once.
+    const cachesLeft = await page.evaluate(async () => {
+      let keys = "";
+      for (const end = Date.now() + 10000; Date.now() < end; await new Promise((resolve) => setTimeout(resolve, 50)))
+        if ((keys = (await caches.keys()).join()) === "hazine-0000000000000002") break;
+      return keys;
+    });
+    assert.equal(cachesLeft, "hazine-0000000000000002", "the old version's copy is gone, the new one's kept");
     await context.setOffline(true);
     await page.reload();
     await started(page);

@@ -1,15 +1,20 @@
 // How the page is served and kept: every file built with .br and .gz beside it and sent compressed,
 // the files whose names carry their digest kept by browsers for a year, the rest revalidated, the
-// page under its Content-Security-Policy, and a first visit that downloads each file once (the
-// service worker keeps what the page already fetched).
+// page under its Content-Security-Policy, scripts/web.sh itself serving so (and over HTTPS with the
+// certificate it makes), and a first visit that downloads each file once (the service worker keeps
+// what the page already fetched).
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { readdirSync, statSync, existsSync, readFileSync } from "node:fs";
 import path from "node:path";
 import http from "node:http";
+import https from "node:https";
+import { spawn } from "node:child_process";
+import { X509Certificate } from "node:crypto";
 import { phone, open, SITE, writeFigures, servedInBrowser, site, browser, controlledByServiceWorker } from "./harness.mjs";
 
 servedInBrowser();
+const ROOT = new URL("../..", import.meta.url).pathname;
 
 function siteFiles(dir = SITE, out = []) {
   for (const name of readdirSync(dir)) {
@@ -58,6 +63,58 @@ test("every file is built compressed beside itself, and the server sends the cop
     assert.match(script[1], /\.[0-9a-f]{16}\.js$/, `${script[1]} carries its digest`);
   assert.equal((await rawGet(site.url + "..%2f..%2f..%2fetc%2fpasswd")).status, 404);
   assert.equal((await rawGet(site.url + "no-such-file.js")).status, 404);
+});
+
+// scripts/web.sh as a player's machine runs it (its build is already done here), on a free port; the
+// port it listens on comes back once it serves.
+async function webSh(args) {
+  const child = spawn("bash", [path.join(ROOT, "scripts/web.sh"), "--port", "0", ...args], { stdio: ["ignore", "pipe", "pipe"] });
+  let said = "";
+  const port = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error("scripts/web.sh did not serve: " + said)), 120000);
+    child.once("exit", (code) => reject(new Error(`scripts/web.sh ended with status ${code}: ${said}`)));
+    const hear = (d) => {
+      said += d;
+      const m = /^listening \S+ (\d+)$/m.exec(said);
+      if (m) {
+        clearTimeout(timer);
+        resolve(Number(m[1]));
+      }
+    };
+    child.stdout.on("data", hear);
+    child.stderr.on("data", hear);
+  });
+  const stop = () => new Promise((resolve) => {
+    child.once("exit", resolve);
+    child.kill("SIGTERM");
+  });
+  return { port, said, stop };
+}
+
+test("scripts/web.sh serves the compressed copies itself, and with --https its own certificate", async () => {
+  const wasm = readdirSync(SITE).find((n) => /^hazine-web\.[0-9a-f]{16}\.wasm$/.test(n));
+  const plain = await webSh([]);
+  try {
+    const r = await rawGet(`http://127.0.0.1:${plain.port}/${wasm}`, { "Accept-Encoding": "gzip, deflate, br" });
+    assert.equal(r.headers["content-encoding"], "br");
+    assert.equal(r.length, statSync(path.join(SITE, wasm + ".br")).size, "the built .br copy was sent");
+  } finally {
+    await plain.stop();
+  }
+  const secure = await webSh(["--https"]);
+  try {
+    const certificate = await new Promise((resolve, reject) => {
+      https.get(`https://127.0.0.1:${secure.port}/`, { rejectUnauthorized: false }, (res) => {
+        resolve(res.socket.getPeerCertificate());
+        res.resume();
+      }).on("error", reject);
+    });
+    const made = new X509Certificate(readFileSync(path.join(ROOT, "build/web/cert/cert.pem")));
+    assert.equal(certificate.fingerprint256, made.fingerprint256, "the certificate scripts/web_cert.sh made for this machine");
+    assert.match(secure.said, /https:\/\/localhost:/);
+  } finally {
+    await secure.stop();
+  }
 });
 
 test("a first visit downloads each file once, compressed, and the offline copy comes from it", async () => {

@@ -193,6 +193,33 @@ test("a tab closed while its import is written leaves one whole save, the old or
   }
 });
 
+test("a page hidden or left writes what changed at once, without waiting for its second", async () => {
+  const leave = {
+    hidden: () => {
+      Object.defineProperty(document, "visibilityState", { value: "hidden", configurable: true });
+      document.dispatchEvent(new Event("visibilitychange"));
+    },
+    pagehide: () => window.dispatchEvent(new PageTransitionEvent("pagehide", { persisted: false })),
+  };
+  for (const [how, event] of Object.entries(leave)) {
+    const context = await phone(browser);
+    const page = await open(context, site.url);
+    await newGame(page, "Giderken", 300);
+    await page.waitForTimeout(1300);
+    // The frames held, the game's clock stands still, so its one-second write never comes due.
+    await page.evaluate(() => window.hazine.hold(true));
+    await run(page, "tap free", "tap free");
+    await page.waitForTimeout(1500);
+    assert.equal(await item(page, "para"), null, `${how}: the taps wait for their second`);
+    await page.evaluate(event);
+    let para = await item(page, "para");
+    for (const end = Date.now() + 5000; para !== "f:2" && Date.now() < end; para = await item(page, "para")) await page.waitForTimeout(100);
+    assert.equal(para, "f:2", `${how}: written at once`);
+    assert.deepEqual(page.errors, []);
+    await context.close();
+  }
+});
+
 test("a save in the old one-item-per-key localStorage form is moved over once", async () => {
   const context = await phone(browser);
   const page = await open(context, site.url);
