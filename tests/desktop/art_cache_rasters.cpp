@@ -1,6 +1,7 @@
 // The window's rasters of its pictures: a 9-slice bar that grows is laid out again at each new width
 // from one drawing of its SVG, with the pixels of a bar drawn at that width from the start; a large
-// picture's tinted copy is drawn over several frames, each frame showing the same pixels meanwhile.
+// picture's tinted copy is drawn over several frames, each frame showing the same pixels meanwhile, and
+// an opaque picture in the composed bottom keeps no tinted copy.
 // Drawn with SDL's software renderer into a surface of its own, so no window is needed.
 #include <gtest/gtest.h>
 
@@ -37,8 +38,12 @@ struct Drawer {
   }
   // The list drawn whole, as ARGB pixels.
   std::vector<std::uint32_t> Drawn(const DrawList& list) {
-    DrawList frame = list;
     draw->Invalidate();
+    return Shown(list);
+  }
+  // The list drawn as the window draws it (what changed), as ARGB pixels.
+  std::vector<std::uint32_t> Shown(const DrawList& list) {
+    DrawList frame = list;
     draw->Present(frame, true);
     std::vector<std::uint32_t> pixels;
     SDL_Surface* s = draw->ReadCanvas();
@@ -128,6 +133,45 @@ TEST(ArtCacheRastersTest, ALargeTintedCopyIsDrawnOverSeveralFramesWithTheSamePix
   // 800 x 600 pixels take more than one frame's budget: the copy came in two bands or more, and is done.
   EXPECT_GE(bandFrames, 2);
   EXPECT_EQ(drawer.art.rasterCount(), rastersBefore + 1);
+}
+
+TEST(ArtCacheRastersTest, AnOpaquePictureInTheComposedBottomKeepsNoTintedCopy) {
+  ArtNames names;
+  const ArtId wall = names.Intern("office/wall"), note = names.Intern("money/banknote");
+  auto frameAt = [&](int frame) {
+    DrawList list;
+    list.screen = {kW, kH};
+    list.art = &names;
+    DrawCommand room;
+    room.op = DrawOp::Image;
+    room.image = wall;
+    room.rect = {0, 0, kW, kH};
+    room.color = {0.55f, 0.6f, 0.8f, 1};  // the room at night
+    DrawCommand moving;
+    moving.op = DrawOp::Image;
+    moving.image = note;
+    moving.rect = {40 + static_cast<float>(frame % 300), 200, 120, 60};
+    list.commands = {room, moving};
+    return list;
+  };
+  Drawer drawer, reference;
+  ASSERT_NE(drawer.renderer, nullptr) << SDL_GetError();
+  size_t mostRasters = 0;
+  for (int frame = 0; frame < 900; ++frame) {
+    const DrawList list = frameAt(frame);
+    const auto pixels = drawer.Shown(list);
+    mostRasters = std::max(mostRasters, drawer.art.rasterCount());
+    if (frame % 100 == 99) {
+      SCOPED_TRACE("frame " + std::to_string(frame));
+      EXPECT_TRUE(pixels == reference.Drawn(list)) << "the frame differs from the list drawn whole";
+    }
+  }
+  EXPECT_GT(drawer.draw->stats().composed, 0) << "the room never joined the composed bottom";
+  // While the room was drawn above the background colour its tint was copied in; once composed, the
+  // copy expired: the room's own raster and the note's are left.
+  EXPECT_EQ(mostRasters, 3u);
+  EXPECT_EQ(drawer.art.rasterCount(), 2u);
+  EXPECT_LT(drawer.art.rasterBytes(), static_cast<size_t>(kW) * kH * 4 * 3 / 2);
 }
 
 }  // namespace

@@ -269,7 +269,8 @@ ArtCache::Picture* ArtCache::PictureOf(const ArtNames& names, ArtId id) {
 }
 
 const ArtCache::Raster* ArtCache::Get(const ArtNames& names, ArtId id, int w, int h, const Insets& slices,
-                                      float scale, std::uint32_t tint, bool& exact, bool& tinted) {
+                                      float scale, std::uint32_t tint, bool copyTint, bool& exact,
+                                      bool& tinted) {
   exact = tinted = false;
   if (!renderer_ || w < 1 || h < 1) return nullptr;
   Picture* picture = PictureOf(names, id);
@@ -278,7 +279,7 @@ const ArtCache::Raster* ArtCache::Get(const ArtNames& names, ArtId id, int w, in
   w = std::min(w, kMaxSide);
   h = std::min(h, kMaxSide);
   const Raster* base = Untinted(p, w, h, slices, scale, exact);
-  if (!base || !exact || tint == 0xFFFFFFFFu) {
+  if (!base || !exact || tint == 0xFFFFFFFFu || (!copyTint && base->opaque && (tint & 255) == 255)) {
     tinted = tint == 0xFFFFFFFFu;
     return base;
   }

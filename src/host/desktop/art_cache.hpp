@@ -33,11 +33,13 @@ class ArtCache {
   // A raster of the picture `id` of the table `names` for drawing at w x h; with slices, their borders are
   // scale times their 1x size. `exact` says whether it was made for that size (else it is borrowed and must
   // be stretched). A tint (0xRRGGBBAA) that stays the same for two frames is baked into a raster of its own,
-  // so it is copied without tinting; `tinted` says whether the raster has the tint in it already. The picture
+  // so it is copied without tinting, unless copyTint is false and the picture is opaque (then a copy made
+  // before is left to expire: drawn without blending, it lands the same either way); `tinted` says
+  // whether the raster has the tint in it already. The picture
   // behind an id is found by its name once, the first time the id comes; after that by the id alone. Ids of
   // another table (a new builder) are found by name again.
   const Raster* Get(const ArtNames& names, ArtId id, int w, int h, const Insets& slices, float scale,
-                    std::uint32_t tint, bool& exact, bool& tinted);
+                    std::uint32_t tint, bool copyTint, bool& exact, bool& tinted);
   void EndFrame();
   size_t rasterCount() const;
   size_t rasterBytes() const { return bytes_; }

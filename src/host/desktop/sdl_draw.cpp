@@ -181,6 +181,10 @@ bool SdlDraw::EnsureCanvas(int w, int h) {
 
 void SdlDraw::Resolve(const DrawList& list, std::vector<Entry>& out) {
   out.clear();
+  // A picture in the composed bottom is drawn only when the bottom is composed or mended: a tinted copy
+  // of it (the room's background at night is 1600 x 800) would take memory for little drawing.
+  const size_t composed =
+      full_ || !keepComposed_ ? 0 : std::max(baseEnd_, growing_ ? growEnd_ : static_cast<size_t>(0));
   std::vector<SDL_Rect> clips{{0, 0, canvasW_, canvasH_}};
   for (size_t i = 0; i < list.commands.size(); ++i) {
     const DrawCommand& c = list.commands[i];
@@ -202,8 +206,10 @@ void SdlDraw::Resolve(const DrawList& list, std::vector<Entry>& out) {
       const ArtCache::Raster* r = nullptr;
       if (list.art)
         r = art_.Get(*list.art, c.image, std::max(1, at.w), std::max(1, at.h), c.slices, c.sliceScale,
-                     PackedTint(c.color), exact, tinted);
-      if (r) e.texture = r->texture, e.texW = r->w, e.texH = r->h, e.opaque = r->opaque, e.tinted = tinted;
+                     PackedTint(c.color), out.size() >= composed, exact, tinted);
+      if (r)
+        e.texture = r->texture, e.texW = r->w, e.texH = r->h, e.opaque = r->opaque, e.tinted = tinted,
+        e.exact = exact, e.solid = SolidDraw(c, e);
     } else if (c.op == DrawOp::Text) {
       e.texture = text_.Texture(c.text, c.px, c.bold, PackedTint(c.color) >> 8, e.texW, e.texH);
       e.tinted = true;
@@ -228,7 +234,10 @@ void SdlDraw::Diff(const DrawList& list, std::vector<SDL_Rect>& dirty, std::vect
     matchOf[o] = static_cast<long>(n);
     const Entry& p = previousEntries_[o];
     const Entry& e = entries_[n];
-    if (p.texture != e.texture || p.texW != e.texW || p.texH != e.texH)
+    // Another raster (a borrowed one replaced by its own, a tinted copy) may change the pixels; an opaque
+    // picture copied without blending lands the same with its tint applied while drawing or baked in.
+    const bool sameSolid = p.solid && e.solid && p.exact && e.exact;
+    if ((p.texture != e.texture && !sameSolid) || p.texW != e.texW || p.texH != e.texH)
       redrawn[n] = true;
     else
       ages_[n] = (o < previousAges_.size() ? previousAges_[o] : 0) + 1;
@@ -347,8 +356,9 @@ bool SdlDraw::EnsureBase() {
 
 void SdlDraw::UpdateBase(const DrawList& list, const std::vector<SDL_Rect>& baseDirty) {
   // Commands that have stayed the same this many frames in a row join the composed bottom: a walker that
-  // stops for a moment does not, so the bottom is not composed again every time he sets off.
-  constexpr int kSettledFrames = 30;
+  // stops for a moment does not, so the bottom is not mended under him at every step once he sets off
+  // (the office's minister pauses for longer than half a second).
+  constexpr int kSettledFrames = 120;
   if (!growing_) {
     size_t end = baseEnd_;
     while (end < entries_.size() && ages_[end] >= kSettledFrames) ++end;
@@ -509,11 +519,14 @@ void SdlDraw::Draw(const DrawList& list, const Entry& e, const SDL_Rect& area) {
   }
 }
 
+bool SdlDraw::SolidDraw(const DrawCommand& c, const Entry& e) {
+  return e.opaque && (e.tinted || c.color.a >= 1);
+}
+
 void SdlDraw::DrawImage(const DrawCommand& c, const Entry& e) {
   // A raster with the tint baked in is copied as it is: the fast path of a software renderer.
   Tint(e.texture, e.tinted ? Color{1, 1, 1, 1} : c.color);
-  bool solid = e.opaque && (e.tinted || c.color.a >= 1);
-  SDL_SetTextureBlendMode(e.texture, solid ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(e.texture, SolidDraw(c, e) ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   if (c.rotation == 0) {
     SDL_Rect at = Snap(c.rect);
     int flip = (c.flipX ? SDL_FLIP_HORIZONTAL : 0) | (c.flipY ? SDL_FLIP_VERTICAL : 0);

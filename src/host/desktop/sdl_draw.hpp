@@ -69,6 +69,8 @@ class SdlDraw {
     int texW = 0, texH = 0;
     bool opaque = false;
     bool tinted = false;  // the texture already has the command's colour (and, for pictures, its alpha)
+    bool exact = false;   // a picture's raster made for the size it is drawn at (else borrowed, stretched)
+    bool solid = false;   // an opaque picture, copied without blending
   };
   void Resolve(const DrawList& list, std::vector<Entry>& out);
   // What changed since the last list: dirty gets every area to show again, baseDirty those of them
@@ -86,6 +88,7 @@ class SdlDraw {
   int DrawEntries(const DrawList& list, size_t from, size_t to, const SDL_Rect& area);
   void Draw(const DrawList& list, const Entry& e, const SDL_Rect& area);
   void DrawImage(const DrawCommand& c, const Entry& e);
+  static bool SolidDraw(const DrawCommand& c, const Entry& e);
   void DrawRoundRect(const DrawCommand& c);
   void DrawText(const DrawCommand& c, const Entry& e);
   SDL_Texture* Corner(int radius);
