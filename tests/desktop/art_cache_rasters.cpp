@@ -1,9 +1,16 @@
 // The window's rasters of its pictures: a 9-slice bar that grows is laid out again at each new width
 // from one drawing of its SVG, with the pixels of a bar drawn at that width from the start; a large
 // picture's tinted copy is drawn over several frames, each frame showing the same pixels meanwhile, and
-// an opaque picture in the composed bottom keeps no tinted copy.
+// an opaque picture in the composed bottom keeps no tinted copy, and the memory of a dropped raster goes
+// back to the system.
 // Drawn with SDL's software renderer into a surface of its own, so no window is needed.
 #include <gtest/gtest.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include <fstream>
+#include <string>
 
 #include <memory>
 #include <vector>
@@ -173,6 +180,53 @@ TEST(ArtCacheRastersTest, AnOpaquePictureInTheComposedBottomKeepsNoTintedCopy) {
   EXPECT_EQ(drawer.art.rasterCount(), 2u);
   EXPECT_LT(drawer.art.rasterBytes(), static_cast<size_t>(kW) * kH * 4 * 3 / 2);
 }
+
+#ifdef __GLIBC__
+long ResidentKb() {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+TEST(ArtCacheRastersTest, TheMemoryOfADroppedRasterGoesBackToTheSystem) {
+  // The allocator keeps large blocks in its own heap and hands nothing back by itself, as it comes to
+  // do for blocks of the room's size once such blocks have come and gone.
+  mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  ArtNames names;
+  const ArtId wall = names.Intern("office/wall"), note = names.Intern("money/banknote");
+  Drawer drawer;
+  ASSERT_NE(drawer.renderer, nullptr) << SDL_GetError();
+  auto list = [&](bool withWall) {
+    DrawList l;
+    l.screen = {kW, kH};
+    l.art = &names;
+    DrawCommand c;
+    c.op = DrawOp::Image;
+    c.image = wall;
+    c.rect = {0, 0, kW, kH};
+    DrawCommand small = c;
+    small.image = note;
+    small.rect = {10, 10, 40, 20};
+    l.commands = withWall ? std::vector<DrawCommand>{c, small} : std::vector<DrawCommand>{small};
+    return l;
+  };
+  drawer.Shown(list(true));
+  // The room is no longer shown: its raster is dropped at the sweep after its lifetime (frame 720).
+  long withRoom = 0;
+  for (int frame = 0; frame < 800; ++frame) {
+    drawer.Shown(list(false));
+    if (frame == 700) withRoom = ResidentKb();
+  }
+  EXPECT_EQ(drawer.art.rasterCount(), 1u);
+  const long after = ResidentKb();
+  // 800 x 600 x 4 bytes = 1875 kB.
+  EXPECT_LT(after, withRoom - 1500) << "resident " << withRoom << " kB with the room, " << after
+                                    << " kB after";
+}
+#endif
 
 }  // namespace
 }  // namespace hz

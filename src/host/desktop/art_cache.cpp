@@ -2,6 +2,9 @@
 #include "host/desktop/art_cache.hpp"
 
 #include <SDL_image.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -335,6 +338,7 @@ void ArtCache::EndFrame() {
   tintPixelsLeft_ = kTintPixelsPerFrame;
   tintBandsThisFrame_ = 0;
   if (frame_ % 120 != 0) return;
+  const size_t bytesBefore = bytes_;
   for (auto& [name, p] : pictures_) {
     std::erase_if(p.wanted, [this](const auto& w) { return w.second + 2 < frame_; });
     // A copy begun for a tint that moved on.
@@ -356,6 +360,15 @@ void ArtCache::EndFrame() {
     }
     if (p.sliced && p.slicedUsed + kRasterLifetime < frame_) DropSlicedArt(p);
   }
+  if (bytes_ < bytesBefore) ReturnFreedMemory();
+}
+
+// A dropped raster of the room is megabytes the allocator would keep for itself: they are handed back to
+// the system, so the window's memory follows what it keeps (about half a millisecond, only after a drop).
+void ArtCache::ReturnFreedMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
 }
 
 size_t ArtCache::rasterCount() const {

@@ -78,6 +78,7 @@ class ArtCache {
   Raster* Tinted(Picture& p, const Raster& base, std::uint32_t tint, std::uint64_t key);
   void TintRows(const Raster& base, std::uint32_t tint, SDL_Texture* into, const SDL_Rect& band);
   void DropBake(Bake& bake);
+  static void ReturnFreedMemory();
   bool AskedLastFrame(Picture& p, std::uint64_t key) const;
   void Free(Raster& r);
   Picture& Load(const std::string& name);
