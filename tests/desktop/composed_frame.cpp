@@ -38,6 +38,9 @@ struct WholeDrawer {
   }
   ~WholeDrawer() {
     draw.reset();
+    // The caches' textures go before their renderer does.
+    art.SetRenderer(nullptr);
+    text.SetRenderer(nullptr);
     if (renderer) SDL_DestroyRenderer(renderer);
     if (surface) SDL_FreeSurface(surface);
   }
