@@ -44,6 +44,12 @@ bool Overlaps(const Rect& a, const Rect& b) {
   return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
 
+// The smallest rectangle holding both.
+Rect Union(const Rect& a, const Rect& b) {
+  float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  return {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
+}
+
 template <class T>
 void AppendBytes(std::string& key, const T& value) {
   char bytes[sizeof(T)];
@@ -546,17 +552,7 @@ void DrawListBuilder::DrawUiNode(const Engine& engine, const UiNode& node, DrawL
       InputField* focused = engine.ui.focused();
       bool caret = focused && focused->textComponent == label;
       if ((label->text.empty() && !caret) || label->color.a * node.alpha <= 0.001f) continue;
-      TextBox box;
-      box.width = rect.w;
-      box.height = rect.h;
-      box.px = std::max(1, static_cast<int>(std::lround(label->fontSize * k)));
-      box.minPx = engine.ui.minimumTextSize();
-      box.alignment = std::clamp(label->alignment, 0, 8);
-      box.wrap = label->wrap;
-      box.shrinkToFit = label->shrinkToFit;
-      Color base = label->color;
-      base.a = 1;
-      const TextLayout& layout = Layout(label->text, label->richText, base, label->bold, box);
+      const TextLayout& layout = LabelLayout(engine, *label, rect);
       float alpha = label->color.a * node.alpha;
       // A field whose whole text is selected (Ctrl+A) shows it on a band behind the letters.
       if (caret && focused->allSelected())
@@ -577,6 +573,65 @@ void DrawListBuilder::DrawUiNode(const Engine& engine, const UiNode& node, DrawL
       if (!slider->fillRect && !slider->handleRect) DrawSlider(*slider, rect, k, node.alpha, out);
     }
   }
+}
+
+const TextLayout& DrawListBuilder::LabelLayout(const Engine& engine, const Label& label, Rect rect) {
+  TextBox box;
+  box.width = rect.w;
+  box.height = rect.h;
+  box.px = std::max(1, static_cast<int>(std::lround(label.fontSize * engine.ui.CanvasScale())));
+  box.minPx = engine.ui.minimumTextSize();
+  box.alignment = std::clamp(label.alignment, 0, 8);
+  box.wrap = label.wrap;
+  box.shrinkToFit = label.shrinkToFit;
+  Color base = label.color;
+  base.a = 1;
+  return Layout(label.text, label.richText, base, label.bold, box);
+}
+
+// The plate under a label: the first widget from the label up that draws a picture or a shape one can
+// see, where it draws it.
+bool DrawListBuilder::PlateOf(const Engine& engine, const SceneObject* o, Rect& plate) {
+  for (; o && WidgetPartsOf(*o).rect; o = o->parent())
+    for (const auto& [kind, component] : WidgetPartsOf(*o).drawn) {
+      if (kind != WidgetParts::Drawn::Image || !component->enabled) continue;
+      auto* image = static_cast<const Image*>(component);
+      if (image->color.a <= 0.001f || !engine.ui.ScreenRect(o, plate)) continue;
+      if (image->preserveAspect && !image->sprite.empty()) {
+        Vec2 natural = art_.Size(image->sprite);
+        if (natural.x > 0 && natural.y > 0) {
+          float s = std::min(plate.w / natural.x, plate.h / natural.y);
+          plate = {plate.x + (plate.w - natural.x * s) / 2, plate.y + (plate.h - natural.y * s) / 2,
+                   natural.x * s, natural.y * s};
+        }
+      }
+      return true;
+    }
+  return false;
+}
+
+std::vector<LaidOutLabel> DrawListBuilder::LaidOutLabels(const Engine& engine) {
+  std::vector<LaidOutLabel> labels;
+  const Rect screen{0, 0, engine.screen.x, engine.screen.y};
+  engine.ui.Walk([&](const UiNode& node) {
+    if (node.alpha <= 0.001f) return;
+    for (const auto& [kind, component] : WidgetPartsOf(*node.object).drawn) {
+      if (kind != WidgetParts::Drawn::Label || !component->enabled) continue;
+      auto* label = static_cast<const Label*>(component);
+      if (label->text.empty() || label->color.a * node.alpha <= 0.001f) continue;
+      bool flipX, flipY;
+      MirrorOf(node.object, flipX, flipY);
+      DrawList scratch;
+      EmitText(LabelLayout(engine, *label, node.screenRect), {node.screenRect.x, node.screenRect.y}, 1, flipX,
+               flipY, scratch, scratch.commands);
+      if (scratch.commands.empty()) continue;
+      LaidOutLabel laid{node.object, node.screenRect, scratch.commands.front().rect, screen};
+      for (const DrawCommand& c : scratch.commands) laid.ink = Union(laid.ink, c.rect);
+      if (!PlateOf(engine, node.object, laid.plate)) laid.plate = screen;
+      labels.push_back(laid);
+    }
+  });
+  return labels;
 }
 
 // Where a caret before character `index` stands: in the run that holds it, after the letters before it;

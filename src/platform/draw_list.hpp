@@ -90,6 +90,14 @@ struct DrawList {
   TextArena texts_;
 };
 
+// A shown label as the widgets lay it out: the rectangle its text is laid out in, the area the text's
+// lines take there (as measured with the host's font, after the readable floor and shrink-to-fit), and the
+// plate it is drawn on: the picture or shape of the nearest widget at or above it, or the screen.
+struct LaidOutLabel {
+  const SceneObject* object = nullptr;
+  Rect box, ink, plate;
+};
+
 // World conventions: a SpriteRenderer's picture fills `size` world units with its `pivot` (fractions of
 // the picture, (0, 0) its bottom left) on the object; a WorldText's letters are characterSize x
 // fontSize / 10 world units high; particles are `size` units across their picture's longer side.
@@ -104,6 +112,10 @@ class DrawListBuilder {
   // A small note of the host under the clock, over the game but out of the way of its buttons (that
   // saving is paused, for one).
   void AddNotice(DrawList& out, const std::string& text);
+
+  // Every label the widgets show now, laid out as Build lays it out (for the tests and the runner that
+  // look for a text spilling over its plate).
+  std::vector<LaidOutLabel> LaidOutLabels(const Engine& engine);
 
   ArtInfo& art() { return art_; }
   // The names behind the picture ids of this builder's lists.
@@ -170,6 +182,8 @@ class DrawListBuilder {
   void DrawOpenDropdown(const Engine& engine, DrawList& out);
   void DrawAdCard(const AdCardLook& look, float secondsLeft, DrawList& out);
   static void PlaceInWindow(const Viewport& viewport, Color bars, Color trim, DrawList& out);
+  const TextLayout& LabelLayout(const Engine& engine, const Label& label, Rect rect);
+  bool PlateOf(const Engine& engine, const SceneObject* o, Rect& plate);
   // The layout of a text in a box, kept between frames (the base colour's alpha is applied when drawn).
   const TextLayout& Layout(std::string_view text, bool rich, Color base, bool bold, const TextBox& box);
   // The runs go to `into` (the list's commands, or the world's until they are sorted), their letters

@@ -9,6 +9,7 @@
 #include "shell/rehber.hpp"
 #include "shell/sessiz.hpp"
 #include "shell/tablet_yerlesim.hpp"
+#include "shell/telefon_duzeni.hpp"
 #include "shell/ui_manager.hpp"
 
 namespace hz {
@@ -22,6 +23,7 @@ void RegisterShellComponents(ComponentRegistry& registry) {
   registry.Register<HareketiAzalt>();
   registry.Register<KayitAktar>();
   registry.Register<TabletYerlesim>();
+  registry.Register<TelefonDuzeni>();
 }
 
 }  // namespace hz

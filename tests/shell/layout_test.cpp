@@ -272,6 +272,60 @@ TEST(SmallScreenLayoutTest, RaisedTabletFillsTheHeightOfASmallScreen) {
   }
 }
 
+// The HUD's phone layout: on a small screen the level button, the clock, the income and the name plates
+// and the news card take their larger phone rectangles; told it is a larger screen again, every one of
+// them goes back to exactly where a window that was never small lays it.
+TEST(SmallScreenLayoutTest, PhoneLayoutGoesBackToTheScenesOnALargerScreen) {
+  const std::vector<std::string> paths{"HUD/SeviyeButonu",
+                                       "HUD/SeviyeButonu/Yazi",
+                                       "HUD/SeviyeButonu/Fiyat",
+                                       "HUD/Saat",
+                                       "HUD/Saat/GunText",
+                                       "HUD/Kazanc",
+                                       "HUD/Bakan",
+                                       "HUD/SonDakikaButonu",
+                                       "HUD/SonDakikaButonu/Haber",
+                                       "HUD/SonDakikaButonu/SonDakikaText"};
+  auto rects = [&](SimHost& host) {
+    std::vector<Rect> out;
+    for (const std::string& path : paths) {
+      Rect r{};
+      SceneObject* o = host.engine().scene()->FindByPath(path);
+      EXPECT_TRUE(o && host.engine().ui.ScreenRect(o, r)) << path;
+      out.push_back(r);
+    }
+    return out;
+  };
+  auto start = [](SimHost& host) {
+    host.SetScreen(1334, 750);
+    host.SetCulture(Culture::Turkish());
+    EXPECT_TRUE(host.engine().LoadScene(1));
+  };
+  SimHost window, phone;
+  start(window);
+  window.RunFrame(1.0 / 60);
+  phone.engine().ui.SetSmallScreen(true);
+  start(phone);
+  phone.RunFrame(1.0 / 60);
+  const std::vector<Rect> scene = rects(window), small = rects(phone);
+  for (size_t i = 0; i < paths.size(); ++i) {
+    const bool same = scene[i].x == small[i].x && scene[i].y == small[i].y && scene[i].w == small[i].w &&
+                      scene[i].h == small[i].h;
+    EXPECT_FALSE(same) << paths[i] << " keeps the window's rectangle on a phone";
+  }
+  EXPECT_GT(small[0].w, scene[0].w) << "the level button is wider on a phone";
+
+  phone.engine().ui.SetSmallScreen(false);
+  phone.RunFrame(1.0 / 60);
+  const std::vector<Rect> back = rects(phone);
+  for (size_t i = 0; i < paths.size(); ++i) {
+    EXPECT_FLOAT_EQ(back[i].x, scene[i].x) << paths[i];
+    EXPECT_FLOAT_EQ(back[i].y, scene[i].y) << paths[i];
+    EXPECT_FLOAT_EQ(back[i].w, scene[i].w) << paths[i];
+    EXPECT_FLOAT_EQ(back[i].h, scene[i].h) << paths[i];
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowSizes, LayoutTest,
                          ::testing::Values(Size{1600, 800}, Size{1280, 960}, Size{1920, 820}, Size{800, 400}),
                          [](const auto& info) {

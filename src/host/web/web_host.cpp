@@ -385,6 +385,25 @@ void WebHost::AddCommands(ScriptRunner& runner) {
                              << f(p.touch.h) << '\n';
          }
        }});
+  runner.AddCommand(
+      {"labels", "",
+       "print every shown label: its path, the rectangle its lines take, the one they are laid out in "
+       "and the plate they are drawn on (canvas pixels)",
+       [this](ScriptCall& call) {
+         auto f = ScriptRunner::FormatFloat;
+         const Viewport view = engine_->viewport();
+         for (LaidOutLabel l : builder_->LaidOutLabels(*engine_)) {
+           for (Rect* r : {&l.ink, &l.box, &l.plate}) {
+             const Vec2 at = view.ToWindow({r->x, r->y});
+             r->x = at.x;
+             r->y = at.y;
+           }
+           call.runner.out() << "label " << ScriptRunner::Quote(PathOf(l.object));
+           for (const Rect& r : {l.ink, l.box, l.plate})
+             call.runner.out() << ' ' << f(r.x) << ' ' << f(r.y) << ' ' << f(r.w) << ' ' << f(r.h);
+           call.runner.out() << '\n';
+         }
+       }});
   runner.AddCommand({"ring", "", "print the path of the control in the keyboard's focus ring, or nothing",
                      [](ScriptCall& call) {
                        const Component* on = call.runner.host().engine().ui.ring().target();
