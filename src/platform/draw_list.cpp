@@ -346,34 +346,39 @@ void DrawListBuilder::PlaceAllSprites(const Scene& scene, const WorldView& view)
 }
 
 void DrawListBuilder::PlaceChangedSprites(const Scene& scene, const WorldView& view) {
-  // The kept places of what changed or went are taken out, found by their keys, in one pass; the
-  // changed ones placed again are merged into the kept run in another. Nothing else is looked at.
-  std::vector<SortKey> leaving;
-  auto takeOut = [&](const Component* c) {
-    auto it = keptKeys_.find(c);
-    if (it == keptKeys_.end()) return;
-    leaving.push_back(it->second);
-    keptKeys_.erase(it);
+  // A sprite placed again at its old key (a walker's step) takes its old place in the kept run. The
+  // others that changed or went are taken out, found by their keys, in one pass, and those placed
+  // again are merged into the kept run in another. Nothing else is looked at.
+  auto placeOf = [&](const SortKey& key) {
+    return std::lower_bound(kept_.begin(), kept_.end(), key,
+                            [](const KeptSprite& s, const SortKey& k) { return s.key < k; });
   };
-  for (const Component* c : changes_.gone) takeOut(c);
+  bool leaving = false;
+  auto takeOut = [&](std::unordered_map<const Component*, SortKey>::iterator it) {
+    placeOf(it->second)->renderer = nullptr;
+    keptKeys_.erase(it);
+    leaving = true;
+  };
+  for (const Component* c : changes_.gone)
+    if (auto it = keptKeys_.find(c); it != keptKeys_.end()) takeOut(it);
   fresh_.clear();
   KeptSprite placed;
   for (SceneObject* o : changes_.touched)
     for (const auto& c : o->components()) {
       const Component& component = *c;
       if (typeid(component) != typeid(SpriteRenderer)) continue;
-      takeOut(&component);
-      if (Place(scene, view, static_cast<const SpriteRenderer&>(component), placed)) fresh_.push_back(placed);
+      const bool shows = Place(scene, view, static_cast<const SpriteRenderer&>(component), placed);
+      auto it = keptKeys_.find(&component);
+      if (it != keptKeys_.end() && shows && !(it->second < placed.key) && !(placed.key < it->second)) {
+        placeOf(placed.key)->command = placed.command;
+        continue;
+      }
+      if (it != keptKeys_.end()) takeOut(it);
+      if (shows) fresh_.push_back(placed);
     }
-  if (!leaving.empty()) {
-    for (const SortKey& k : leaving) {
-      auto at = std::lower_bound(kept_.begin(), kept_.end(), k,
-                                 [](const KeptSprite& s, const SortKey& key) { return s.key < key; });
-      if (at != kept_.end() && !(k < at->key)) at->renderer = nullptr;
-    }
+  if (leaving)
     kept_.erase(std::remove_if(kept_.begin(), kept_.end(), [](const KeptSprite& s) { return !s.renderer; }),
                 kept_.end());
-  }
   if (fresh_.empty()) return;
   std::sort(fresh_.begin(), fresh_.end(),
             [](const KeptSprite& a, const KeptSprite& b) { return a.key < b.key; });
