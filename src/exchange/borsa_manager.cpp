@@ -161,7 +161,12 @@ void BorsaManager::Tick(int index) {
 
 void BorsaManager::WriteRateLabel(int index) {
   Asset a = AssetAt(index);
-  if (*a.kurText) (*a.kurText)->text = kTerms[index].ratePrefix + RoundMoney(General(*a.kur)) + " ₺";
+  if (!*a.kurText) return;
+  // Written into the label's own text, whose room every tap's rewrite then reuses.
+  std::string& text = (*a.kurText)->text;
+  text.assign(kTerms[index].ratePrefix);
+  text += RoundMoney(General(*a.kur));
+  text += " ₺";
 }
 
 void BorsaManager::WriteChange(int index) {

@@ -166,6 +166,19 @@ void Tap::SetTreasuryLabels(const std::string& hazine, const std::string& borsa)
   if (BorsaMoneyText) BorsaMoneyText->text = borsa;
 }
 
+void Tap::ShowTreasury(std::string_view digits, std::string_view ending) {
+  // Written into each label's own text, whose room every credit's rewrite then reuses.
+  auto write = [&](Label* label, std::string_view prefix) {
+    if (!label) return;
+    label->text.assign(prefix);
+    label->text += digits;
+    label->text += ending;
+  };
+  write(MoneyText, "Hazine: ");
+  write(MarketMoneyText, "Hazine: ");
+  write(BorsaMoneyText, "TL - ");
+}
+
 void Tap::DecreaseMoney(float moneyToDecrease) {
   mainMoney = mainMoney - moneyToDecrease;
   std::string s = Grouped(mainMoney);
@@ -210,7 +223,7 @@ void Tap::DisplayMoney(const std::string& curMoney) {
       SetTreasuryLabels("Hazine: 0 ₺", "TL - 0");
       break;
     case money::BalanceText::Kind::Shown:
-      SetTreasuryLabels("Hazine: " + text.digits + text.ending, "TL - " + text.digits + text.ending);
+      ShowTreasury(text.digits, text.ending);
       break;
     case money::BalanceText::Kind::None:
       break;  // the labels keep what they showed

@@ -4,6 +4,7 @@
 // money pile in the office.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/component.hpp"
@@ -61,6 +62,8 @@ class Tap : public ComponentOf<Tap> {
   const std::string& CreditText(float credit);
   std::string General(float amount) const;
   void SetTreasuryLabels(const std::string& hazine, const std::string& borsa);
+  // "Hazine: " and "TL - " followed by the balance's digits and ending.
+  void ShowTreasury(std::string_view digits, std::string_view ending);
   // The banknotes or coins of a credit at a point. With less motion a quick run of taps shows the burst
   // of its first tap only: a run goes on while each burst starts before the last one would have landed.
   void Burst(Prefab* burst, Vec3 at, bool shown);
