@@ -183,6 +183,14 @@ const std::vector<Panel>& Panels() {
        kTabletUp},
       {"lower_floor", "UST\nKAT", 1, {}, {"call UIManager.ChangeRoom", "wait 1"}},
       {"news", "#SonDakika", 1, {"seed 5"}, {"set Saat.SaatHızı 1000000", "frames 3725"}},
+      // The longest headline the news lists hold.
+      {"news_longest",
+       "maydanoza",
+       1,
+       {"seed 5"},
+       {"set Saat.SaatHızı 1000000", "frames 3725",
+        "set BorsaManager.RandomEventText.text \"Vatandaşlar yastık altındaki dolarları pazarda maydanoza "
+        "değişti\\nDegisim: <color=red><b>-0,3925432 ₺</b></color>\""}},
       {"tablet", "T.C. Hazine Bakanlığı - Resmi Tablet", 1, {}, kTabletUp},
       {"market", "Kebap Büfesi", 1, {}, InApp("MarketMenuButton")},
       {"market_rich", "Kebap Büfesi", 1, {"pref float para 1000000000000"}, InApp("MarketMenuButton")},

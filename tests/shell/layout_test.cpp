@@ -314,6 +314,8 @@ TEST(SmallScreenLayoutTest, PhoneLayoutGoesBackToTheScenesOnALargerScreen) {
     EXPECT_FALSE(same) << paths[i] << " keeps the window's rectangle on a phone";
   }
   EXPECT_GT(small[0].w, scene[0].w) << "the level button is wider on a phone";
+  EXPECT_LE(small[7].y + small[7].h, 0)
+      << "the closed news card, taller on a phone, still lies above the screen";
 
   phone.engine().ui.SetSmallScreen(false);
   phone.RunFrame(1.0 / 60);

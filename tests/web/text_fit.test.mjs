@@ -1,10 +1,10 @@
 // The page on small phones held sideways (a shorter side under 500 CSS px), where every text is raised to
 // 12 CSS px: each shown label's lines, as the page's font measures them, lie inside the plate, button or
 // bubble they are drawn on and inside the rectangle they are laid out in, on the menu, the name panel, the
-// office with each first-run hint, the raised tablet, every app, the code panels and the dialogs.
+// office with each first-run hint and the breaking news, the raised tablet, every app, the code panels and the dialogs.
 import { test } from "node:test";
 import assert from "node:assert/strict";
-import { phone, open, run, touch, shot, servedInBrowser, site, browser } from "./harness.mjs";
+import { phone, open, run, get, touch, shot, servedInBrowser, site, browser } from "./harness.mjs";
 
 servedInBrowser();
 
@@ -62,6 +62,16 @@ async function everyPanel(page, visit) {
   await visit("the level hint");
   await run(page, "call ShopManager.LevelUp", "frames 2");
   await visit("the tablet hint");
+  // The next breaking news (30 to 179 s of play), shown with the longest headline of the lists.
+  let open = false;
+  for (let s = 0; s < 200 && !open; ++s) {
+    await run(page, "wait 1");
+    open = (await get(page, "BorsaManager.SonDakikaButton.state")) === '"acilis"';
+  }
+  assert.ok(open, "the news came");
+  await run(page, 'set BorsaManager.RandomEventText.text "Vatandaşlar yastık altındaki dolarları pazarda maydanoza ' +
+    'değişti\\nDegisim: <color=red><b>-0,3925432 ₺</b></color>"', "wait 0.5");
+  await visit("news");
   await run(page, "set Tap.mainMoney 123456789012", "frames 2", "call UIManager.TabletUp");
   await page.waitForTimeout(600);
   await visit("tablet home and the market hint");
@@ -94,7 +104,7 @@ for (const [width, height] of [[667, 375], [844, 390], [915, 412]]) {
       if (width === 667) await shot(page, `37-fit-${where.replace(/ /g, "-")}-${width}x${height}`);
     });
     for (const path of ["HUD/SeviyeButonu/Yazi", "HUD/IpucuDokun/Govde/Balon/Yazi", "HUD/IpucuSeviye/Govde/Balon/Yazi",
-      "HUD/Saat/GunText", "HUD/Bakan/Isim", "Overlay/KayitPaneli/Kutu/Mesaj"])
+      "HUD/Saat/GunText", "HUD/Bakan/Isim", "HUD/SonDakikaButonu/Haber/RandomEventText", "Overlay/KayitPaneli/Kutu/Mesaj"])
       assert.ok(seen.has(path), `${path} was among the labels checked`);
     assert.deepEqual(page.errors, []);
     await context.close();
