@@ -85,7 +85,7 @@ async function everyPanel(page, visit) {
       await visit("code import");
       await run(page, "call KayitAktar.Kapat", "tap object SifirlaButonu");
       await visit("reset question");
-      await run(page, "call Onay#0.Vazgec");
+      await run(page, "key Escape", "frames 2");
     }
     await run(page, "call UIManager.HomeButton");
   }
@@ -104,7 +104,8 @@ for (const [width, height] of [[667, 375], [844, 390], [915, 412]]) {
       if (width === 667) await shot(page, `37-fit-${where.replace(/ /g, "-")}-${width}x${height}`);
     });
     for (const path of ["HUD/SeviyeButonu/Yazi", "HUD/IpucuDokun/Govde/Balon/Yazi", "HUD/IpucuSeviye/Govde/Balon/Yazi",
-      "HUD/Saat/GunText", "HUD/Bakan/Isim", "HUD/SonDakikaButonu/Haber/RandomEventText", "Overlay/KayitPaneli/Kutu/Mesaj"])
+      "HUD/Saat/GunText", "HUD/Bakan/Isim", "HUD/SonDakikaButonu/Haber/RandomEventText", "Overlay/KayitPaneli/Kutu/Mesaj",
+      "Overlay/IflasScreen/Kutu/Yazi"])
       assert.ok(seen.has(path), `${path} was among the labels checked`);
     assert.deepEqual(page.errors, []);
     await context.close();
