@@ -128,6 +128,7 @@ struct LoopResult {
   double wall = 0, cpu = 0;
   double sentShare = 0;      // of the window's area, summed over the drawn frames
   std::vector<double> work;  // seconds of each frame from its start to its picture shown
+  std::vector<char> drew;    // whether each frame sent a picture
 };
 
 LoopResult Loop(hz::DesktopHost& host, double seconds, const hz::Vec2* tapAt = nullptr, int tapEvery = 15) {
@@ -143,11 +144,13 @@ LoopResult Loop(hz::DesktopHost& host, double seconds, const hz::Vec2* tapAt = n
     if (tapAt && r.frames % tapEvery == 1) host.engine().input.QueuePointerUp();
     host.Step(static_cast<double>(frameStart - last) / static_cast<double>(SDL_GetPerformanceFrequency()));
     last = frameStart;
-    if (host.Draw()) {
+    const bool drew = host.Draw();
+    if (drew) {
       ++r.drawn;
       r.sentShare += host.drawer().stats().dirtyShare;
     }
     r.work.push_back(Seconds(t, Clock::now()));
+    r.drew.push_back(drew);
     ++r.frames;
     host.WaitForNextFrame(frameStart);
   }
@@ -215,6 +218,85 @@ hz::Vec2 FreePoint(hz::DesktopHost& host) {
   return {e.screen.x / 2, e.screen.y / 2};
 }
 
+// A folder of this run's own for its save file, so two runs at once never write to each other's file,
+// removed with everything in it when the run ends.
+class RunFolder {
+ public:
+  RunFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "hazine_desktop_bench.XXXXXX").string();
+    if (mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~RunFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  RunFolder(const RunFolder&) = delete;
+  RunFolder& operator=(const RunFolder&) = delete;
+  bool made() const { return !path_.empty(); }
+  std::filesystem::path file(const char* name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+void Append(LoopResult& to, const LoopResult& from) {
+  to.frames += from.frames;
+  to.drawn += from.drawn;
+  to.wall += from.wall;
+  to.cpu += from.cpu;
+  to.sentShare += from.sentShare;
+  to.work.insert(to.work.end(), from.work.begin(), from.work.end());
+  to.drew.insert(to.drew.end(), from.drew.begin(), from.drew.end());
+}
+
+// The idle office with 10,000 eggs lying and with none, in alternating blocks of half a second in the
+// same state (the tablet down on its home screen), so the walker's path and the machine's other load
+// fall alike on both kinds. The order goes eggs, none, none, eggs, eggs, ...: a drift within a pair
+// falls on both kinds, and every other block boundary lays or takes away the pile. The pop-up after
+// laying and the frames that redraw where the eggs appeared or went are left out of the blocks.
+struct EggBlocks {
+  LoopResult eggs, none;
+  int eggCount = 0;
+  long rss = 0;  // resident memory at the end of the last block with eggs
+};
+
+EggBlocks IdleWithAndWithoutEggs(hz::DesktopHost& host, double seconds, const char* settle) {
+  const int blocks = 4 * std::max(1, static_cast<int>(std::lround(seconds / 2)));
+  const double block = seconds / blocks;
+  EggBlocks r;
+  bool lying = false;
+  for (int i = 0; i < blocks; ++i) {
+    const bool withEggs = (i + 1) % 4 < 2;
+    if (withEggs && !lying) {
+      hz::bench::LayEggs(*host.engine().scene(), 10000);
+      Run(host, "wait 2\n");
+    } else if (!withEggs && lying) {
+      hz::bench::RemoveEggs(*host.engine().scene());
+      Run(host, "wait 1\n");
+    }
+    lying = withEggs;
+    Run(host, settle);
+    Loop(host, 0.1);
+    const LoopResult frames = Loop(host, block);
+    if (withEggs) {
+      r.eggCount = hz::bench::CountEggs(*host.engine().scene());
+      r.rss = StatusKb("VmRSS:");
+    }
+    Append(withEggs ? r.eggs : r.none, frames);
+  }
+  return r;
+}
+
+// An idle frame as the median of the frames that sent a picture and the median of those that did not,
+// taken in the given shares. A frame where the walker steps draws and costs about ten times one where
+// he stands, so a plain median would tell whether he walked more in one kind's blocks than the other's;
+// at the same share for both kinds their ratio is what the eggs cost.
+double IdleFrameAt(const LoopResult& r, double drawnShare) {
+  std::vector<double> drawn, still;
+  for (size_t i = 0; i < r.work.size(); ++i) (r.drew[i] ? drawn : still).push_back(r.work[i]);
+  return drawnShare * Quantile(drawn, 0.5) + (1 - drawnShare) * Quantile(still, 0.5);
+}
+
 // Frame times of one kind, drawn one by one: from the frame's start to its picture shown, and apart
 // from it the store's once-a-second write that follows a shown frame when it is due.
 struct Frames {
@@ -260,8 +342,12 @@ int main(int argc, char** argv) {
   int benchArgc = static_cast<int>(args.size());
 
   // Start-up as the game does it, to its first drawn frame (the main menu).
-  auto store = std::filesystem::temp_directory_path() / "hazine_desktop_bench.db";
-  std::filesystem::remove(store);
+  const RunFolder folder;
+  if (!folder.made()) {
+    std::fprintf(stderr, "desktop_bench: no folder for the save file could be made\n");
+    return 1;
+  }
+  const std::filesystem::path store = folder.file("save.db");
   hz::DesktopOptions options;
   options.store = store.string();
   options.culture = "tr-TR";
@@ -326,15 +412,14 @@ int main(int argc, char** argv) {
   LoopResult market = Loop(host, std::min(5.0, idleSeconds));
   bool stillPlaying = idlePlaying && host.engine().time.timeScale > 0;
 
-  // The office left open for days: 10,000 eggs lying, the tablet down, nobody touching anything.
-  Run(host, "call UIManager.TabletDown\nwait 1\n");
-  hz::bench::LayEggs(*host.engine().scene(), 10000);
-  Run(host, "wait 2\n");
-  Run(host, happy);
-  const int eggs = hz::bench::CountEggs(*host.engine().scene());
-  LoopResult idleEggs = Loop(host, idleSeconds);
+  // The office left open for days: 10,000 eggs lying, the tablet down on its home screen as in the
+  // first idle minute, nobody touching anything; beside it the same office without them.
+  Run(host, "call UIManager.HomeButton\nwait 1\ncall UIManager.TabletDown\nwait 1\n");
+  const EggBlocks blocks = IdleWithAndWithoutEggs(host, idleSeconds, happy);
+  const LoopResult& idleEggs = blocks.eggs;
+  const int eggs = blocks.eggCount;
   stillPlaying = stillPlaying && host.engine().time.timeScale > 0;
-  const long rss = StatusKb("VmRSS:"), peak = StatusKb("VmHWM:");
+  const long rss = blocks.rss, peak = StatusKb("VmHWM:");
 
   // A changed frame of a renderer that keeps a canvas shows the whole canvas.
   const bool direct = host.drawer().direct();
@@ -346,9 +431,16 @@ int main(int argc, char** argv) {
               100 * idle.cpu / idle.wall, idle.wall, idle.frames / idle.wall);
   std::printf("idle office, processor share / bare window's = %.2f x (target <= 2 x; bare window %.1f %%)\n",
               bare > 0 ? idle.cpu / idle.wall / bare : 0.0, 100 * bare);
-  const double idleFrame = Quantile(idle.work, 0.5), idleEggsFrame = Quantile(idleEggs.work, 0.5);
-  std::printf("idle office frame, median = %.3f ms (anchor)\n", idleFrame * 1000);
-  std::printf("idle office frame with %d eggs, median = %.3f ms (anchor)\n", eggs, idleEggsFrame * 1000);
+  const double drawnShare = static_cast<double>(blocks.none.drawn + idleEggs.drawn) /
+                            std::max(1, blocks.none.frames + idleEggs.frames);
+  const double idleFrame = IdleFrameAt(blocks.none, drawnShare);
+  const double idleEggsFrame = IdleFrameAt(idleEggs, drawnShare);
+  std::printf(
+      "idle office frame, median = %.3f ms (anchor; %d frames in blocks between those with eggs, the "
+      "medians of drawn and undrawn frames at %.0f %% drawn)\n",
+      idleFrame * 1000, blocks.none.frames, 100 * drawnShare);
+  std::printf("idle office frame with %d eggs, median = %.3f ms (anchor; %d frames, likewise)\n", eggs,
+              idleEggsFrame * 1000, idleEggs.frames);
   std::printf("idle office frame, 10000 eggs / 0 eggs = %.2f x (target <= 1.3 x)\n",
               idleFrame > 0 ? idleEggsFrame / idleFrame : 0.0);
   std::printf(
@@ -390,6 +482,5 @@ int main(int argc, char** argv) {
               market.frames / market.wall, host.refreshRate(), market.drawn, market.frames);
   std::printf("textures and sound kept = %.1f MB (anchor)\n", host.cacheBytes() / 1048576.0);
   if (!stillPlaying) std::printf("(the office went bankrupt during the run: its clock stopped)\n");
-  std::filesystem::remove(store);
   return 0;
 }

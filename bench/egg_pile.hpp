@@ -33,6 +33,12 @@ inline void StopLaying(Scene& scene) {
     if (auto* tavuk = o->GetComponent<TavukController>()) tavuk->lastYumurtlama = 1e30f;
 }
 
+// Takes every lying egg away at the end of this frame: the office as it was before they were laid.
+inline void RemoveEggs(Scene& scene) {
+  for (auto* o : scene.objects())
+    if (o->tag == "Yumurta" && !o->prototype()) scene.Destroy(o);
+}
+
 inline int CountEggs(const Scene& scene) {
   int n = 0;
   for (auto* o : scene.objects())
