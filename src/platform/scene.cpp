@@ -499,7 +499,7 @@ SceneObject* Scene::CloneTree(const SceneObject& source, SceneObject* parent,
   copy->rotationZ_ = source.rotationZ;
   copy->SetActive(source.activeSelf());
   copy->components_.reserve(source.components().size());
-  for (const auto& c : source.components()) copy->AdoptComponent(c->Clone());
+  for (const auto& c : source.components()) copy->AttachComponent(c->Clone());
   map.emplace_back(&source, copy);
   for (auto* child : source.children()) CloneTree(*child, copy, map);
   return copy;

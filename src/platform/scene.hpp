@@ -100,6 +100,11 @@ class Scene {
   // Every sprite is placed anew in the next draw list: its fields were written from outside the setters
   // (a script, an inspector).
   void RedrawAll() { drawChanges_.TouchAll(); }
+  // A component was given to an object already in the scene: its lists by type are made again.
+  void ComponentAdded() {
+    hooksDirty_ = true;
+    ++structureVersion_;
+  }
   // What changed for the draw list since its reader last asked (see DrawChangeLog::Take).
   bool TakeDrawChanges(std::uint64_t& reader, DrawChangeLog::Changes& into) const {
     return drawChanges_.Take(reader, into);

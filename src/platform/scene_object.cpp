@@ -143,10 +143,16 @@ void SceneObject::SetWorldPosition(Vec3 world) {
   SetLocalPosition(parent_ ? parent_->LocalToWorld().Inverse().Apply(world) : world);
 }
 
-void SceneObject::AdoptComponent(std::unique_ptr<Component> component) {
+void SceneObject::AttachComponent(std::unique_ptr<Component> component) {
   component->gameObject = this;
   components_.push_back(std::move(component));
   if (widgetParts_) widgetParts_->ready = false;
+}
+
+// The scene's lists by type (what it draws, ticks and hit-tests) learn of the newcomer.
+void SceneObject::AdoptComponent(std::unique_ptr<Component> component) {
+  AttachComponent(std::move(component));
+  if (scene_) scene_->ComponentAdded();
 }
 
 }  // namespace hz

@@ -97,6 +97,7 @@ class SceneObject {
     AdoptComponent(std::move(component));
     return raw;
   }
+  // The component joins the object and the scene's lists (drawn from the next frame if it draws).
   void AdoptComponent(std::unique_ptr<Component> component);
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
   template <class T>
@@ -142,6 +143,8 @@ class SceneObject {
   friend class DrawChangeLog;
   // Through Scene::SetParent, which keeps the scene's roots; keeps the local transform.
   void SetParent(SceneObject* parent);
+  // Without a word to the scene: for a copy being made, whose components the scene lists itself.
+  void AttachComponent(std::unique_ptr<Component> component);
   Scene* scene_;
   Vec3 localPosition_;
   Vec3 localScale_{1, 1, 1};

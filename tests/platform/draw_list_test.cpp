@@ -540,6 +540,35 @@ TEST_F(DrawListTest, OnlyWhatChangedIsPlacedAgain) {
   EXPECT_EQ(builder.spritesPlaced(), 6u);
 }
 
+// A sprite renderer given to an object already in the scene (one without a picture, one with another)
+// is drawn on the next frame, where a builder that starts anew draws it.
+TEST_F(DrawListTest, ASpriteGivenToAnObjectInTheSceneIsDrawnOnTheNextFrame) {
+  struct Case {
+    const char* object;
+    const char* sprite;
+    float x, y;  // where the picture's top left lands
+  } cases[] = {{"Light", "a/late", 700, 350}, {"Desk", "a/late_desk", 500, 450}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.object);
+    builder.Build(f.engine, list);
+    ASSERT_EQ(Find(c.sprite), nullptr);
+    auto sprite = std::make_unique<SpriteRenderer>();
+    sprite->SetSprite(c.sprite);
+    sprite->SetSize({2, 1});
+    sprite->SetSortingLayer("Effects");
+    f.Find(c.object)->AddComponent(std::move(sprite));
+    builder.Build(f.engine, list);
+    const DrawCommand* late = Find(c.sprite);
+    ASSERT_NE(late, nullptr);
+    ExpectRect(late->rect, c.x, c.y, 200, 100);
+    DrawListBuilder anew{AssetDir() + "/art", m};
+    anew.KeepNothing();
+    DrawList reference;
+    anew.Build(f.engine, reference);
+    EXPECT_EQ(list, reference);
+  }
+}
+
 // Two builders that keep sprites for one scene each see what the other took from the scene's log of
 // changes, and place everything anew rather than miss a change.
 TEST_F(DrawListTest, TwoKeepingBuildersOfOneSceneEachListWhatTheSceneShows) {
