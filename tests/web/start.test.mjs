@@ -47,6 +47,12 @@ test("the engine, its data and the font are fetched from the page's own links, o
 
 test("the save is opened while the engine loads, not after it", async () => {
   const context = await phone(browser);
+  // The engine is held back two seconds on its way, so the order below does not depend on how busy the
+  // machine is: a page that waited for the engine before it opened the save would open it after that.
+  await context.route(/hazine-web(\.[0-9a-f]{16})?\.wasm$/, async (route) => {
+    await new Promise((resolve) => setTimeout(resolve, 2000));
+    await route.continue();
+  });
   await context.addInitScript(() => {
     const opening = indexedDB.open.bind(indexedDB);
     indexedDB.open = (...args) => {
