@@ -21,7 +21,7 @@ while [ $# -gt 0 ]; do
 done
 
 packages=(emscripten nodejs node-acorn nlohmann-json3-dev cmake ninja-build fonts-dejavu-core fonttools brotli gzip python3
-  openssl librsvg2-bin)
+  openssl librsvg2-bin terser)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

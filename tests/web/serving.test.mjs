@@ -65,6 +65,19 @@ test("every file is built compressed beside itself, and the server sends the cop
   assert.equal((await rawGet(site.url + "no-such-file.js")).status, 404);
 });
 
+test("the page's own scripts go without their comments and indentation", () => {
+  const built = readdirSync(SITE);
+  for (const file of ["claim.js", "store.js", "hazine.js", "sw.js"]) {
+    const name = file === "sw.js" ? file : built.find((n) => n.startsWith(file.replace(".js", ".")) && /\.[0-9a-f]{16}\.js$/.test(n));
+    assert.ok(name, `${file} is built`);
+    const source = readFileSync(path.join(ROOT, "src/host/web/page", file), "utf8");
+    const sent = readFileSync(path.join(SITE, name), "utf8");
+    // The worker's list of files is written into it at build time, so its size says little.
+    if (file !== "sw.js") assert.ok(sent.length < 0.7 * source.length, `${file}: ${sent.length} of its ${source.length} characters sent`);
+    assert.deepEqual(sent.split("\n").filter((line) => /^\s*\/\/|^\s{2,}\S/.test(line)), [], `${file}: no comment or indented line`);
+  }
+});
+
 // scripts/web.sh as a player's machine runs it (its build is already done here), on a free port; the
 // port it listens on comes back once it serves.
 async function webSh(args) {

@@ -3,7 +3,8 @@
 # names (hazine-web.1a2b3c4d5e6f7a8b.wasm), so a server may let browsers keep them for a year; the
 # page's script learns those names from a table written into it, index.html from its script tags. The
 # service worker gets this build's version (a digest of every file) and the list of files to keep for
-# offline play. Every text-like file gets a .br and a .gz copy beside it for the server to send.
+# offline play. The page's own scripts go minified. Every text-like file gets a .br and a .gz copy
+# beside it for the server to send.
 file(REMOVE_RECURSE ${SITE})
 file(MAKE_DIRECTORY ${SITE}/fonts)
 file(COPY_FILE ${LICENCE} ${SITE}/fonts/LICENSE.txt)
@@ -62,14 +63,27 @@ hazine_digest_copy(${BUILT}/loader hazine-web.js)
 foreach(f hazine-web.wasm hazine-web.data fonts/DejaVuSans.ttf fonts/DejaVuSans-Bold.ttf)
   hazine_digest_copy(${BUILT} ${f})
 endforeach()
+# The page's own scripts are sent without their comments and indentation, which every phone would
+# otherwise download (terser, from Debian; its command finds its modules only in Debian's folder).
+function(hazine_minify from to)
+  get_filename_component(dir ${to} DIRECTORY)
+  file(MAKE_DIRECTORY ${dir})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs ${TERSER} ${from} --compress --mangle
+                          --ecma 2020 -o ${to} RESULT_VARIABLE failed ERROR_VARIABLE said)
+  if(failed)
+    message(FATAL_ERROR "terser ${from}: ${said}")
+  endif()
+endfunction()
 foreach(f claim.js store.js)
-  hazine_digest_copy(${PAGE} ${f})
+  hazine_minify(${PAGE}/${f} ${BUILT}/min/${f})
+  hazine_digest_copy(${BUILT}/min ${f})
 endforeach()
 # The page's script with the table of names, then under its own digest name.
 file(READ ${PAGE}/hazine.js script)
 string(REPLACE "/*@FILES@*/" "${names}" script "${script}")
 file(WRITE ${BUILT}/hazine.js "${script}")
-hazine_digest_copy(${BUILT} hazine.js)
+hazine_minify(${BUILT}/hazine.js ${BUILT}/min/hazine.js)
+hazine_digest_copy(${BUILT}/min hazine.js)
 file(READ ${PAGE}/index.html page)
 foreach(f claim.js store.js hazine.js)
   string(REPLACE "src=\"${f}\"" "src=\"${${f}_NAMED}\"" page "${page}")
@@ -101,7 +115,8 @@ string(SUBSTRING ${version} 0 16 version)
 file(READ ${PAGE}/sw.js sw)
 string(REPLACE "@VERSION@" "${version}" sw "${sw}")
 string(REPLACE "@FILES@" "${list}" sw "${sw}")
-file(WRITE ${SITE}/sw.js "${sw}")
+file(WRITE ${BUILT}/sw.js "${sw}")
+hazine_minify(${BUILT}/sw.js ${SITE}/sw.js)
 file(WRITE ${SITE}/version.txt "${version}\n")
 
 # The compressed copies, at the strongest settings (built once, served many times).
