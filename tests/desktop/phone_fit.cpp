@@ -14,6 +14,7 @@
 
 #include "host/desktop/desktop_host.hpp"
 #include "host/script/script_runner.hpp"
+#include "panel_tour.hpp"
 #include "platform/label.hpp"
 #include "platform/scene_object.hpp"
 #include "test_window.hpp"
@@ -25,14 +26,6 @@ constexpr float kPixelsPerCss = 2;
 
 struct Phone {
   int w, h;  // CSS px
-};
-
-struct Panel {
-  const char* name;
-  const char* shows;  // a text one of the panel's labels shows, so a panel that did not open cannot pass
-  int scene;
-  std::vector<std::string> before;  // before the scene loads (the store, the advertising service)
-  std::vector<std::string> lines;
 };
 
 struct Case {
@@ -141,104 +134,46 @@ TEST_P(PhoneFitTest, EveryControlTakesPressesOverAThumb) {
         << p.touch.h / kPixelsPerCss << " CSS px";
 }
 
-const std::vector<std::string> kTabletUp{"call UIManager.TabletUp", "wait 0.5"};
-
-std::vector<std::string> InApp(const char* open, std::vector<std::string> then = {}) {
-  std::vector<std::string> lines = kTabletUp;
-  lines.push_back(std::string("call UIManager.") + open);
-  lines.push_back("wait 0.3");
-  lines.insert(lines.end(), then.begin(), then.end());
-  return lines;
-}
-
+// Every panel, and what a phone squeezes most: the longest treasury, income, price and name, the hints
+// each in its turn, and the longest headline.
 const std::vector<Panel>& Panels() {
-  static const std::vector<Panel> panels{
-      {"menu", "Yeni Oyun", 0, {}, {}},
-      {"name", "Bakanın adı nedir?", 0, {}, {"tap object YeniOyun"}},
-      {"new_game_question", "Evet, yeni oyun", 0, {"pref float para 5"}, {"tap object YeniOyun"}},
-      {"office", "Seviye Atla", 1, {}, {}},
-      // A treasury, an income and a price at their longest texts.
-      {"office_rich",
-       "Seviye Atla",
-       1,
-       {"pref float para 123456789012", "pref float addedMoney 123456789", "pref int bakanLevel 40",
-        "pref string isim \"Abdurrahman Çelikkanat\""},
-       {}},
-      // The hints, each shown in its turn.
-      {"hint_tap", "Ofise dokun, hazine dolsun!\nİlk seviyeye yetene kadar dokun.", 1, {}, {}},
-      {"hint_level",
-       "Seviye Atla'ya bas:\nher dokunuş daha çok kazandırır.",
-       1,
-       {"pref float para 10", "pref int rehber 1"},
-       {}},
-      {"hint_tablet",
-       "Güzel! Şimdi tableti kaldır:\nişler orada dönüyor.",
-       1,
-       {"pref int bakanLevel 2", "pref int rehber 9"},
-       {}},
-      {"hint_market",
-       "Market'i aç, ilk işletmeni al:\nişletmeler kendi kendine kazanır.",
-       1,
-       {"pref int bakanLevel 2", "pref int rehber 11", "pref float para 1000"},
-       kTabletUp},
-      {"lower_floor", "UST\nKAT", 1, {}, {"call UIManager.ChangeRoom", "wait 1"}},
-      {"news", "#SonDakika", 1, {"seed 5"}, {"set Saat.SaatHızı 1000000", "frames 3725"}},
-      // The longest headline the news lists hold.
-      {"news_longest",
-       "maydanoza",
-       1,
-       {"seed 5"},
-       {"set Saat.SaatHızı 1000000", "frames 3725",
-        "set BorsaManager.RandomEventText.text \"Vatandaşlar yastık altındaki dolarları pazarda maydanoza "
-        "değişti\\nDegisim: <color=red><b>-0,3925432 ₺</b></color>\""}},
-      {"tablet", "T.C. Hazine Bakanlığı - Resmi Tablet", 1, {}, kTabletUp},
-      {"market", "Kebap Büfesi", 1, {}, InApp("MarketMenuButton")},
-      {"market_rich", "Kebap Büfesi", 1, {"pref float para 1000000000000"}, InApp("MarketMenuButton")},
-      {"market_owned",
-       "Geliştir",
-       1,
-       {"pref float para 1000"},
-       InApp("MarketMenuButton", {"tap object KebapSatinAl", "wait 1", "call UIManager.TabletUp", "wait 0.5",
-                                  "call UIManager.MarketMenuButton"})},
-      {"exchange", "Varlıklarım", 1, {}, InApp("BorsaMenuButton")},
-      {"exchange_quote",
-       "100 DOLAR",
-       1,
-       {"pref float para 1000"},
-       InApp("BorsaMenuButton", {"set BorsaManager.inputFields[0].text 100", "tap object AlButonu"})},
-      {"feysbok", "Elif Abla", 1, {}, InApp("FeysbokMenuButton")},
-      {"feysbok_person", "Şaka Yap", 1, {}, InApp("FeysbokMenuButton", {"tap object Foto2"})},
-      {"feysbok_move", "-25", 1, {}, InApp("FeysbokMenuButton", {"tap object Foto2", "tap object Eylem3"})},
-      {"feysbok_warning",
-       "Bugünlük hakkınız bitti.",
-       1,
-       {"pref int hakSayisi 0"},
-       InApp("FeysbokMenuButton", {"tap object Foto2", "tap object Eylem3"})},
-      {"settings", "Müzik", 1, {}, InApp("AyarlarMenuButton")},
-      {"reset_question", "Evet, sıfırla", 1, {}, InApp("AyarlarMenuButton", {"tap object SifirlaButonu"})},
-      {"wp", "Danışman Cemil", 1, {}, InApp("WPMenuButton")},
-      {"dc", "# genel", 1, {}, InApp("DCMenuButton")},
-      {"reddit", "r/ekonomi", 1, {}, InApp("RedditMenuButton")},
-      {"yutup", "1,2Mn görüntülenme", 1, {}, InApp("YutupMenuButton")},
-      {"insta", "♥ 2341 beğeni", 1, {}, InApp("InstaMenuButton")},
-      {"black_market", "İkinci El Kasa", 1, {}, InApp("KaraMarketMenuButton")},
-      {"export", "Dışa Aktar", 1, {}, {"call KayitAktar.DisaAktar"}},
-      {"import", "Yükle", 1, {}, {"call KayitAktar.IceAktar"}},
-      {"import_question",
-       "Evet, yükle",
-       1,
-       {},
-       {"call KayitAktar.IceAktar",
-        "set KayitAktar.kod.text \"HZ1-EgMAAAAAAAAAAAAQAAAAAABQmkQGDEF5xZ9lIEhhbsSxbSiwJeYX\"",
-        "call KayitAktar.KoduDene"}},
-      {"ad_question", "İzle", 1, {"ads ready on"}, {"wait 61", "tap object ReklamTabelasi"}},
-      {"ad_reward",
-       "Tamam",
-       1,
-       {"ads ready on"},
-       {"call AdManager.PlayRewardedVideoAd", "ads finish rewardedVideo finished"}},
-      {"bankruptcy", "İFLAS ETTİNİZ!", 1, {}, {"set Mood.IflasScreen.activeSelf true"}},
-  };
+  static const std::vector<Panel> panels = [] {
+    std::vector<Panel> all = PlayersPanels();
+    // A treasury, an income and a price at their longest texts.
+    all.push_back({"office_rich",
+                   "Seviye Atla",
+                   1,
+                   {"pref float para 123456789012", "pref float addedMoney 123456789",
+                    "pref int bakanLevel 40", "pref string isim \"Abdurrahman Çelikkanat\""},
+                   {}});
+    // The hints, each shown in its turn.
+    all.push_back({"hint_tap", "Ofise dokun, hazine dolsun!\nİlk seviyeye yetene kadar dokun.", 1, {}, {}});
+    all.push_back({"hint_level",
+                   "Seviye Atla'ya bas:\nher dokunuş daha çok kazandırır.",
+                   1,
+                   {"pref float para 10", "pref int rehber 1"},
+                   {}});
+    all.push_back({"hint_tablet",
+                   "Güzel! Şimdi tableti kaldır:\nişler orada dönüyor.",
+                   1,
+                   {"pref int bakanLevel 2", "pref int rehber 9"},
+                   {}});
+    all.push_back({"hint_market",
+                   "Market'i aç, ilk işletmeni al:\nişletmeler kendi kendine kazanır.",
+                   1,
+                   {"pref int bakanLevel 2", "pref int rehber 11", "pref float para 1000"},
+                   kTabletUp});
+    // The longest headline the news lists hold.
+    all.push_back(
+        {"news_longest",
+         "maydanoza",
+         1,
+         {"seed 5"},
+         {"set Saat.SaatHızı 1000000", "frames 3725",
+          "set BorsaManager.RandomEventText.text \"Vatandaşlar yastık altındaki dolarları pazarda maydanoza "
+          "değişti\\nDegisim: <color=red><b>-0,3925432 ₺</b></color>\""}});
+    return all;
+  }();
   return panels;
 }
 
