@@ -341,13 +341,16 @@ int main(int argc, char** argv) {
   }
   int benchArgc = static_cast<int>(args.size());
 
-  // Start-up as the game does it, to its first drawn frame (the main menu).
-  const RunFolder folder;
+  // The save file in this run's own folder: static, so a set-up script that fails (and exits the
+  // program) has it removed too.
+  static const RunFolder folder;
   if (!folder.made()) {
     std::fprintf(stderr, "desktop_bench: no folder for the save file could be made\n");
     return 1;
   }
   const std::filesystem::path store = folder.file("save.db");
+
+  // Start-up as the game does it, to its first drawn frame (the main menu).
   hz::DesktopOptions options;
   options.store = store.string();
   options.culture = "tr-TR";
