@@ -6,8 +6,10 @@
 // offline copy and where it waited, frame rates idle, tapping and in the market, and the time from a
 // touch to its frame; a first visit over a slow mobile link; and Lighthouse's mobile scores
 // (bench/web/lighthouse.mjs, when npm ci here has installed it). Prints "NAME = VALUE UNIT (target ...)"
-// lines as bench/run.sh reads them. --start measures only the start: the download, the first frames.
-// usage: node bench/web/web_bench.mjs [--quick] [--start]
+// lines as bench/run.sh reads them. --start measures only the start: the download, the first frames;
+// --frames only the slow phone's frame rates and touch times (a few minutes less to wait while the
+// drawing path changes).
+// usage: node bench/web/web_bench.mjs [--quick] [--start | --frames]
 import { existsSync, readdirSync, readFileSync, statSync } from "node:fs";
 import path from "node:path";
 import zlib from "node:zlib";
@@ -16,6 +18,7 @@ import { lighthouse } from "./lighthouse.mjs";
 
 const quick = process.argv.includes("--quick");
 const startOnly = process.argv.includes("--start");
+const framesOnly = process.argv.includes("--frames");
 const figure = (name, value, unit, target) => console.log(`${name} = ${value} ${unit} (${target})`);
 const percentile = (values, p) => {
   const s = [...values].sort((a, b) => a - b);
@@ -70,23 +73,26 @@ async function slowPhone() {
   // is shown beside it.
   const settled = () => page.waitForFunction(() => window.hazine.picturesDecoded() > 0, null, { timeout: 60000 });
   const cached = [], steps = [], hurried = [];
-  for (let i = 0; i < (quick ? 1 : 3); ++i) {
+  const starts = framesOnly ? 0 : quick ? 1 : 3;
+  for (let i = 0; i < starts; ++i) {
     await settled();
     await page.reload();
     await started(page);
     cached.push(await page.evaluate(() => window.hazine.firstFrameAt()));
     steps.push(await startSteps(page));
   }
-  for (let i = 0; i < (quick ? 1 : 3); ++i) {
+  for (let i = 0; i < starts; ++i) {
     await page.reload();
     await started(page);
     hurried.push(await page.evaluate(() => window.hazine.firstFrameAt()));
   }
-  figure("web slow phone first frame from cache", percentile(cached, 0.5).toFixed(0), "ms",
-    `target <= 1500 ms, 6x slower processor, median of ${cached.length}`);
-  console.log(`(where the first frame from cache waited, ms from navigation, median: ${medianSteps(steps)})`);
-  figure("web slow phone first frame, reloaded while loading", percentile(hurried, 0.5).toFixed(0), "ms",
-    `anchor, reloaded at the first frame, the last page's pictures still decoding, median of ${hurried.length}`);
+  if (starts) {
+    figure("web slow phone first frame from cache", percentile(cached, 0.5).toFixed(0), "ms",
+      `target <= 1500 ms, 6x slower processor, median of ${cached.length}`);
+    console.log(`(where the first frame from cache waited, ms from navigation, median: ${medianSteps(steps)})`);
+    figure("web slow phone first frame, reloaded while loading", percentile(hurried, 0.5).toFixed(0), "ms",
+      `anchor, reloaded at the first frame, the last page's pictures still decoding, median of ${hurried.length}`);
+  }
   if (startOnly) return context.close();
   await page.waitForFunction(() => window.hazine.picturesDecoded() > 0, null, { timeout: 60000 });
   await touch(page, "YeniOyun");
@@ -190,6 +196,15 @@ function siteCompressed() {
 
 const site = await serve();
 const browser = await launch();
+if (framesOnly) {
+  try {
+    await slowPhone();
+  } finally {
+    await browser.close();
+    site.server.close();
+  }
+  process.exit(0);
+}
 try {
   const size = downloadSize();
   figure("web download gzip", (size.gz / 1024).toFixed(0), "KiB", "target <= 1024 KiB");
@@ -224,14 +239,13 @@ try {
     const m = window.Module, out = { frame: [], draw: [] };
     // The canvas records its commands and rasters them later; reading one pixel makes it raster the
     // frame now, so the time counted is the whole frame's.
-    const probe = document.getElementById("game").getContext("2d");
     for (let i = 0; i < n; ++i) {
       await new Promise((r) => requestAnimationFrame(r));
       if (i % 30 === 0) window.hazine.run(["tap free"]);
       const before = window.hazine.frameTimes().length;
       const t0 = performance.now();
       m._hz_frame(1 / 60);
-      probe.getImageData(0, 0, 1, 1);
+      window.hazine.canvasPixels(0, 0, 1, 1);
       out.frame.push(performance.now() - t0);
       const drawn = window.hazine.frameTimes();
       if (drawn.length > before) out.draw.push(drawn[drawn.length - 1]);
@@ -239,11 +253,14 @@ try {
     return out;
   }, frames);
   await page.evaluate(() => window.hazine.hold(false));
-  // The floor: a page that only clears a canvas of the same size each animation frame, timed alike.
+  // The floor: a page that only clears a canvas of the same size each animation frame, timed alike,
+  // on the same kind of surface as the page's (an offscreen one where the page draws on one).
   const floorPage = await context.newPage();
   await floorPage.setContent("<canvas></canvas>");
-  const floor = await floorPage.evaluate(async ([n, w, h]) => {
-    const canvas = document.querySelector("canvas");
+  const offscreen = await page.evaluate(() => window.hazine.offscreen());
+  const floor = await floorPage.evaluate(async ([n, w, h, offscreen]) => {
+    const element = document.querySelector("canvas");
+    const canvas = offscreen ? element.transferControlToOffscreen() : element;
     canvas.width = w;
     canvas.height = h;
     const ctx = canvas.getContext("2d", { alpha: false });
@@ -257,7 +274,7 @@ try {
       out.push(performance.now() - t0);
     }
     return out;
-  }, [frames, ...(await page.evaluate(() => [document.getElementById("game").width, document.getElementById("game").height]))]);
+  }, [frames, ...(await page.evaluate(() => window.hazine.canvasSize())), offscreen]);
   await floorPage.close();
   const median = percentile(times.frame, 0.5), floorMedian = percentile(floor, 0.5);
   figure("web office frame median", median.toFixed(2), "ms", "target <= 4 ms at 844x390x2, one engine frame per animation frame");

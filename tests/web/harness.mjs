@@ -6,6 +6,7 @@ import { chromium } from "playwright-core";
 import { mkdir, writeFile } from "node:fs/promises";
 import { execFileSync, spawn } from "node:child_process";
 import path from "node:path";
+import zlib from "node:zlib";
 import assert from "node:assert/strict";
 
 export const SITE = path.resolve(process.env.HAZINE_SITE || new URL("../../build/web/site", import.meta.url).pathname);
@@ -128,15 +129,13 @@ export async function shot(page, name) {
   const file = path.join(SHOTS, name + ".png");
   await page.screenshot({ path: file });
   const colours = await page.evaluate(() => {
-    const c = document.getElementById("game");
-    const probe = document.createElement("canvas");
-    probe.width = 64;
-    probe.height = 32;
-    const g = probe.getContext("2d");
-    g.drawImage(c, 0, 0, 64, 32);
-    const d = g.getImageData(0, 0, 64, 32).data;
+    // Every 16th pixel of every 16th row of the drawn frame.
+    const [w, h] = window.hazine.canvasSize();
     const seen = new Set();
-    for (let i = 0; i < d.length; i += 4) seen.add((d[i] >> 4) << 8 | (d[i + 1] >> 4) << 4 | (d[i + 2] >> 4));
+    for (let y = 0; y < h; y += 16) {
+      const d = window.hazine.canvasPixels(0, y, w, 1);
+      for (let i = 0; i < d.length; i += 64) seen.add((d[i] >> 4) << 8 | (d[i + 1] >> 4) << 4 | (d[i + 2] >> 4));
+    }
     return seen.size;
   });
   assert.ok(colours >= 12, `${name}: the picture has only ${colours} colours (blank?)`);
@@ -165,4 +164,40 @@ export async function controlledByServiceWorker(page) {
     if (!navigator.serviceWorker.controller)
       await new Promise((resolve) => navigator.serviceWorker.addEventListener("controllerchange", resolve));
   });
+}
+
+// A PNG as Chromium's screenshots write it (8 bits a channel, RGB or RGBA, not interlaced) decoded
+// into RGBA values, row by row.
+export function decodePng(file) {
+  const chunks = [];
+  let width = 0, height = 0, channels = 0;
+  for (let at = 8; at < file.length;) {
+    const length = file.readUInt32BE(at), type = file.toString("latin1", at + 4, at + 8);
+    const body = file.subarray(at + 8, at + 8 + length);
+    if (type === "IHDR") {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      const [depth, colour, , , interlace] = body.subarray(8, 13);
+      if (depth !== 8 || interlace !== 0 || (colour !== 2 && colour !== 6)) throw new Error("a PNG of a kind not decoded here");
+      channels = colour === 6 ? 4 : 3;
+    } else if (type === "IDAT") chunks.push(body);
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(chunks));
+  const stride = width * channels, out = new Uint8Array(width * height * 4);
+  let previous = new Uint8Array(stride);
+  for (let y = 0; y < height; ++y) {
+    const filter = raw[y * (stride + 1)], line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    const row = new Uint8Array(stride);
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= channels ? row[i - channels] : 0, b = previous[i], c = i >= channels ? previous[i - channels] : 0;
+      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const predicted = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+      row[i] = (line[i] + predicted) & 255;
+    }
+    for (let x = 0; x < width; ++x)
+      for (let k = 0; k < 4; ++k) out[(y * width + x) * 4 + k] = k < channels ? row[x * channels + k] : 255;
+    previous = row;
+  }
+  return { width, height, data: out };
 }

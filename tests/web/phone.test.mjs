@@ -13,7 +13,7 @@ const soundState = async (page) => (await page.evaluate(() => window.hazine.soun
 test("at a pixel ratio of 3 the canvas is stored at 2 and taps land where they are aimed", async () => {
   const context = await phone(browser, { deviceScaleFactor: 3 });
   const page = await open(context, site.url);
-  const size = await page.evaluate(() => [document.getElementById("game").width, document.getElementById("game").height]);
+  const size = await page.evaluate(() => window.hazine.canvasSize());
   assert.deepEqual(size, [1688, 780]);
   await newGame(page);
   assert.equal(await get(page, "Tap.name.text"), '"Ali"', "the menu's buttons took the taps");

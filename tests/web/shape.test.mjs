@@ -13,7 +13,7 @@ const number = (text) => Number(text);
 // may move it.
 async function pixelIs(page, x, y, colour) {
   const got = await page.evaluate(([px, py]) => {
-    return Array.from(document.getElementById("game").getContext("2d").getImageData(px, py, 1, 1).data.slice(0, 3));
+    return Array.from(window.hazine.canvasPixels(px, py, 1, 1).slice(0, 3));
   }, [x, y]);
   const want = [1, 3, 5].map((i) => parseInt(colour.slice(i, i + 2), 16));
   return got.every((v, i) => Math.abs(v - want[i]) <= 3) || `${got} is not ${colour}`;

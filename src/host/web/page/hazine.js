@@ -6,7 +6,8 @@
 
 const hazineWeb = (() => {
   const canvas = document.getElementById("game");
-  const ctx = canvas.getContext("2d", { alpha: false });
+  const surface = drawingSurface(canvas);
+  const ctx = surface.getContext("2d", { alpha: false });
   const typing = document.getElementById("typing");
   const noticeBox = document.getElementById("noticeText");
   const saidBox = document.getElementById("said");
@@ -18,6 +19,25 @@ const hazineWeb = (() => {
   // written in by the site's build.
   const FILES = {/*@FILES@*/};
   const named = (file) => FILES[file] || file;
+
+  // ---- the drawing surface ---------------------------------------------------------------------------
+  // The frame is drawn into an OffscreenCanvas that stands in for the page's canvas, where the browser
+  // has one. Chromium copies a plain canvas out to the compositor at every frame in which anything on
+  // the page changes, drawn or not, and that copy was most of a slow phone's frame; an offscreen one is
+  // handed over only when it was drawn. The element stays where it is and still takes the touches.
+  // "?canvas=plain" keeps the plain canvas (the tests compare the two).
+  function drawingSurface(element) {
+    const plain = new URLSearchParams(location.search).get("canvas") === "plain";
+    if (!plain && typeof element.transferControlToOffscreen === "function") {
+      try {
+        return element.transferControlToOffscreen();
+      } catch (e) {
+        console.log("hazine: drawing on the page's canvas: " + e);
+      }
+    }
+    return element;
+  }
+  web.offscreen = surface !== canvas;
 
   // ---- loading -------------------------------------------------------------------------------------
   // The steps of the start, as marks on the page's timeline (the page's benchmark reads them back).
@@ -188,16 +208,42 @@ const hazineWeb = (() => {
   function rgba(r, g, b, a) {
     return "rgba(" + Math.round(r * 255) + "," + Math.round(g * 255) + "," + Math.round(b * 255) + "," + a + ")";
   }
-  function roundRect(x, y, w, h, radius) {
-    const rad = Math.max(0, Math.min(radius, w / 2, h / 2));
-    g.beginPath();
-    g.moveTo(x + rad, y);
-    g.arcTo(x + w, y, x + w, y + h, rad);
-    g.arcTo(x + w, y + h, x, y + h, rad);
-    g.arcTo(x, y + h, x, y, rad);
-    g.arcTo(x, y, x + w, y, rad);
-    g.closePath();
-    g.fill();
+  // A rounded rectangle as rectangles of whole pixels and four corners copied from a disc rastered once:
+  // the canvas shades a path's edge a little differently under an area's clip than drawn whole, so a
+  // panel's corner redrawn in a changed area came out a few levels off; copied pixels do not.
+  function disc(radius, colour) {
+    const key = "disc|" + radius + "|" + colour;
+    let entry = rasters.get(key);
+    if (!entry) {
+      const out = document.createElement("canvas");
+      out.width = out.height = 2 * radius;
+      const c = out.getContext("2d");
+      c.fillStyle = colour;
+      c.beginPath();
+      c.arc(radius, radius, radius, 0, 2 * Math.PI);
+      c.fill();
+      entry = { canvas: out, frame: frameNumber, bytes: 16 * radius * radius };
+      rasters.set(key, entry);
+      rasterTotal += entry.bytes;
+    }
+    entry.frame = frameNumber;
+    return entry.canvas;
+  }
+  function roundRect(x, y, w, h, radius, colour) {
+    g.fillStyle = colour;
+    const rad = Math.max(0, Math.min(radius, Math.floor(w / 2), Math.floor(h / 2)));
+    if (rad === 0) {
+      g.fillRect(x, y, w, h);
+      return;
+    }
+    g.fillRect(x + rad, y, w - 2 * rad, h);
+    g.fillRect(x, y + rad, rad, h - 2 * rad);
+    g.fillRect(x + w - rad, y + rad, rad, h - 2 * rad);
+    const round = disc(rad, colour);
+    g.drawImage(round, 0, 0, rad, rad, x, y, rad, rad);
+    g.drawImage(round, rad, 0, rad, rad, x + w - rad, y, rad, rad);
+    g.drawImage(round, 0, rad, rad, rad, x, y + h - rad, rad, rad);
+    g.drawImage(round, rad, rad, rad, rad, x + w - rad, y + h - rad, rad, rad);
   }
 
   // Commands, web.commandFloats numbers each as the engine says (_hz_command_floats): op, x, y, w, h,
@@ -229,15 +275,15 @@ const hazineWeb = (() => {
     web.composed = composed;
     ++frameNumber;
     if (compose) {
-      base.width = canvas.width;
-      base.height = canvas.height;
+      base.width = surface.width;
+      base.height = surface.height;
       g = baseCtx;
       drawCommands(d, 0, composed, cr, cg, cb, 0, 0, base.width, base.height);
       g = ctx;
       web.composedTimes = (web.composedTimes || 0) + 1;
     }
     if (areaCount === 0) {
-      drawArea(d, count, composed, cr, cg, cb, 0, 0, canvas.width, canvas.height);
+      drawArea(d, count, composed, cr, cg, cb, 0, 0, surface.width, surface.height);
     } else {
       for (let k = 0; k < areaCount; ++k) {
         // Only this area is drawn again: everything under it, clipped to it.
@@ -257,7 +303,7 @@ const hazineWeb = (() => {
   // An area of the page's canvas: the composed bottom copied in (whole pixels, as it lies), then the
   // commands above it; or every command over the background colour.
   function drawArea(d, count, composed, cr, cg, cb, ax, ay, aw, ah) {
-    if (composed > 0 && base.width === canvas.width && base.height === canvas.height) {
+    if (composed > 0 && base.width === surface.width && base.height === surface.height) {
       const x0 = Math.max(0, Math.floor(ax)), y0 = Math.max(0, Math.floor(ay));
       const x1 = Math.min(base.width, Math.ceil(ax + aw)), y1 = Math.min(base.height, Math.ceil(ay + ah));
       ctx.setTransform(1, 0, 0, 1, 0, 0);
@@ -323,8 +369,8 @@ const hazineWeb = (() => {
           else g.drawImage(pic, Math.round(x), Math.round(y));
         }
       } else if (op === 1) {
-        g.fillStyle = rgba(d[o + 5], d[o + 6], d[o + 7], 1);
-        roundRect(Math.round(x), Math.round(y), Math.round(x + w) - Math.round(x), Math.round(y + h) - Math.round(y), Math.round(d[o + 19]));
+        roundRect(Math.round(x), Math.round(y), Math.round(x + w) - Math.round(x), Math.round(y + h) - Math.round(y), Math.round(d[o + 19]),
+          rgba(d[o + 5], d[o + 6], d[o + 7], 1));
       } else if (op === 2) {
         const px = d[o + 20];
         g.font = fontText[Math.min(px, 399)][flags & 4 ? 1 : 0];
@@ -438,7 +484,7 @@ const hazineWeb = (() => {
   // ---- input -----------------------------------------------------------------------------------------
   function toPixels(e) {
     const box = canvas.getBoundingClientRect();
-    return [(e.clientX - box.left) * canvas.width / box.width, (e.clientY - box.top) * canvas.height / box.height];
+    return [(e.clientX - box.left) * surface.width / box.width, (e.clientY - box.top) * surface.height / box.height];
   }
   const kinds = { pointerdown: 0, pointermove: 1, pointerup: 2, pointercancel: 2 };
   function onPointer(e) {
@@ -540,9 +586,9 @@ const hazineWeb = (() => {
   function resize() {
     const dpr = web.pixelRatio();
     const w = Math.max(1, Math.round(window.innerWidth * dpr)), h = Math.max(1, Math.round(window.innerHeight * dpr));
-    if (canvas.width !== w || canvas.height !== h) {
-      canvas.width = w;
-      canvas.height = h;
+    if (surface.width !== w || surface.height !== h) {
+      surface.width = w;
+      surface.height = h;
     }
     if (web.module) {
       web.module._hz_resize(w, h, w / Math.max(1, window.innerWidth));
@@ -779,6 +825,11 @@ const hazineWeb = (() => {
     artNamesTold: () => web.artNamesTold,
     artNamesKnown: () => web.artNames.filter((name) => name !== undefined).length,
     lastAreas: () => web.lastAreas,
+    // The drawn frame as the page holds it (the canvas's own pixels, before the compositor scales
+    // them): its size, and RGBA values of a rectangle of it.
+    offscreen: () => web.offscreen,
+    canvasSize: () => [surface.width, surface.height],
+    canvasPixels: (x = 0, y = 0, w = surface.width, h = surface.height) => ctx.getImageData(x, y, w, h).data,
     composed: () => ({ commands: web.composed || 0, times: web.composedTimes || 0 }),
     openedUrls: () => (web.openedUrls || []).slice(),
     keptCodes: () => (web.keptCodes || []).slice(),
