@@ -1,7 +1,8 @@
 // The short play-through in the other engines phones use: WebKit (WebKitGTK's MiniBrowser through
 // Debian's WebKitWebDriver, in an Xvfb display this test starts) and Gecko (Debian's Firefox ESR through
 // WebDriver BiDi, driven by puppeteer-core). A new game, taps on the office, a level bought, a reload
-// and "Devam Et" bring the same game back; the game is read through its own script language.
+// and "Devam Et" bring the same game back; the game is read through its own script language, and a
+// screenshot shows the office drawn (on the offscreen canvas where the engine has one).
 // HAZINE_ENGINES=webkit or gecko runs one of them; an engine that is not installed fails.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
@@ -9,7 +10,7 @@ import { spawn, execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
 import os from "node:os";
 import path from "node:path";
-import { serve } from "./harness.mjs";
+import { serve, decodePng } from "./harness.mjs";
 
 const wanted = (process.env.HAZINE_ENGINES || "webkit,gecko").split(",");
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
@@ -27,7 +28,20 @@ before(async () => {
 });
 after(() => site?.server.close());
 
-// The play-through, against a driver of { goto, reload, evaluate(expression), click(x, y) in CSS px }.
+// How many colours (4 bits a channel) a screenshot shows, on a grid of every 8th pixel.
+function colours(png) {
+  const { width, height, data } = decodePng(Buffer.from(png));
+  const seen = new Set();
+  for (let y = 0; y < height; y += 8)
+    for (let x = 0; x < width; x += 8) {
+      const i = (y * width + x) * 4;
+      seen.add((data[i] >> 4) << 8 | (data[i + 1] >> 4) << 4 | (data[i + 2] >> 4));
+    }
+  return seen.size;
+}
+
+// The play-through, against a driver of { goto, reload, evaluate(expression), click(x, y) in CSS px,
+// screenshot() as PNG bytes }.
 async function playThrough(driver) {
   const started = async () => {
     for (let i = 0; i < 600; ++i) {
@@ -62,6 +76,9 @@ async function playThrough(driver) {
   await press("Basla");
   await sleep(500);
   assert.equal(await get("Tap.name.text"), '"Ayşe"', "the new game began from the menu's buttons");
+  const offscreen = await driver.evaluate("window.hazine.offscreen()");
+  const shown = colours(await driver.screenshot());
+  assert.ok(shown >= 12, `the office is shown (${shown} colours, ${offscreen ? "offscreen" : "plain"} canvas)`);
   for (let i = 0; i < 12; ++i) await press("free");
   await sleep(200);
   assert.equal(await get("Tap.mainMoney"), "12", "every click on the office counted");
@@ -112,6 +129,9 @@ class WebDriver {
   }
   evaluate(expression) {
     return this.call("POST", this.session + "/execute/sync", { script: `return (${expression});`, args: [] });
+  }
+  async screenshot() {
+    return Buffer.from(await this.call("GET", this.session + "/screenshot"), "base64");
   }
   click(x, y) {
     return this.call("POST", this.session + "/actions", { actions: [{ type: "pointer", id: "finger", parameters: { pointerType: "mouse" },
@@ -175,6 +195,7 @@ test("Gecko: a new game, taps, a level, a reload and Devam Et", { skip: !wanted.
       reload: () => page.reload(),
       evaluate: (expression) => page.evaluate(expression),
       click: (x, y) => page.mouse.click(x, y, { delay: 40 }),
+      screenshot: () => page.screenshot(),
     });
     assert.deepEqual(errors, []);
   } finally {
