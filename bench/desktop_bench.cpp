@@ -129,6 +129,7 @@ struct LoopResult {
   double sentShare = 0;      // of the window's area, summed over the drawn frames
   std::vector<double> work;  // seconds of each frame from its start to its picture shown
   std::vector<char> drew;    // whether each frame sent a picture
+  std::vector<double> sent;  // and the share of the window it sent
 };
 
 LoopResult Loop(hz::DesktopHost& host, double seconds, const hz::Vec2* tapAt = nullptr, int tapEvery = 15) {
@@ -151,6 +152,7 @@ LoopResult Loop(hz::DesktopHost& host, double seconds, const hz::Vec2* tapAt = n
     }
     r.work.push_back(Seconds(t, Clock::now()));
     r.drew.push_back(drew);
+    r.sent.push_back(drew ? host.drawer().stats().dirtyShare : 0.0);
     ++r.frames;
     host.WaitForNextFrame(frameStart);
   }
@@ -247,6 +249,7 @@ void Append(LoopResult& to, const LoopResult& from) {
   to.sentShare += from.sentShare;
   to.work.insert(to.work.end(), from.work.begin(), from.work.end());
   to.drew.insert(to.drew.end(), from.drew.begin(), from.drew.end());
+  to.sent.insert(to.sent.end(), from.sent.begin(), from.sent.end());
 }
 
 // The idle office with 10,000 eggs lying and with none, in alternating blocks of half a second in the
@@ -287,14 +290,52 @@ EggBlocks IdleWithAndWithoutEggs(hz::DesktopHost& host, double seconds, const ch
   return r;
 }
 
-// An idle frame as the median of the frames that sent a picture and the median of those that did not,
-// taken in the given shares. A frame where the walker steps draws and costs about ten times one where
-// he stands, so a plain median would tell whether he walked more in one kind's blocks than the other's;
-// at the same share for both kinds their ratio is what the eggs cost.
-double IdleFrameAt(const LoopResult& r, double drawnShare) {
-  std::vector<double> drawn, still;
-  for (size_t i = 0; i < r.work.size(); ++i) (r.drew[i] ? drawn : still).push_back(r.work[i]);
-  return drawnShare * Quantile(drawn, 0.5) + (1 - drawnShare) * Quantile(still, 0.5);
+// Idle frames fall into kinds by what they draw: those that send no picture (the walker stands), and
+// those that do, in four bands of the share of the window they send (the walker's rectangle, and what
+// else moved). A drawn frame costs up to ten times one that is not, and more the more it sends.
+struct FrameKinds {
+  std::vector<double> edges;  // the bands' lower bounds of the share sent
+  int Of(const LoopResult& r, size_t i) const {
+    if (!r.drew[i]) return 0;
+    int band = 1;
+    while (band < static_cast<int>(edges.size()) && r.sent[i] >= edges[band]) ++band;
+    return band;
+  }
+  int count() const { return static_cast<int>(edges.size()) + 1; }
+};
+
+FrameKinds KindsOf(const LoopResult& a, const LoopResult& b) {
+  std::vector<double> sent;
+  for (const LoopResult* r : {&a, &b})
+    for (size_t i = 0; i < r->sent.size(); ++i)
+      if (r->drew[i]) sent.push_back(r->sent[i]);
+  FrameKinds kinds;
+  for (double q : {0.0, 0.25, 0.5, 0.75}) kinds.edges.push_back(Quantile(sent, q));
+  return kinds;
+}
+
+// An idle frame as the medians of each kind of frame, taken in the given shares of the kinds (those of
+// both runs together): at the same shares the ratio of two runs is what lies between them (the eggs),
+// not how much more the walker walked in one than in the other.
+double IdleFrameAt(const LoopResult& r, const FrameKinds& kinds, const std::vector<double>& shares) {
+  std::vector<std::vector<double>> byKind(kinds.count());
+  for (size_t i = 0; i < r.work.size(); ++i) byKind[kinds.Of(r, i)].push_back(r.work[i]);
+  double sum = 0, weight = 0;
+  for (int k = 0; k < kinds.count(); ++k)
+    if (!byKind[k].empty()) {
+      sum += shares[k] * Quantile(byKind[k], 0.5);
+      weight += shares[k];
+    }
+  return weight > 0 ? sum / weight : 0;
+}
+
+std::vector<double> SharesOf(const LoopResult& a, const LoopResult& b, const FrameKinds& kinds) {
+  std::vector<double> shares(kinds.count(), 0);
+  for (const LoopResult* r : {&a, &b})
+    for (size_t i = 0; i < r->work.size(); ++i) shares[kinds.Of(*r, i)] += 1;
+  const double all = std::max<size_t>(1, a.work.size() + b.work.size());
+  for (double& s : shares) s /= all;
+  return shares;
 }
 
 // Frame times of one kind, drawn one by one: from the frame's start to its picture shown, and apart
@@ -434,14 +475,14 @@ int main(int argc, char** argv) {
               100 * idle.cpu / idle.wall, idle.wall, idle.frames / idle.wall);
   std::printf("idle office, processor share / bare window's = %.2f x (target <= 2 x; bare window %.1f %%)\n",
               bare > 0 ? idle.cpu / idle.wall / bare : 0.0, 100 * bare);
-  const double drawnShare = static_cast<double>(blocks.none.drawn + idleEggs.drawn) /
-                            std::max(1, blocks.none.frames + idleEggs.frames);
-  const double idleFrame = IdleFrameAt(blocks.none, drawnShare);
-  const double idleEggsFrame = IdleFrameAt(idleEggs, drawnShare);
+  const FrameKinds kinds = KindsOf(blocks.none, idleEggs);
+  const std::vector<double> shares = SharesOf(blocks.none, idleEggs, kinds);
+  const double idleFrame = IdleFrameAt(blocks.none, kinds, shares);
+  const double idleEggsFrame = IdleFrameAt(idleEggs, kinds, shares);
   std::printf(
       "idle office frame, median = %.3f ms (anchor; %d frames in blocks between those with eggs, the "
-      "medians of drawn and undrawn frames at %.0f %% drawn)\n",
-      idleFrame * 1000, blocks.none.frames, 100 * drawnShare);
+      "medians of undrawn frames and of four bands of drawn ones at %.0f %% undrawn)\n",
+      idleFrame * 1000, blocks.none.frames, 100 * shares[0]);
   std::printf("idle office frame with %d eggs, median = %.3f ms (anchor; %d frames, likewise)\n", eggs,
               idleEggsFrame * 1000, idleEggs.frames);
   std::printf("idle office frame, 10000 eggs / 0 eggs = %.2f x (target <= 1.3 x)\n",
