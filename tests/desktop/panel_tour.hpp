@@ -2,8 +2,17 @@
 // language run from the office just loaded (or, for the menu's panels, from the menu).
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "host/desktop/desktop_host.hpp"
+#include "host/script/script_runner.hpp"
+#include "test_window.hpp"
 
 namespace hz {
 
@@ -83,5 +92,32 @@ inline std::vector<Panel> PlayersPanels() {
       {"bankruptcy", "İFLAS ETTİNİZ!", 1, {}, {"set Mood.IflasScreen.activeSelf true"}},
   };
 }
+
+// A test window of its own for each case, driven by lines of the script language.
+template <class Param>
+class PanelTourTest : public ::testing::TestWithParam<Param> {
+ protected:
+  void SetUp() override {
+    dir = FreshTestFolder("hazine-panel-tour-");
+    std::string error;
+    host = OpenTestWindow(dir, error);
+    ASSERT_TRUE(host) << error;
+    runner = std::make_unique<ScriptRunner>(*host, out, out);
+  }
+  void TearDown() override {
+    runner.reset();
+    host.reset();
+    std::filesystem::remove_all(dir);
+  }
+  void Run(const std::string& line) {
+    ASSERT_EQ(runner->RunLine(line, ++lineNumber), 0) << line << "\n" << out.str();
+  }
+
+  std::filesystem::path dir;
+  std::unique_ptr<DesktopHost> host;
+  std::ostringstream out;
+  std::unique_ptr<ScriptRunner> runner;
+  int lineNumber = 0;
+};
 
 }  // namespace hz

@@ -63,23 +63,8 @@ std::string Shown(const Rect& r) {
   return out.str();
 }
 
-class PhoneFitTest : public ::testing::TestWithParam<Case> {
+class PhoneFitTest : public PanelTourTest<Case> {
  protected:
-  void SetUp() override {
-    dir = FreshTestFolder("hazine-phone-fit-");
-    std::string error;
-    host = OpenTestWindow(dir, error);
-    ASSERT_TRUE(host) << error;
-    runner = std::make_unique<ScriptRunner>(*host, out, out);
-  }
-  void TearDown() override {
-    runner.reset();
-    host.reset();
-    std::filesystem::remove_all(dir);
-  }
-  void Run(const std::string& line) {
-    ASSERT_EQ(runner->RunLine(line, ++lineNumber), 0) << line << "\n" << out.str();
-  }
   void Open(const Case& c) {
     UiSystem& ui = host->engine().ui;
     ui.SetSmallScreen(true);
@@ -96,12 +81,6 @@ class PhoneFitTest : public ::testing::TestWithParam<Case> {
     Run("wait 1");
     host->Draw();
   }
-
-  std::filesystem::path dir;
-  std::unique_ptr<DesktopHost> host;
-  std::ostringstream out;
-  std::unique_ptr<ScriptRunner> runner;
-  int lineNumber = 0;
 };
 
 TEST_P(PhoneFitTest, EveryTextLiesInsideItsBoxAndOnItsPlate) {

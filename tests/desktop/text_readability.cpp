@@ -155,23 +155,8 @@ std::ostream& operator<<(std::ostream& out, const ShownText& t) {
              << " at " << t.rect.x << "," << t.rect.y;
 }
 
-class ReadabilityTest : public ::testing::TestWithParam<Case> {
+class ReadabilityTest : public PanelTourTest<Case> {
  protected:
-  void SetUp() override {
-    dir = FreshTestFolder("hazine-readability-");
-    std::string error;
-    host = OpenTestWindow(dir, error);
-    ASSERT_TRUE(host) << error;
-    runner = std::make_unique<ScriptRunner>(*host, out, out);
-  }
-  void TearDown() override {
-    runner.reset();
-    host.reset();
-    std::filesystem::remove_all(dir);
-  }
-  void Run(const std::string& line) {
-    ASSERT_EQ(runner->RunLine(line, ++lineNumber), 0) << line << "\n" << out.str();
-  }
   void Open(const Case& c) {
     Run("screen " + std::to_string(c.size.w) + " " + std::to_string(c.size.h));
     Run("seed 7");
@@ -234,12 +219,6 @@ class ReadabilityTest : public ::testing::TestWithParam<Case> {
     }
     return shown;
   }
-
-  std::filesystem::path dir;
-  std::unique_ptr<DesktopHost> host;
-  std::ostringstream out;
-  std::unique_ptr<ScriptRunner> runner;
-  int lineNumber = 0;
 };
 
 void ExpectShown(const std::vector<ShownText>& texts, const std::string& text) {
